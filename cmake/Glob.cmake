@@ -1,0 +1,16 @@
+# tarvik_glob_library(name DIR dir [QT] [LIBS ...]): one library of every .cpp
+# in a folder (not recursive), skipped when the folder has none yet.
+function(tarvik_glob_library name)
+  cmake_parse_arguments(ARG "QT" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  if(ARG_QT)
+    file(GLOB qrc CONFIGURE_DEPENDS ${ARG_DIR}/*.qrc)
+    add_tarvik_library(${name} QT SOURCES ${sources} ${headers} ${qrc} LIBS ${ARG_LIBS})
+  else()
+    add_tarvik_library(${name} SOURCES ${sources} LIBS ${ARG_LIBS})
+  endif()
+endfunction()
