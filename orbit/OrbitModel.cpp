@@ -1,0 +1,236 @@
+#include "orbit/OrbitModel.h"
+
+#include <cmath>
+
+#include "orbit/Angles.h"
+#include "orbit/SatelliteList.h"
+#include "orbit/TimeUtil.h"
+#include "stream/ObjectStream.h"
+
+namespace tarvik::orbit {
+
+namespace {
+
+constexpr double kGmOverFourPiSquared = 7.5369793e13; // km³/day²
+constexpr double kNoMeanMotionAxis = 99999999.0;      // km
+constexpr double kRevolutionsPerRadian = 0.159154943092;
+
+void Initialise(OrbitParameters& p, const SatelliteRecord& record)
+{
+    p = OrbitParameters{};
+    const KeplerElements& el = record.elements;
+    const YearAndDay epoch = SplitEpoch(el.epoch);
+    p.YE = epoch.year;
+    p.TE = epoch.day;
+
+    p.ALAT = record.attitudeLat * kDegToRad;
+    p.ALON = record.attitudeLon * kDegToRad;
+    p.RV = el.epochRev;
+    p.beacon = record.beaconMHz;
+    p.e = el.eccentricity;
+
+    const double n = el.meanMotion;
+    p.A0 = (n == 0.0) ? kNoMeanMotionAxis : std::cbrt(kGmOverFourPiSquared / (n * n));
+
+    p.RP = (1.0 - p.FL) * p.RE;
+    p.RE2 = p.RE * p.RE;
+    p.RP2 = p.RP * p.RP;
+
+    p.M0 = el.meanAnomaly * kDegToRad;
+    p.I = el.inclination * kDegToRad;
+    p.W0 = el.argPerigee * kDegToRad;
+    p.O0 = el.raan * kDegToRad;
+    p.N0 = n * kTwoPi;
+    p.decay = el.decayRate * kTwoPi;
+
+    p.B0 = p.A0 * std::sqrt(1.0 - p.e * p.e);
+    p.SI = std::sin(p.I);
+    p.CI = std::cos(p.I);
+
+    const double pc = p.RE * p.A0 / (p.B0 * p.B0);
+    p.PC = 1.5 * p.J2 * pc * pc * p.N0;
+    p.QD = -p.PC * p.CI;
+    p.WD = p.PC * (5.0 * p.CI * p.CI - 1.0) * 0.5;
+    // No factor 2 and no minus sign here: the signs are in the position step.
+    // A mean motion of 0 would divide by zero; such a set has no drag.
+    p.DC = (p.N0 == 0.0) ? 0.0 : (p.decay / p.N0) * 0.333333333;
+
+    // The epoch day number is counted from the start of the reference year 85
+    // with the epoch year widened to four digits by the two-line convention
+    // (57..99 → 19xx, 00..56 → 20xx). Counting with two-digit years would put
+    // every 20xx epoch 36525 days early and turn the Greenwich hour angle and
+    // the sun's longitude by 0.77°. For 19xx epochs both counts agree.
+    const int fullYear = EpochFullYear(epoch.year);
+    const int fullReference = 1900 + static_cast<int>(p.YG);
+    p.DE = std::trunc((fullYear - 1) * p.YM) - std::trunc((fullReference - 1) * p.YM) + p.TE;
+
+    p.GHAE = p.G0 * kDegToRad + p.DE * p.WE;
+    p.MRSE = p.G0 * kDegToRad + p.DE * p.WW + kPi;
+    p.MASE = (p.MAS0 + p.MASD * p.DE) * kDegToRad;
+}
+
+} // namespace
+
+OrbitModel::OrbitModel(const SatelliteRecord& record) : m_record(record)
+{
+    Initialise(m_params, m_record);
+    m_attitudeKnown = m_record.AttitudeKnown();
+}
+
+OrbitModel::OrbitModel(const SatelliteRecord& record, const OrbitParameters& params, const StationVectors& station)
+    : m_record(record), m_params(params), m_station(station), m_attitudeKnown(record.AttitudeKnown())
+{
+}
+
+void OrbitModel::Reset(const SatelliteRecord& record)
+{
+    m_record = record;
+    Initialise(m_params, m_record);
+    m_attitudeKnown = m_record.AttitudeKnown();
+}
+
+double OrbitModel::TimeSinceEpoch(const CalendarTime& utc) const
+{
+    const YearAndDay now = DayOfYear(utc);
+    return DayNumber(now.year, now.day) - DayNumber(static_cast<int>(m_params.YE), m_params.TE);
+}
+
+OrbitPosition PropagatePosition(const OrbitModel& model, double T)
+{
+    const OrbitParameters& p = model.parameters();
+    OrbitPosition pos;
+
+    const double dt = p.DC * T * 0.5;
+    const double kd = 1.0 - 4.0 * dt;
+    const double kdp = 1.0 + 7.0 * dt;
+
+    double m = p.N0 * T * (1.0 + 3.0 * dt) + p.M0;
+    const double dr = std::trunc(m * kRevolutionsPerRadian);
+    m -= dr * kTwoPi;
+    pos.M = m;
+    pos.RN = p.RV + dr;
+
+    // Kepler's equation by Newton steps; the test follows the update.
+    double ecc = m;
+    double d;
+    do {
+        const double c = std::cos(ecc);
+        const double s = std::sin(ecc);
+        d = (ecc - p.e * s - m) / (1.0 - p.e * c);
+        ecc -= d;
+    } while (std::fabs(d) >= 0.002);
+
+    const double c = std::cos(ecc);
+    const double s = std::sin(ecc);
+    pos.A = p.A0 * kd;
+    pos.X = pos.A * (c - p.e);
+    pos.Y = p.B0 * s * kd;
+    pos.R = pos.A * (1.0 - p.e * c);
+
+    const double ap = p.W0 + p.WD * T * kdp;
+    const double cw = std::cos(ap);
+    const double sw = std::sin(ap);
+    const double xw = pos.X * cw - pos.Y * sw;
+    const double inPlane = pos.X * sw + pos.Y * cw;
+    const double yw = inPlane * p.CI;
+    const double zw = inPlane * p.SI;
+
+    const double node = p.O0 + p.QD * T * kdp;
+    const double gha = p.GHAE + p.WE * T;
+    const double ce = std::cos(node - gha);
+    const double se = std::sin(node - gha);
+    pos.earth = {xw * ce - yw * se, xw * se + yw * ce, zw};
+
+    const double cn = std::cos(node);
+    const double sn = std::sin(node);
+    pos.celestial = {xw * cn - yw * sn, xw * sn + yw * cn, zw};
+
+    pos.attitudeKnown = model.attitudeKnown();
+    if (pos.attitudeKnown) {
+        const double cl = std::cos(p.ALAT);
+        const double ax = -cl * std::cos(p.ALON);
+        const double ay = -cl * std::sin(p.ALON);
+        const double az = std::sin(p.ALAT);
+        const double ax1 = ax * cw - ay * sw;
+        const double ay1 = ax * sw + ay * cw;
+        const double az2 = ay1 * p.SI + az * p.CI;
+        const double ay2 = ay1 * p.CI - az * p.SI;
+        const double ax2 = ax1;
+        pos.spinEarth = {ax2 * ce - ay2 * se, ax2 * se + ay2 * ce, az2};
+        pos.spinCelestial = {ax2 * cn - ay2 * sn, ax2 * sn + ay2 * cn, az2};
+    }
+
+    pos.normal = {p.SI * sn, -p.SI * cn, p.CI};
+    return pos;
+}
+
+bool ReloadOrbitModel(OrbitModel& model, const SatelliteList& list)
+{
+    const auto index = list.Find(model.record().name);
+    if (!index)
+        return false;
+    model.Reset(list[*index]);
+    return true;
+}
+
+namespace {
+
+// The 70 reals of the stored form, in order. Null entries are reserved slots
+// (written as 0, ignored on reading).
+struct StoredReals {
+    double* slots[OrbitModel::kStoredReals];
+};
+
+StoredReals Slots(OrbitParameters& p, StationVectors& s)
+{
+    return {{
+        nullptr, &p.YE, &p.TE, &p.M0, &p.N0, &p.I, &p.e, &p.W0, &p.O0, &p.RV,
+        &p.beacon, &p.decay, &p.A0, &s.latRad, &s.lonRad, &s.HT, &s.CL, &s.SL, &s.CO, &s.SO,
+        &p.RE, &p.FL, &p.RP, &p.RE2, &p.RP2, &s.D, &s.range.x, &s.range.y, &s.range.z,
+        &s.U.x, &s.E.x, &s.N.x, &s.U.y, &s.E.y, &s.N.y, &s.U.z, &s.E.z, &s.N.z,
+        &s.O.x, &s.O.y, &s.O.z, nullptr,
+        &p.YM, &p.YT, &p.WW, &p.WE, &p.J2, &p.B0, &p.SI, &p.CI, &p.PC, &p.QD, &p.WD, &p.DC,
+        &p.YG, &p.G0, &p.MAS0, &p.MASD, &p.INS, &p.CNS, &p.SNS, &p.EQC1, &p.EQC2, &p.EQC3,
+        &p.DE, &p.GHAE, &p.MRSE, &p.MASE, &p.ALAT, &p.ALON,
+    }};
+}
+
+} // namespace
+
+void WriteOrbitModel(stream::ByteWriter& writer, const OrbitModel& model)
+{
+    OrbitParameters p = model.parameters();
+    StationVectors s = model.station();
+    const StoredReals reals = Slots(p, s);
+    writer.WriteU16(OrbitModel::kTypeTag);
+    for (double* slot : reals.slots)
+        writer.WriteReal48(slot ? *slot : 0.0, "orbit model value");
+    WriteSatelliteRecord(writer, model.record());
+}
+
+OrbitModel ReadOrbitModelBody(stream::ByteReader& reader)
+{
+    OrbitParameters p;
+    StationVectors s;
+    const StoredReals reals = Slots(p, s);
+    for (double* slot : reals.slots) {
+        const double value = reader.ReadReal48("orbit model value");
+        if (slot)
+            *slot = value;
+    }
+    // Rx and Rz are not stored; they follow from the stored station values.
+    if (s.D != 0.0) {
+        s.Rx = p.RE2 / s.D + s.HT;
+        s.Rz = p.RP2 / s.D + s.HT;
+    }
+    SatelliteRecord record = ReadSatelliteRecord(reader);
+    return OrbitModel(record, p, s);
+}
+
+OrbitModel ReadOrbitModel(stream::ByteReader& reader)
+{
+    stream::ExpectTag(reader, OrbitModel::kTypeTag, "orbit model tag");
+    return ReadOrbitModelBody(reader);
+}
+
+} // namespace tarvik::orbit

@@ -1,0 +1,151 @@
+#include "orbit/SatelliteState.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "orbit/StationInfo.h"
+#include "orbit/Sun.h"
+#include "orbit/TimeUtil.h"
+
+namespace tarvik::orbit {
+
+namespace {
+
+constexpr double kPhaseUnitsPerRadian = 40.7436654315; // 256 / 2π
+constexpr double kTwoSeconds = 2.31481481482e-5;       // days
+constexpr double kSecondsPerDay = 1.15740740741e-5;    // 1 / 86400
+constexpr double kLightKmPerSecond = 299792.5;
+
+double Azimuth(double e, double n)
+{
+    if (n == 0.0)
+        return e >= 0 ? 90.0 : 270.0;
+    double az = std::atan(e / n) * kRadToDeg;
+    if (n < 0)
+        az += 180.0;
+    if (az < 0)
+        az += 360.0;
+    // A tiny negative angle plus 360 can round to 360 itself.
+    if (az >= 360.0)
+        az -= 360.0;
+    return az;
+}
+
+} // namespace
+
+void ModeName::Assign(std::string_view text)
+{
+    m_length = static_cast<std::uint8_t>(std::min(text.size(), kCapacity));
+    std::copy_n(text.data(), m_length, m_text.data());
+}
+
+StationVectors MakeStationVectors(const OrbitParameters& p, double latitudeDeg, double longitudeDeg, double heightM)
+{
+    StationVectors s;
+    s.latRad = latitudeDeg * kDegToRad;
+    s.lonRad = longitudeDeg * kDegToRad;
+    s.HT = heightM * 0.001;
+    s.CL = std::cos(s.latRad);
+    s.SL = std::sin(s.latRad);
+    s.CO = std::cos(s.lonRad);
+    s.SO = std::sin(s.lonRad);
+    s.D = std::sqrt(s.CL * s.CL * p.RE2 + s.SL * s.SL * p.RP2);
+    s.Rx = p.RE2 / s.D + s.HT;
+    s.Rz = p.RP2 / s.D + s.HT;
+    s.U = {s.CL * s.CO, s.CL * s.SO, s.SL};
+    s.E = {-s.SO, s.CO, 0.0};
+    s.N = {-s.SL * s.CO, -s.SL * s.SO, s.CL};
+    s.O = {s.Rx * s.CL * s.CO, s.Rx * s.CL * s.SO, s.Rz * s.SL};
+    return s;
+}
+
+std::string_view ModeForPhase(const SatelliteRecord& record, double phase)
+{
+    std::string_view name = kNoModeName;
+    // When mode 1 is switched off the others are not looked at.
+    if (record.modes[0].SwitchedOff())
+        return name;
+    for (const TransponderMode& mode : record.modes) {
+        if (!mode.SwitchedOff() && mode.phaseFrom <= phase && phase <= mode.phaseTo)
+            name = mode.name;
+    }
+    return name;
+}
+
+SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
+                                     double longitudeDeg, double heightM)
+{
+    const OrbitParameters& p = model.parameters();
+    StationVectors& st = model.station();
+    st = MakeStationVectors(p, latitudeDeg, longitudeDeg, heightM);
+
+    const YearAndDay now = DayOfYear(utc);
+    const double epochDay = DayNumber(static_cast<int>(p.YE), p.TE);
+    const double t1 = DayNumber(now.year, now.day) - epochDay;
+    const OrbitPosition pos = PropagatePosition(model, t1);
+
+    SatelliteState state;
+
+    // Observer step, first evaluation.
+    st.range = {pos.earth.x - st.O.x, pos.earth.y - st.O.y, pos.earth.z - st.O.z};
+    const double rho1 = Length(st.range);
+    const Vec3 unit{st.range.x / rho1, st.range.y / rho1, st.range.z / rho1};
+    const double u = Dot(unit, st.U);
+    const double e = Dot(unit, st.E);
+    const double n = Dot(unit, st.N);
+    state.azimuth = Azimuth(e, n);
+    state.elevation = ArcSin(u) * kRadToDeg;
+    const double squint = pos.attitudeKnown ? ArcCos(-Dot(pos.spinEarth, unit)) * kRadToDeg : 0.0;
+    state.subLon = AngleOfXY(pos.earth.x, pos.earth.y) * kRadToDeg;
+    if (state.subLon > 180.0)
+        state.subLon -= 360.0;
+    const double z = std::clamp(pos.earth.z / pos.R, -1.0, 1.0);
+    state.subLat = std::atan(z / std::sqrt(1.0 - z * z)) * kRadToDeg;
+    state.heightKm = pos.R - p.RE;
+    state.rangeKm = rho1;
+    state.phase = std::trunc(pos.M * kPhaseUnitsPerRadian);
+    if (state.phase < 0)
+        state.phase += 256.0;
+    state.orbitX = pos.X;
+    state.orbitY = pos.Y;
+
+    // Sun step.
+    const SunStepResult sun = SunStep(model, pos, t1);
+    state.orbitNumber = std::trunc(pos.RN);
+    state.sunBeta = sun.beta * kRadToDeg;
+    state.umbralDistance = sun.umbralDistance;
+    state.eclipse = sun.eclipse;
+    if (pos.attitudeKnown) {
+        state.squint = squint;
+        state.sunAngle = ArcCos(sun.cosSA) * kRadToDeg - 90.0;
+        state.illumination = 100.0 * sun.illum;
+    } else {
+        state.squint = kNoAttitudeValue;
+        state.sunAngle = kNoAttitudeValue;
+        state.illumination = kNoAttitudeValue;
+    }
+
+    state.modeName.Assign(ModeForPhase(model.record(), state.phase));
+
+    // Doppler from the range two whole seconds later.
+    if (p.beacon != 0.0) {
+        CalendarTime whole = utc;
+        whole.hundredths = 0;
+        const YearAndDay later = DayOfYear(whole);
+        const double t2 = DayNumber(later.year, later.day + kTwoSeconds) - epochDay;
+        const OrbitPosition pos2 = PropagatePosition(model, t2);
+        const Vec3 range2{pos2.earth.x - st.O.x, pos2.earth.y - st.O.y, pos2.earth.z - st.O.z};
+        const double rho2 = Length(range2);
+        state.dopplerHz = ((rho1 - rho2) / (t1 - t2)) * kSecondsPerDay * (-p.beacon) * 1000000.0 / kLightKmPerSecond;
+    } else {
+        state.dopplerHz = 0.0;
+    }
+    return state;
+}
+
+SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc, const StationInfo& station)
+{
+    return ComputeSatelliteState(model, utc, station.latitude, station.longitude, station.heightM);
+}
+
+} // namespace tarvik::orbit

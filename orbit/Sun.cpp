@@ -1,0 +1,65 @@
+#include "orbit/Sun.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "orbit/Angles.h"
+
+namespace tarvik::orbit {
+
+Vec3 SunDirection(const OrbitParameters& p, double T)
+{
+    const double mas = p.MASD * T * kDegToRad + p.MASE;
+    const double tas = p.WW * T + p.MRSE + p.EQC1 * std::sin(mas) + p.EQC2 * std::sin(2.0 * mas) +
+                       p.EQC3 * std::sin(3.0 * mas);
+    const double st = std::sin(tas);
+    return {std::cos(tas), st * p.CNS, st * p.SNS};
+}
+
+double EclipseOf(double CUA, double umbralDistance)
+{
+    if (CUA < 0)
+        return -1.0;
+    return umbralDistance <= 1.0 ? 0.0 : 1.0;
+}
+
+SunStepResult SunStep(const OrbitModel& model, const OrbitPosition& pos, double T)
+{
+    const OrbitParameters& p = model.parameters();
+    SunStepResult r;
+    r.sun = SunDirection(p, T);
+    if (pos.attitudeKnown) {
+        r.cosSA = Dot(pos.spinCelestial, r.sun);
+        r.illum = std::sqrt(std::max(0.0, 1.0 - r.cosSA * r.cosSA));
+    }
+    const double inverseR = 1.0 / pos.R;
+    const Vec3 unit{pos.celestial.x * inverseR, pos.celestial.y * inverseR, pos.celestial.z * inverseR};
+    r.CUA = -Dot(unit, r.sun);
+    r.umbralDistance = std::sqrt(std::max(0.0, 1.0 - r.CUA * r.CUA)) * pos.R / p.RE;
+    r.eclipse = EclipseOf(r.CUA, r.umbralDistance);
+    r.beta = ArcSin(Dot(r.sun, pos.normal));
+    return r;
+}
+
+SatelliteRecord MakeSunRecord(int currentYear)
+{
+    SatelliteRecord sun;
+    sun.name = SatelliteRecord::kSunName;
+    const double yy = std::trunc((currentYear / 100.0 - std::trunc(currentYear / 100.0)) * 100.0 + 0.1);
+    KeplerElements& e = sun.elements;
+    e.epoch = yy * 1000.0 + 79.63819444;
+    e.meanAnomaly = 75.38;
+    e.meanMotion = 0.00273791;
+    e.inclination = 23.44;
+    e.eccentricity = 0.01672;
+    e.argPerigee = 282.77;
+    e.raan = 0;
+    e.epochRev = currentYear;
+    e.decayRate = 0;
+    sun.beaconMHz = 0;
+    sun.attitudeLat = kNoAttitude;
+    sun.attitudeLon = kNoAttitude;
+    return sun;
+}
+
+} // namespace tarvik::orbit
