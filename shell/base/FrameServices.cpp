@@ -6,13 +6,12 @@ namespace tarvik::shell {
 
 const orbit::SatelliteRecord* FrameServices::ActiveSatellite()
 {
-    auto& active = State().activeSatellite;
-    return active ? &*active : nullptr;
+    return State().activeSatellite.get();
 }
 
 void FrameServices::SetActiveSatellite(const orbit::SatelliteRecord& record)
 {
-    State().activeSatellite = record;
+    State().activeSatellite.Set(record);
 }
 
 DialogScope::DialogScope(FrameServices& frame, int helpContext)

@@ -10,43 +10,28 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "orbit/SatelliteRecord.h"
-#include "orbit/StationInfo.h"
+#include "map/DisplayPreferences.h"
+#include "orbit/ActiveSatellite.h"
+#include "shell/core/SettingsFile.h"
 
 namespace tarvik::shell {
 
-/// Defaults for new logbook entries and the logbook switches of TARVIK.INI.
-struct QsoDefaults {
-    std::string rstIn = "5 9";
-    std::string rstOut = "5 9";
-    std::string qslIn = "N";
-    std::string qslOut = "N";
-    std::string notes;
-    std::string logbookFile = "LOGBOOK.LOG"; ///< "FileName1"
-    bool dxCountryInfo = true;               ///< "DXCountryInfo"
-};
-
-/// The station as read from TARVIK.INI.
-struct StationSettings {
-    orbit::StationInfo info;
-    QsoDefaults qso;
-};
-
 struct ShellState {
+    /// Station and QSO defaults as read from TARVIK.INI (StationSettings of
+    /// shell/core/SettingsFile.h).
     StationSettings station;
     bool saveSettingsOnExit = true;
-    /// Trace switches and toolbar size; the menu check marks follow them.
-    bool thickTrace = false;
-    bool smallTrace = true;
-    bool bigButtons = true;
+    /// Map and tracking display settings; also the trace switches
+    /// (thickTrace, smallTrace) and the toolbar size (bigButtons) that the
+    /// menu check marks follow.
+    map::DisplayPreferences displayPreferences;
     /// The eight announcement switches; every byte 1 (257) means "on".
     std::array<std::uint16_t, 8> announcements{257, 257, 257, 257, 257, 257, 257, 257};
     /// Copy of the satellite new windows and dialogs work on; none when the
     /// database was empty or unreadable.
-    std::optional<orbit::SatelliteRecord> activeSatellite;
+    orbit::ActiveSatellite activeSatellite;
     /// Number of "Calls-" result files made by callbook searches.
     int temporaryFileCounter = 0;
     /// False when a callbook file is missing; grays 201, 202, 230, 211, 215.
