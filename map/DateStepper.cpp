@@ -1,0 +1,107 @@
+#include "map/DateStepper.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tarvik::map {
+
+namespace {
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+int MonthDays(int month, std::optional<int> twoDigitYear)
+{
+    switch (month) {
+    case 4: case 6: case 9: case 11:
+        return 30;
+    case 2:
+        return twoDigitYear && *twoDigitYear % 4 == 0 ? 29 : 28;
+    default:
+        return 31;
+    }
+}
+
+} // namespace
+
+std::optional<int> ParseDateField(std::string_view text)
+{
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+int DateFieldMinimum(DateField field)
+{
+    return field == DateField::Month || field == DateField::Day ? 1 : 0;
+}
+
+int DateFieldMaximum(DateField field, const DateFieldTexts& texts)
+{
+    switch (field) {
+    case DateField::Year: return 99;
+    case DateField::Month: return 12;
+    case DateField::Hour: return 23;
+    case DateField::Minute:
+    case DateField::Second: return 59;
+    case DateField::Day: break;
+    }
+    const auto month = ParseDateField(texts[int(DateField::Month)]);
+    if (!month || *month < 1 || *month > 12)
+        return 31;
+    return MonthDays(*month, ParseDateField(texts[int(DateField::Year)]));
+}
+
+std::string StepDateField(DateField field, int delta, const DateFieldTexts& texts)
+{
+    const int low = DateFieldMinimum(field);
+    const int high = DateFieldMaximum(field, texts);
+    const auto value = ParseDateField(texts[int(field)]);
+    int next;
+    if (!value || *value < low || *value > high)
+        next = delta > 0 ? low : high;
+    else if (*value + delta > high)
+        next = low;
+    else if (*value + delta < low)
+        next = high;
+    else
+        next = *value + delta;
+    return std::to_string(next);
+}
+
+int TwoDigitYear(int year)
+{
+    const double hundreds = year / 100.0;
+    return int(std::lround((hundreds - std::trunc(hundreds)) * 100.0));
+}
+
+DateFieldTexts DateFieldsFromClock(int year, int month, int day, int hour, int minute, int second)
+{
+    return {std::to_string(TwoDigitYear(year)), std::to_string(month), std::to_string(day),
+            std::to_string(hour), std::to_string(minute), std::to_string(second)};
+}
+
+std::array<std::optional<int>, kDateFieldCount> DateFieldValues(const DateFieldTexts& texts)
+{
+    std::array<std::optional<int>, kDateFieldCount> values;
+    const int highs[kDateFieldCount] = {99, 12, 31, 23, 59, 59};
+    for (int i = 0; i < kDateFieldCount; ++i) {
+        const auto value = ParseDateField(texts[i]);
+        if (value && *value >= DateFieldMinimum(DateField(i)) && *value <= highs[i])
+            values[i] = value;
+    }
+    return values;
+}
+
+} // namespace tarvik::map
