@@ -1,0 +1,180 @@
+#include "platform/qt/SoundPlayer.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QEventLoop>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <fstream>
+#include <system_error>
+
+namespace tarvik::platform {
+
+namespace {
+
+constexpr int kWaitMarginMs = 1500;
+constexpr int kBeepGapMs = 150;
+constexpr int kWavFormatPcm = 1;
+
+std::uint32_t U32(const std::array<char, 4>& b)
+{
+    return std::uint32_t(std::uint8_t(b[0])) | std::uint32_t(std::uint8_t(b[1])) << 8 |
+           std::uint32_t(std::uint8_t(b[2])) << 16 | std::uint32_t(std::uint8_t(b[3])) << 24;
+}
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+/// Runs the window system's events, not user input, for at most ms or until
+/// done() says so.
+template <class Done>
+void WaitQuietly(int ms, Done done)
+{
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    limit.start(ms);
+    poll.start(10);
+    if (!done())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+double WavInfo::DurationSeconds() const
+{
+    const double bytesPerSecond = double(sampleRate) * channels * (bitsPerSample / 8);
+    return bytesPerSecond > 0 ? dataBytes / bytesPerSecond : 0;
+}
+
+std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::array<char, 4> id{}, size{}, wave{};
+    if (!in.read(id.data(), 4) || !in.read(size.data(), 4) || !in.read(wave.data(), 4))
+        return std::nullopt;
+    if (std::string(id.data(), 4) != "RIFF" || std::string(wave.data(), 4) != "WAVE")
+        return std::nullopt;
+    WavInfo info;
+    bool haveFormat = false;
+    // Walk the chunks: "fmt " first, then "data".
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        if (!in.read(id.data(), 4) || !in.read(size.data(), 4))
+            return std::nullopt;
+        const std::uint32_t length = U32(size);
+        const std::string name(id.data(), 4);
+        if (name == "fmt ") {
+            std::array<char, 16> fmt{};
+            if (length < 16 || !in.read(fmt.data(), 16))
+                return std::nullopt;
+            const int format = std::uint8_t(fmt[0]) | std::uint8_t(fmt[1]) << 8;
+            info.channels = std::uint8_t(fmt[2]) | std::uint8_t(fmt[3]) << 8;
+            info.sampleRate = int(U32({fmt[4], fmt[5], fmt[6], fmt[7]}));
+            info.bitsPerSample = std::uint8_t(fmt[14]) | std::uint8_t(fmt[15]) << 8;
+            if (format != kWavFormatPcm || info.channels < 1 || info.sampleRate <= 0 ||
+                (info.bitsPerSample != 8 && info.bitsPerSample != 16))
+                return std::nullopt;
+            haveFormat = true;
+            in.seekg(std::streamoff(length - 16 + (length & 1)), std::ios::cur);
+        } else if (name == "data") {
+            if (!haveFormat)
+                return std::nullopt;
+            info.dataBytes = length;
+            return info;
+        } else {
+            in.seekg(std::streamoff(length + (length & 1)), std::ios::cur);
+        }
+        if (!in)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> FindSoundFile(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec))
+        return file;
+    const auto folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    if (!std::filesystem::is_directory(folder, ec))
+        return std::nullopt;
+    const std::string wanted = Lower(file.filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (Lower(entry.path().filename().string()) == wanted && entry.is_regular_file(ec))
+            return entry.path();
+    return std::nullopt;
+}
+
+SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent) {}
+
+SoundPlayer::~SoundPlayer() = default;
+
+bool SoundPlayer::DeviceAvailable()
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+void SoundPlayer::Stop()
+{
+    if (m_async)
+        m_async->stop();
+}
+
+bool SoundPlayer::Play(const std::filesystem::path& file, bool wait)
+{
+    const auto found = FindSoundFile(file);
+    if (!found)
+        return false;
+    const auto info = ReadWavInfo(*found);
+    if (!info || !DeviceAvailable())
+        return false;
+    Stop(); // a new sound replaces the one playing
+    const QUrl source = QUrl::fromLocalFile(QString::fromStdString(found->string()));
+
+    if (!wait) {
+        if (!m_async)
+            m_async = std::make_unique<QSoundEffect>();
+        m_async->setSource(source);
+        m_async->play();
+        return m_async->status() != QSoundEffect::Error;
+    }
+
+    QSoundEffect effect;
+    effect.setSource(source);
+    effect.play();
+    bool started = false;
+    const int limitMs = int(info->DurationSeconds() * 1000) + kWaitMarginMs;
+    WaitQuietly(limitMs, [&] {
+        if (effect.status() == QSoundEffect::Error)
+            return true;
+        if (effect.isPlaying())
+            started = true;
+        return started && !effect.isPlaying();
+    });
+    effect.stop();
+    return started;
+}
+
+void SoundPlayer::Beep()
+{
+    QApplication::beep();
+    WaitQuietly(kBeepGapMs, [] { return false; });
+}
+
+} // namespace tarvik::platform

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+class QSoundEffect;
+
+namespace tarvik::platform {
+
+/// What a WAV file's header says; nothing when the file is not a readable
+/// PCM WAV file.
+struct WavInfo {
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;
+    std::uint32_t dataBytes = 0;
+    double DurationSeconds() const;
+};
+std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file);
+
+/// A file of this name in its folder, found without regard to case when the
+/// exact name is not there (recordings copied from an old installation).
+std::optional<std::filesystem::path> FindSoundFile(const std::filesystem::path& file);
+
+/// Plays the recorded phrases, the stand-in for the old simple sound call with
+/// its no-default flag: a missing or damaged file, or a machine without a sound
+/// device, plays nothing and says so only through the result.
+class SoundPlayer : public QObject {
+    Q_OBJECT
+public:
+    explicit SoundPlayer(QObject* parent = nullptr);
+    ~SoundPlayer() override;
+
+    /// Plays a WAV file. wait = false returns at once; the sound replaces the
+    /// one playing. wait = true returns when the sound has ended, keeping the
+    /// window system's events (repaints) running but not user input; it gives
+    /// up after the file's length plus a margin. False when nothing was played.
+    bool Play(const std::filesystem::path& file, bool wait);
+
+    /// Stops the sound that plays asynchronously.
+    void Stop();
+
+    /// The message beep; waits briefly after it so that beeps in a row stay apart.
+    void Beep();
+
+    /// Whether a sound output device exists.
+    static bool DeviceAvailable();
+
+private:
+    std::unique_ptr<QSoundEffect> m_async;
+};
+
+} // namespace tarvik::platform
