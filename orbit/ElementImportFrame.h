@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "orbit/ElementImport.h"
+#include "orbit/SatelliteList.h"
+
+namespace tarvik::orbit {
+
+class ActiveSatellite;
+
+enum class ElementFileFormat {
+    Amsat,   ///< AMSAT bulletin
+    TwoLine, ///< two-line sets with name lines ("NASA" files)
+};
+
+enum class ImportMode {
+    Update,  ///< keep the stored beacon, attitude and modes; only a newer epoch replaces
+    ReadAll, ///< every valid set read replaces the stored entry of its name
+};
+
+/// Stores one valid set with the insert rule: a fresh record with the
+/// defaults; when the list holds that name, update mode takes over its beacon,
+/// attitude and modes, read-all mode deletes it first.
+InsertOutcome StoreElementSet(SatelliteList& list, const ElementSetReading& set, ImportMode mode);
+
+/// An element file as far as it could be read.
+struct ElementFileText {
+    std::string text;
+    /// False when reading stopped early with an error; `text` holds what came before.
+    bool complete = true;
+};
+
+/// Reads an element file; nothing when it cannot be opened or nothing at all
+/// could be read from it.
+std::optional<ElementFileText> ReadElementFile(const std::filesystem::path& path);
+
+/// The sets of an element file's text in the given format.
+std::vector<ElementSetReading> ReadElementSets(std::string_view text, ElementFileFormat format);
+
+/// What an import did.
+struct ImportSummary {
+    int setsRead = 0;
+    int inserted = 0;  ///< new names
+    int replaced = 0;  ///< entries replaced by a newer (update) or any (read-all) set
+    int discarded = 0; ///< sets not newer than the stored entry (update mode)
+    int rejected = 0;  ///< invalid sets (reported or not)
+    bool fileComplete = true; ///< false: the file could not be read to its end
+    SaveResult backup;
+    SaveResult save;
+};
+
+/// Called for every invalid set that is to be reported, with its normalised
+/// name; the caller shows the message (caption InvalidElementCaption(name),
+/// text kInvalidElementText) and the import goes on.
+using InvalidSetReporter = std::function<void(const std::string& name)>;
+
+/// The import of one file into the database in `folder`: loads SATELLIT.DAT
+/// (a missing one starts an empty list with the sun), writes SATELLIT.BAK,
+/// stores the valid sets one by one, saves SATELLIT.DAT and, when `active` has
+/// no satellite, makes the first entry of the list the active one. A file that
+/// cannot be read to the end keeps the sets read before. Returns nothing, and
+/// touches no file, when the element file cannot be read at all.
+std::optional<ImportSummary> ImportElementFile(const std::filesystem::path& file, ElementFileFormat format,
+                                               ImportMode mode, int currentYear,
+                                               const InvalidSetReporter& reportInvalid,
+                                               ActiveSatellite* active = nullptr,
+                                               const std::filesystem::path& folder = ".");
+
+} // namespace tarvik::orbit

@@ -1,0 +1,154 @@
+#include "shell/core/SettingsFile.h"
+
+#include <cmath>
+
+#include "orbit/ElementImport.h"
+#include "stream/FileIO.h"
+
+namespace tarvik::shell {
+
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string_view TrimTrailingBlanksAndTabs(std::string_view value)
+{
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
+        value.remove_suffix(1);
+    return value;
+}
+
+std::string Cut(std::string text, std::size_t capacity)
+{
+    if (text.size() > capacity)
+        text.resize(capacity);
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> SplitSettingsLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    for (const auto line : orbit::detail::SplitLines(text))
+        lines.emplace_back(line);
+    return lines;
+}
+
+bool IsSectionStart(std::string_view line) { return !line.empty() && line.front() == '['; }
+
+bool IsCommentOrEmpty(std::string_view line) { return line.empty() || line.front() == ';'; }
+
+std::string UpperKey(std::string_view key)
+{
+    std::string upper(key);
+    for (char& c : upper)
+        c = Upper(c);
+    return upper;
+}
+
+std::string LineKey(std::string_view line, char keyEnd)
+{
+    if (line.empty())
+        return {};
+    std::size_t end = 1;
+    while (end < line.size() && line[end] != keyEnd && line[end] != ' ')
+        ++end;
+    return UpperKey(line.substr(0, end));
+}
+
+std::string LineValue(std::string_view line, char keyEnd)
+{
+    if (line.empty())
+        return {};
+    std::size_t i = 1;
+    while (i < line.size() && line[i] != keyEnd && line[i] != ' ')
+        ++i;
+    while (i < line.size() && (line[i] == keyEnd || line[i] == ' '))
+        ++i;
+    return std::string(line.substr(i));
+}
+
+std::string ReadSettingValue(std::string_view fileText, std::string_view key,
+                             std::string_view section, char keyEnd)
+{
+    const std::string wanted = UpperKey(key);
+    std::string result(kMissingValue);
+    const auto lines = orbit::detail::SplitLines(fileText);
+    std::size_t i = 0;
+    while (i < lines.size() && lines[i] != section)
+        ++i;
+    if (i == lines.size())
+        return result;
+    for (++i; i < lines.size() && !IsSectionStart(lines[i]); ++i) {
+        const std::string_view line = lines[i];
+        if (IsCommentOrEmpty(line))
+            continue;
+        if (LineKey(line, keyEnd) == wanted)
+            result = LineValue(line, keyEnd);
+    }
+    return result;
+}
+
+double SettingNumber(std::string_view value)
+{
+    return orbit::ParseElementNumber(TrimTrailingBlanksAndTabs(value)).value_or(0.0);
+}
+
+bool SettingBool(std::string_view value)
+{
+    const std::string upper = UpperKey(TrimTrailingBlanksAndTabs(value));
+    return upper == "1" || upper == "TRUE" || upper == "ON";
+}
+
+double DegreesMinutesToDegrees(double dmm)
+{
+    const double whole = std::trunc(dmm);
+    return whole + (dmm - whole) * 100.0 / 60.0;
+}
+
+double DegreesToDegreesMinutes(double degrees)
+{
+    const double whole = std::trunc(degrees);
+    return whole + (degrees - whole) * 60.0 / 100.0;
+}
+
+StationSettings StationSettingsFromText(std::string_view text)
+{
+    const auto read = [text](std::string_view key) { return ReadSettingValue(text, key); };
+    StationSettings s;
+    orbit::StationInfo& st = s.station;
+    st.location = Cut(read("Location"), kLocationCapacity);
+    st.SetPosition(DegreesMinutesToDegrees(SettingNumber(read("Lat"))),
+                   DegreesMinutesToDegrees(SettingNumber(read("Long"))));
+    st.heightM = SettingNumber(read("Height"));
+    st.timeZoneHours = SettingNumber(read("TimeZone"));
+    st.daylightSaving = SettingBool(read("DayLiteSavings"));
+    QsoDefaults& q = s.qso;
+    q.rstIn = Cut(read("RSTin"), kSettingTextCapacity);
+    q.rstOut = Cut(read("RSTout"), kSettingTextCapacity);
+    q.qslIn = Cut(read("QSLin"), kSettingTextCapacity);
+    q.qslOut = Cut(read("QSLout"), kSettingTextCapacity);
+    q.notes = Cut(read("Notes"), kSettingTextCapacity);
+    q.logbookFile = Cut(read("FileName1"), kSettingTextCapacity);
+    q.dxCountryInfo = SettingBool(read("DXCountryInfo"));
+    return s;
+}
+
+std::optional<std::string> ReadSettingsText(const std::filesystem::path& path)
+{
+    const auto bytes = stream::ReadWholeFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::optional<StationSettings> ReadStationSettings(const std::filesystem::path& path)
+{
+    const auto text = ReadSettingsText(path);
+    if (!text)
+        return std::nullopt;
+    return StationSettingsFromText(*text);
+}
+
+} // namespace tarvik::shell
