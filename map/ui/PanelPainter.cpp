@@ -1,0 +1,92 @@
+#include "map/ui/PanelPainter.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "shell/base/Cp1252.h"
+
+namespace tarvik::map::ui {
+
+QColor ToQColor(ColourValue colour)
+{
+    return QColor(ColourRed(colour), ColourGreen(colour), ColourBlue(colour));
+}
+
+QColor PanelQColor(PanelColour colour, const DisplayPreferences& prefs)
+{
+    switch (colour) {
+    case PanelColour::Visible: return ToQColor(prefs.Colour(ColourIndex::VisibleSatText));
+    case PanelColour::Invisible: return ToQColor(prefs.Colour(ColourIndex::InvisibleSatText));
+    case PanelColour::Normal: break;
+    }
+    return ToQColor(prefs.Colour(ColourIndex::NormalText));
+}
+
+QRect PanelLineRect(int row, int panelWidth)
+{
+    return QRect(0, kPanelTop + row * kPanelLineHeight, std::max(0, panelWidth - 4), kPanelLineHeight);
+}
+
+void PaintPanelLines(QPainter& painter, std::span<const PanelLine> lines, const DisplayPreferences& prefs,
+                     const QFont& font, int panelWidth)
+{
+    painter.save();
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const QColor background = ToQColor(prefs.Colour(ColourIndex::TextBackground));
+    for (const auto& line : lines) {
+        const QRect rect = PanelLineRect(line.row, panelWidth);
+        painter.setClipRect(rect);
+        painter.fillRect(rect, background);
+        const QString first = shell::FromCp1252(line.first);
+        const QString second = shell::FromCp1252(line.second);
+        const int baseline = rect.top() + (rect.height() + metrics.ascent() - metrics.descent()) / 2;
+        painter.setPen(PanelQColor(line.firstColour, prefs));
+        painter.drawText(rect.left() + 2, baseline, first);
+        const int secondX = line.secondInline ? rect.left() + 2 + metrics.horizontalAdvance(first) : panelWidth / 2;
+        painter.setPen(PanelQColor(line.secondColour, prefs));
+        painter.drawText(secondX, baseline, second);
+    }
+    painter.restore();
+}
+
+QFont TimeZoneFont(int pixelHeight)
+{
+    QFont font("Liberation Sans");
+    font.setPixelSize(std::max(1, pixelHeight));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+int MeasureTimeZoneFontHeight(int bandWidth)
+{
+    return TimeZoneFontHeight(bandWidth, [](int height) {
+        return QFontMetrics(TimeZoneFont(height)).horizontalAdvance(QStringLiteral("24h"));
+    });
+}
+
+void PaintTimeZones(QPainter& painter, const TimeZoneLayout& layout, const DisplayPreferences& prefs)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(TimeZoneFont(layout.fontHeight));
+    for (const auto& band : layout.bands) {
+        const QColor fill = ToQColor(prefs.Colour(band.firstColours ? ColourIndex::TimeZone1Background
+                                                                    : ColourIndex::TimeZone2Background));
+        const QColor text = ToQColor(prefs.Colour(band.firstColours ? ColourIndex::TimeZone1Text
+                                                                    : ColourIndex::TimeZone2Text));
+        const QString label = QString::fromStdString(band.label);
+        for (const auto& box : band.boxes) {
+            // The border lies on left..right-1 and top..bottom-1.
+            const QRect rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
+            painter.setPen(QPen(Qt::black, 1));
+            painter.setBrush(fill);
+            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            painter.setPen(text);
+            painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, label);
+        }
+    }
+    painter.restore();
+}
+
+} // namespace tarvik::map::ui
