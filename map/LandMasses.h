@@ -1,0 +1,22 @@
+#pragma once
+
+#include "map/MapBackground.h"
+#include "map/MapCanvas.h"
+#include "map/MapGeometry.h"
+#include "map/TrigTable.h"
+#include "map/WorldMap.h"
+
+namespace tarvik::map {
+
+/// A horizontal step of more than this many pixels lifts the pen (a line
+/// wrapping across the map edge, or a step to or from an invisible point).
+inline constexpr int kLandJumpPixels = 100;
+
+/// Draws the world map's lines: filled in "Land masses" and outlined in
+/// "Frame lines", or only outlined when `frameOnly`. Whatever is still
+/// collected after the last point stays undrawn. Nothing is drawn while the
+/// geometry has U = 0.
+void DrawLandMasses(const WorldMap& world, const MapGeometry& g, const TrigTable& trig,
+                    bool frameOnly, MapCanvas& canvas, PointBuffer& buffer);
+
+} // namespace tarvik::map

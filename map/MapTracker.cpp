@@ -1,0 +1,381 @@
+#include "map/MapTracker.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "map/Footprint.h"
+#include "orbit/PassPrediction.h"
+#include "orbit/SatelliteList.h"
+#include "orbit/TimeUtil.h"
+
+namespace tarvik::map {
+
+namespace {
+
+int PenWidth(std::int16_t lineStyle)
+{
+    return lineStyle == kThickLine ? 2 : 1;
+}
+
+long Dist2(ScreenPoint a, ScreenPoint b)
+{
+    const long dx = a.x - b.x;
+    const long dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+MapTracker::MapTracker(const DisplayPreferences& prefs, const TrigTable& trig,
+                       const orbit::StationInfo& qth, ProjectionKind projection)
+    : m_prefs(prefs), m_trig(trig), m_qth(qth)
+{
+    m_geometry.projection = projection;
+    m_stations.push_back({});
+    CopyQthToStation1();
+    m_satellites.reserve(8);
+}
+
+bool MapTracker::AddSatellite(const orbit::SatelliteRecord& record)
+{
+    if (Count() >= kMaxMapSatellites)
+        return false;
+    m_satellites.emplace_back(record);
+    return true;
+}
+
+void MapTracker::SetPrimary(int i)
+{
+    if (i < 0 || i >= Count())
+        return;
+    m_primary = i;
+    if (i + 1 < Count())
+        m_satellites[std::size_t(i + 1)].last.x = kForceRedrawX;
+}
+
+void MapTracker::ReloadOrbitModels(const orbit::SatelliteList& list)
+{
+    for (TrackedSatellite& s : m_satellites)
+        orbit::ReloadOrbitModel(s.model, list);
+}
+
+void MapTracker::ForgetElevations()
+{
+    for (TrackedSatellite& s : m_satellites)
+        s.lastElevation = kUnknownElevation;
+}
+
+void MapTracker::SetCurrentStation(int i)
+{
+    if (i >= 0 && i < int(m_stations.size()))
+        m_currentStation = i;
+}
+
+bool MapTracker::AppendDefaultStation(TrackingStation station)
+{
+    if (int(m_stations.size()) >= kMaxMapStations)
+        return false;
+    m_stations.push_back(std::move(station));
+    return true;
+}
+
+void MapTracker::AddStation(TrackingStation station)
+{
+    if (int(m_stations.size()) >= kMaxUserStations)
+        m_stations[kMaxUserStations - 1] = std::move(station);
+    else
+        m_stations.push_back(std::move(station));
+}
+
+void MapTracker::CopyQthToStation1()
+{
+    TrackingStation& home = m_stations.front();
+    home.name = m_qth.location;
+    home.latitude = m_qth.latitude;
+    home.longitude = m_qth.longitude;
+    home.heightM = m_qth.heightM;
+}
+
+orbit::SatelliteState MapTracker::StateAt(TrackedSatellite& s, const orbit::CalendarTime& t)
+{
+    const TrackingStation& st = m_stations[std::size_t(m_currentStation)];
+    return orbit::ComputeSatelliteState(s.model, t, st.latitude, st.longitude, st.heightM);
+}
+
+void MapTracker::ComputeState(int i)
+{
+    TrackedSatellite& s = m_satellites[std::size_t(i)];
+    s.state = StateAt(s, m_clock.Time());
+}
+
+void MapTracker::SetInitialCentre()
+{
+    LatLon sub{};
+    if (!m_satellites.empty()) {
+        ComputeState(m_primary);
+        const auto& st = PrimarySatellite().state;
+        sub = {st.subLat * kDegToRad, st.subLon * kDegToRad};
+    }
+    map::SetInitialCentre(m_geometry, m_prefs.autoCenter, m_prefs.autoRedrawOrthographic,
+                          {m_qth.latitude * kDegToRad, m_qth.longitude * kDegToRad}, sub);
+}
+
+void MapTracker::PrepareFullRedraw(int clientWidth, int clientHeight)
+{
+    m_clientWidth = clientWidth;
+    ComputeScale(m_geometry, clientWidth, clientHeight);
+    CopyQthToStation1();
+    for (TrackingStation& s : m_stations)
+        s.pixel = ProjectToScreen(m_geometry, m_trig, s.latitude * kDegToRad, s.longitude * kDegToRad);
+    m_projectedCentre = ProjectToScreen(m_geometry, m_trig, m_geometry.centreLat, m_geometry.centreLon);
+}
+
+void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& view)
+{
+    if (m_satellites.empty())
+        return;
+    if (AdvanceClock(m_clock, localReading, m_qth).minuteChanged)
+        CountdownMinute(view);
+    m_redrawRequested = false;
+    const int n = Count();
+    for (int i = 0; i < n; ++i) {
+        ComputeState(i);
+        SatelliteStep(i, view);
+        const bool moved = DrawSatellite(i, view);
+        if (m_redrawRequested)
+            return;
+        if (moved && n > 1) {
+            for (int j = 0; j < n; ++j) {
+                m_satellites[std::size_t(j)].last.x = kForceRedrawX;
+                ComputeState(j);
+                if (j == m_primary)
+                    PrimaryStep(view);
+                DrawSatellite(j, view);
+                if (m_redrawRequested)
+                    return;
+            }
+            return;
+        }
+    }
+}
+
+void MapTracker::Recentre(const orbit::SatelliteState& s, TrackingView& view)
+{
+    m_geometry.centreLat = s.subLat * kDegToRad;
+    m_geometry.centreLon = s.subLon * kDegToRad;
+    m_redrawRequested = true;
+    view.RequestFullRedraw();
+}
+
+bool MapTracker::DrawSatellite(int i, TrackingView& view)
+{
+    TrackedSatellite& sat = m_satellites[std::size_t(i)];
+    const orbit::SatelliteState& st = sat.state;
+    if (!m_geometry.Drawable())
+        return false;
+    const double beta = FootprintRadius(st.heightKm);
+    const double lat = st.subLat * kDegToRad;
+    const double lon = st.subLon * kDegToRad;
+    const ScreenPoint p = ProjectToScreen(m_geometry, m_trig, lat, lon);
+    const int f = MoveThreshold(Count());
+    if (std::abs(p.x - sat.last.x) <= f && std::abs(p.y - sat.last.y) <= f)
+        return false;
+    sat.last = p;
+
+    const bool primary = i == m_primary;
+    const bool paused = m_clock.mode == ClockMode::Paused;
+    const ProjectionKind proj = m_geometry.projection;
+    const bool ortho = proj == ProjectionKind::Orthographic;
+    const bool follows = (m_prefs.autoRedrawOrthographic && ortho) ||
+                         (m_prefs.autoRedrawZoomed && int(proj) <= 3 && m_geometry.zoom > 1.0);
+    if (follows && primary && !paused && (!p.Visible() || Dist2(p, m_projectedCentre) / 10000.0 > 1.0)) {
+        Recentre(st, view);
+        return true;
+    }
+
+    m_footprintPixels.clear();
+    if (m_prefs.drawGroundTracks) {
+        ComputeFootprint(m_trig, beta, lat, lon, m_footprint);
+        for (const LatLon& q : m_footprint)
+            m_footprintPixels.push_back(ProjectToScreen(m_geometry, m_trig, q.lat, q.lon));
+    }
+
+    if (i == 0)
+        view.BeginSatelliteLayer();
+
+    ColourIndex colour = ColourIndex::SecondaryTracks;
+    int width = PenWidth(m_prefs.lineStyleSecondary);
+    if (sat.IsSun()) {
+        colour = ColourIndex::SunTrack;
+        width = PenWidth(m_prefs.lineStyleSun);
+    } else if (primary) {
+        colour = ColourIndex::PrimaryTrack;
+        width = PenWidth(m_prefs.lineStylePrimary);
+    }
+
+    view.DrawMarker({p, colour, width, m_prefs.labelTracks ? std::string_view(sat.Name()) : std::string_view()});
+    if (m_prefs.thickTrace)
+        view.DrawTrace(p, colour, true);
+    else if (m_prefs.smallTrace)
+        view.DrawTrace(p, colour, false);
+
+    bool allVisible = true;
+    const int jump = FootprintJumpLimit(m_clientWidth);
+    std::size_t runStart = 0;
+    for (std::size_t k = 0; k < m_footprintPixels.size(); ++k) {
+        const ScreenPoint q = m_footprintPixels[k];
+        if (!q.Visible())
+            allVisible = false;
+        if (k > 0 && std::abs(q.x - m_footprintPixels[k - 1].x) > jump) {
+            if (k - runStart > 1 && m_footprintPixels[runStart].Visible())
+                view.DrawFootprintRun(std::span(m_footprintPixels).subspan(runStart, k - runStart), colour, width);
+            runStart = k;
+        }
+    }
+    if (m_footprintPixels.size() - runStart > 1 && m_footprintPixels[runStart].Visible())
+        view.DrawFootprintRun(std::span(m_footprintPixels).subspan(runStart), colour, width);
+
+    if (i == Count() - 1)
+        view.PresentSatelliteLayer();
+
+    if (ortho && m_prefs.autoRedrawOrthographic && primary && !allVisible && !paused &&
+        (!p.Visible() || Dist2(p, m_projectedCentre) / 100.0 > 1.0))
+        Recentre(st, view);
+    return true;
+}
+
+void MapTracker::SatelliteStep(int i, TrackingView& view)
+{
+    TrackedSatellite& sat = m_satellites[std::size_t(i)];
+    const double e = sat.state.elevation;
+    const double p = sat.lastElevation;
+    const bool realTime = m_clock.mode == ClockMode::RealTime;
+    const bool mayWarn = !m_prefs.warningsPrimaryOnly || i == m_primary;
+    if (e > 0 && p < 0 && m_prefs.beepOnAcquisition && realTime && mayWarn)
+        view.Acquisition(sat.state.azimuth);
+    if (e < 0 && p > 0 && std::fabs(p) < 100 && realTime && mayWarn)
+        view.LossOfSignal();
+    sat.lastElevation = e;
+    if (i == m_primary)
+        PrimaryStep(view);
+}
+
+void MapTracker::PrimaryStep(TrackingView& view)
+{
+    NextPassStep(view);
+    view.UpdateTextPanel();
+}
+
+void MapTracker::CountdownMinute(TrackingView& view)
+{
+    for (int i = 0; i < Count(); ++i) {
+        TrackedSatellite& s = m_satellites[std::size_t(i)];
+        // An unknown countdown (-1 hours) stays unknown, so that a new search
+        // still starts for it.
+        if (s.countdownHours < 0)
+            continue;
+        if (--s.countdownMinutes < 0) {
+            s.countdownMinutes = 59;
+            --s.countdownHours;
+        }
+        if (s.countdownHours == 0 && s.countdownMinutes == 3 && s.lastElevation < 0 &&
+            (!m_prefs.warningsPrimaryOnly || i == m_primary))
+            view.ThreeMinuteWarning();
+    }
+}
+
+void MapTracker::NextPassStep(TrackingView& view)
+{
+    TrackedSatellite& sat = m_satellites[std::size_t(m_primary)];
+    NextPassSearch& s = m_search;
+    if (!m_prefs.nextRise) {
+        sat.countdownHours = -1;
+        s.running = false;
+        return;
+    }
+    const double e = sat.state.elevation;
+    if (sat.countdownHours == -1 || (e < 0) != (s.startElevation < 0) || !s.running) {
+        view.SetCaption(sat.Name());
+        s.time = orbit::CalendarTime{std::uint16_t(m_clock.year), std::uint16_t(m_clock.month),
+                                     std::uint16_t(m_clock.day), std::uint16_t(m_clock.hour),
+                                     std::uint16_t(m_clock.minute), 0, 0};
+        sat.countdownHours = 0;
+        sat.countdownMinutes = 0;
+        s.durationHours = 0;
+        s.durationMinutes = 0;
+        s.found = false;
+        s.durationDone = false;
+        s.startElevation = e;
+        s.step = 1;
+        s.running = true;
+    }
+    if (m_clock.mode != ClockMode::RealTime)
+        return;
+
+    auto advance = [&](std::int16_t& hours, std::int16_t& minutes) {
+        s.time.minute = std::uint16_t(s.time.minute + s.step);
+        while (s.time.minute >= 60) {
+            s.time.minute = std::uint16_t(s.time.minute - 60);
+            orbit::AddOneHour(s.time);
+        }
+        minutes = std::int16_t(minutes + s.step);
+        while (minutes >= 60) {
+            minutes = std::int16_t(minutes - 60);
+            ++hours;
+        }
+    };
+
+    int budget = kSearchStepsPerTick;
+    while (!s.found && sat.countdownHours < 24 && budget-- > 0) {
+        advance(sat.countdownHours, sat.countdownMinutes);
+        const orbit::SatelliteState at = StateAt(sat, s.time);
+        s.step = std::int16_t(orbit::NextStep(orbit::StepRule::Approach, at.elevation));
+        if (at.elevation * e < 0) {
+            s.found = true;
+            s.step = 1;
+        }
+    }
+    if (!s.found || e >= 0)
+        return;
+    // Below the horizon with a rise found: how long the coming pass lasts.
+    while (!s.durationDone && budget-- > 0) {
+        advance(s.durationHours, s.durationMinutes);
+        const orbit::SatelliteState at = StateAt(sat, s.time);
+        s.step = std::int16_t(orbit::NextStep(orbit::StepRule::Approach, at.elevation));
+        if (at.elevation < 0 || s.durationHours >= 12)
+            s.durationDone = true;
+    }
+}
+
+int MapTracker::HitSatellite(int xm, int y) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        const ScreenPoint p = m_satellites[std::size_t(i)].last;
+        if (std::abs(xm - p.x) < 7 && std::abs(y - p.y) < 7)
+            return i;
+    }
+    return -1;
+}
+
+int MapTracker::HitStation(int xm, int y) const
+{
+    for (int i = 0; i < int(m_stations.size()); ++i) {
+        const ScreenPoint p = m_stations[std::size_t(i)].pixel;
+        if (p.Visible() && std::abs(xm - p.x) < 3 && std::abs(y - p.y) < 3)
+            return i;
+    }
+    return -1;
+}
+
+bool MapTracker::Hovering(int xm, int y, int distance) const
+{
+    for (const auto& s : m_satellites)
+        if (std::abs(xm - s.last.x) < distance && std::abs(y - s.last.y) < distance)
+            return true;
+    for (const auto& s : m_stations)
+        if (s.pixel.Visible() && std::abs(xm - s.pixel.x) < distance && std::abs(y - s.pixel.y) < distance)
+            return true;
+    return false;
+}
+
+} // namespace tarvik::map

@@ -1,0 +1,199 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "map/DisplayPreferences.h"
+#include "map/MapClock.h"
+#include "map/MapGeometry.h"
+#include "map/TrigTable.h"
+#include "orbit/OrbitModel.h"
+#include "orbit/SatelliteState.h"
+#include "orbit/StationInfo.h"
+
+namespace tarvik::orbit {
+class SatelliteList;
+}
+
+namespace tarvik::map {
+
+inline constexpr int kMaxMapSatellites = 1999;
+/// The station array's bound, the home station included.
+inline constexpr int kMaxMapStations = 101;
+/// Stations added by the user (dialog, picking on the map): the 100th is
+/// overwritten once the list is full.
+inline constexpr int kMaxUserStations = 100;
+inline constexpr double kUnknownElevation = 999.0;
+inline constexpr std::int16_t kForceRedrawX = -100;
+
+/// One satellite of a map window with its own orbit model.
+struct TrackedSatellite {
+    explicit TrackedSatellite(const orbit::SatelliteRecord& record) : model(record) {}
+
+    orbit::OrbitModel model;
+    orbit::SatelliteState state;
+    ScreenPoint last{-1, -1};          ///< last drawn pixel; x = -100 forces a redraw
+    double lastElevation = kUnknownElevation; ///< degrees; 999 = not known yet
+    std::int16_t countdownHours = -1;  ///< to the next horizon crossing; -1 unknown
+    std::int16_t countdownMinutes = 0;
+    std::array<std::string, 10> trackerText; ///< cached lines of the text tracker
+
+    const std::string& Name() const { return model.record().name; }
+    bool IsSun() const { return model.record().IsSun(); }
+};
+
+/// A tracking station of a map window. Degrees, metres.
+struct TrackingStation {
+    std::string name;
+    double latitude = 0;
+    double longitude = 0;
+    double heightM = 0;
+    ScreenPoint pixel = kInvisible; ///< last drawn pixel in the map image
+};
+
+/// The next-pass search of the primary satellite, spread over ticks.
+struct NextPassSearch {
+    bool running = false;
+    bool found = false;
+    bool durationDone = false;
+    std::int16_t durationHours = 0; ///< visible duration of the coming pass
+    std::int16_t durationMinutes = 0;
+    std::int16_t step = 1;           ///< minutes
+    double startElevation = 0;       ///< elevation when the search started
+    orbit::CalendarTime time;        ///< year, month, day, hour, minute of the search
+};
+inline constexpr int kSearchStepsPerTick = 15;
+
+/// What a satellite marker looks like.
+struct SatelliteMarker {
+    ScreenPoint at;
+    ColourIndex colour;
+    int penWidth;
+    std::string_view label; ///< empty: no label
+};
+
+/// What the tick draws on and says through; the map window implements it.
+class TrackingView {
+public:
+    virtual ~TrackingView() = default;
+    /// The map image is copied into the satellite layer (before satellite 1).
+    virtual void BeginSatelliteLayer() = 0;
+    /// Marker circle (and label) on the satellite layer.
+    virtual void DrawMarker(const SatelliteMarker& marker) = 0;
+    /// A trace dot into the map image itself.
+    virtual void DrawTrace(ScreenPoint at, ColourIndex colour, bool thick) = 0;
+    /// One pen-down run of a footprint on the satellite layer.
+    virtual void DrawFootprintRun(std::span<const ScreenPoint> run, ColourIndex colour,
+                                  int penWidth) = 0;
+    /// After the last satellite: the layer goes to the client.
+    virtual void PresentSatelliteLayer() = 0;
+    /// Centre changed by auto-recentre or follow: redraw the whole map.
+    virtual void RequestFullRedraw() = 0;
+    /// Per tick for the primary satellite, after the next-pass steps.
+    virtual void UpdateTextPanel() {}
+    /// The primary satellite's name became the caption (a search restarted).
+    virtual void SetCaption(const std::string&) {}
+    /// Announcements: a rise (azimuth in degrees; beeps when not spoken), a
+    /// set, three minutes before a rise.
+    virtual void Acquisition(double) {}
+    virtual void LossOfSignal() {}
+    virtual void ThreeMinuteWarning() {}
+};
+
+/// The computation behind a tracking map window: its satellites, stations,
+/// clock, geometry and the timer tick. The window draws what this decides.
+class MapTracker {
+public:
+    MapTracker(const DisplayPreferences& prefs, const TrigTable& trig,
+               const orbit::StationInfo& qth, ProjectionKind projection);
+
+    // ---- satellites ----
+    std::vector<TrackedSatellite>& Satellites() { return m_satellites; }
+    const std::vector<TrackedSatellite>& Satellites() const { return m_satellites; }
+    int Count() const { return int(m_satellites.size()); }
+    /// Appends a copy; false (nothing changed) with 1999 satellites on the map.
+    bool AddSatellite(const orbit::SatelliteRecord& record);
+    int Primary() const { return m_primary; } ///< 0-based
+    const TrackedSatellite& PrimarySatellite() const { return m_satellites[std::size_t(m_primary)]; }
+    /// Makes satellite i the primary; the next one is forced to redraw.
+    void SetPrimary(int i);
+    /// Every satellite takes its record afresh from the list (when found).
+    void ReloadOrbitModels(const orbit::SatelliteList& list);
+    void ForgetElevations();
+
+    // ---- stations ----
+    std::vector<TrackingStation>& Stations() { return m_stations; }
+    const std::vector<TrackingStation>& Stations() const { return m_stations; }
+    int CurrentStation() const { return m_currentStation; }
+    void SetCurrentStation(int i);
+    /// A station of the default set at construction: stops at 101 stations.
+    bool AppendDefaultStation(TrackingStation station);
+    /// A station added by the user: at most 100, the 100th overwritten when full.
+    void AddStation(TrackingStation station);
+    /// Station 1 := the home station.
+    void CopyQthToStation1();
+
+    // ---- time and geometry ----
+    MapClock& Clock() { return m_clock; }
+    const MapClock& Clock() const { return m_clock; }
+    MapGeometry& Geometry() { return m_geometry; }
+    const MapGeometry& Geometry() const { return m_geometry; }
+    NextPassSearch& Search() { return m_search; }
+    const NextPassSearch& Search() const { return m_search; }
+    ScreenPoint ProjectedCentre() const { return m_projectedCentre; }
+    const TrigTable& Trig() const { return m_trig; }
+    const DisplayPreferences& Prefs() const { return m_prefs; }
+    const orbit::StationInfo& Qth() const { return m_qth; }
+
+    /// State of satellite i at the window's clock for the current station.
+    void ComputeState(int i);
+    /// The initial centre from the primary satellite now.
+    void SetInitialCentre();
+
+    /// Before a full redraw: the scale for the client size, station 1 from
+    /// the settings, the stations' and the centre's pixels.
+    void PrepareFullRedraw(int clientWidth, int clientHeight);
+    int ClientWidth() const { return m_clientWidth; }
+
+    /// One timer tick. `localReading` is the PC clock (local time), used in
+    /// real time only.
+    void Tick(const orbit::CalendarTime& localReading, TrackingView& view);
+
+    /// Satellite under a map image pixel (|dx| < 7, |dy| < 7), or -1.
+    int HitSatellite(int xm, int y) const;
+    /// Station under a map image pixel (|dx| < 3, |dy| < 3), or -1.
+    int HitStation(int xm, int y) const;
+    /// Within `distance` pixels (both axes) of a satellite or station.
+    bool Hovering(int xm, int y, int distance) const;
+
+private:
+    bool DrawSatellite(int i, TrackingView& view);
+    void SatelliteStep(int i, TrackingView& view);
+    void PrimaryStep(TrackingView& view);
+    void NextPassStep(TrackingView& view);
+    void CountdownMinute(TrackingView& view);
+    orbit::SatelliteState StateAt(TrackedSatellite& s, const orbit::CalendarTime& t);
+    void Recentre(const orbit::SatelliteState& s, TrackingView& view);
+
+    const DisplayPreferences& m_prefs;
+    const TrigTable& m_trig;
+    const orbit::StationInfo& m_qth;
+    std::vector<TrackedSatellite> m_satellites;
+    int m_primary = 0;
+    std::vector<TrackingStation> m_stations;
+    int m_currentStation = 0;
+    MapClock m_clock;
+    MapGeometry m_geometry;
+    NextPassSearch m_search;
+    ScreenPoint m_projectedCentre{0, 0};
+    int m_clientWidth = 0;
+    bool m_redrawRequested = false;
+    std::vector<LatLon> m_footprint;
+    std::vector<ScreenPoint> m_footprintPixels;
+};
+
+} // namespace tarvik::map

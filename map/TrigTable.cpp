@@ -1,0 +1,42 @@
+#include "map/TrigTable.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace tarvik::map {
+
+TrigTable::TrigTable()
+{
+    double a = -std::numbers::pi;
+    for (std::size_t k = 0; k < kSize; ++k) {
+        m_cos[k] = std::cos(a);
+        m_sin[k] = std::sin(a);
+        a += 0.01;
+    }
+}
+
+std::size_t TrigTable::IndexOf(double t)
+{
+    if (!(t > -4.0)) // also catches NaN
+        return 0;
+    if (t > 4.0)
+        return kSize - 1;
+    const long k = RoundAway(100.0 * t) + kOffset;
+    if (k < 0)
+        return 0;
+    if (k >= long(kSize))
+        return kSize - 1;
+    return std::size_t(k);
+}
+
+TrigTable BuildTrigTables()
+{
+    return TrigTable();
+}
+
+long RoundAway(double value)
+{
+    return std::lround(value);
+}
+
+} // namespace tarvik::map

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace tarvik::map {
+
+/// Sine and cosine at 629 angles a_k = -pi + 0.01 k (k = 0..628). The maps
+/// look angles up here instead of calling the exact functions, and their
+/// pictures carry the table's 0.01 rad quantisation.
+class TrigTable {
+public:
+    static constexpr std::size_t kSize = 629;
+    static constexpr int kOffset = 314;
+
+    TrigTable();
+
+    /// Index of angle t (radians, -pi..pi): Round(100 t) + 314, halves away
+    /// from zero. Angles outside that range are held to the table's ends.
+    static std::size_t IndexOf(double t);
+
+    double CosT(double t) const { return m_cos[IndexOf(t)]; }
+    double SinT(double t) const { return m_sin[IndexOf(t)]; }
+    double CosAt(std::size_t k) const { return m_cos[k]; }
+    double SinAt(std::size_t k) const { return m_sin[k]; }
+
+private:
+    std::array<double, kSize> m_cos{};
+    std::array<double, kSize> m_sin{};
+};
+
+/// Builds the tables (once, at start-up).
+TrigTable BuildTrigTables();
+
+/// Round half away from zero, the rounding of every map computation.
+long RoundAway(double value);
+
+} // namespace tarvik::map

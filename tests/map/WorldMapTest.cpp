@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "map/LandMasses.h"
+#include "map/WorldMap.h"
+#include "tests/map/RecordingCanvas.h"
+#include "tests/support/TestSupport.h"
+
+namespace tarvik::map {
+namespace {
+
+using Kind = test::RecordingCanvas::Kind;
+
+TEST(WorldMap, ParsesRecordsAndTheLineTag)
+{
+    const std::vector<std::uint8_t> bytes = {
+        'T', 'K', 0x28, 0x23, 0xB8, 0xF1, // start: 9000 (90.00 E), -3656 (36.56 S)
+        'x', 'y', 0xB0, 0xB9, 0x28, 0x23, // continue: -18000, 9000
+        't', 'k', 0x00, 0x00, 0x00, 0x00, // lower case is not "TK": continues
+        'T', 'K', 0x01,                   // 3 bytes left over: ignored
+    };
+    WorldMap map;
+    EXPECT_EQ(AppendWorldRecords(bytes, map), 0u);
+    ASSERT_EQ(map.points.size(), 3u);
+    EXPECT_FALSE(map.points[0].continuesLine);
+    EXPECT_DOUBLE_EQ(map.points[0].longitudeRad, 9000 * 0.0001745329251994);
+    EXPECT_DOUBLE_EQ(map.points[0].latitudeRad, -3656 * 0.0001745329251994);
+    EXPECT_TRUE(map.points[1].continuesLine);
+    EXPECT_DOUBLE_EQ(map.points[1].longitudeRad, -18000 * 0.0001745329251994);
+    EXPECT_TRUE(map.points[2].continuesLine);
+}
+
+TEST(WorldMap, SkipsRecordsOutsideTheEarth)
+{
+    const std::vector<std::uint8_t> bytes = {
+        'T', 'K', 0x51, 0x46, 0x00, 0x00, // 18001: beyond 180 E
+        'T', 'K', 0x00, 0x00, 0xD7, 0xDC, // -9001: beyond 90 S
+        'T', 'K', 0x10, 0x00, 0x20, 0x00, // fine
+    };
+    WorldMap map;
+    EXPECT_EQ(AppendWorldRecords(bytes, map), 2u);
+    ASSERT_EQ(map.points.size(), 1u);
+    EXPECT_DOUBLE_EQ(map.points[0].latitudeRad, 32 * 0.0001745329251994);
+}
+
+TEST(WorldMap, LoaderReadsChunksAndCopesWithMissingEmptyAndCutFiles)
+{
+    tarvik::test::TempDir dir;
+    EXPECT_TRUE(LoadWorldMap(dir / "WORLD.DAT").points.empty()); // missing
+    tarvik::test::WriteBytes(dir / "WORLD.DAT", {});
+    EXPECT_TRUE(LoadWorldMap(dir / "WORLD.DAT").points.empty()); // empty
+
+    // 2500 records span three chunks of 999; a cut last record is ignored.
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 2500; ++i) {
+        const auto lon = std::int16_t(i - 1250);
+        bytes.insert(bytes.end(), {std::uint8_t(i % 100 == 0 ? 'T' : ' '), 'K',
+                                   std::uint8_t(lon & 0xFF), std::uint8_t((lon >> 8) & 0xFF), 0, 0});
+    }
+    bytes.insert(bytes.end(), {'T', 'K', 1, 2});
+    tarvik::test::WriteBytes(dir / "WORLD.DAT", bytes);
+    const WorldMap map = LoadWorldMap(dir / "WORLD.DAT");
+    ASSERT_EQ(map.points.size(), 2500u);
+    EXPECT_DOUBLE_EQ(map.points[2499].longitudeRad, 1249 * 0.0001745329251994);
+    EXPECT_FALSE(map.points[2000].continuesLine);
+    EXPECT_TRUE(map.points[2001].continuesLine);
+
+    // Loading by bare name from the data directory.
+    tarvik::test::ScopedCurrentDir cd(dir.path());
+    EXPECT_EQ(LoadWorldMap().points.size(), 2500u);
+}
+
+TEST(WorldMap, ShippedFileHoldsTheWholeWorld)
+{
+    const WorldMap map = LoadWorldMap(tarvik::test::DataFile("WORLD.DAT"));
+    ASSERT_GT(map.points.size(), 50000u);
+    EXPECT_FALSE(map.points.front().continuesLine);
+    EXPECT_FALSE(map.points.back().continuesLine); // closes the last coast
+    std::size_t lines = 0;
+    for (const auto& p : map.points)
+        lines += !p.continuesLine;
+    EXPECT_GT(lines, 1000u);
+}
+
+class LandMassesTest : public ::testing::Test {
+protected:
+    LandMassesTest()
+        : world(LoadWorldMap(tarvik::test::Fixture("map/WORLD-small.DAT")))
+    {
+        geometry.projection = ProjectionKind::EquidistantCylindrical;
+        ComputeScale(geometry, 900 + kTextPanelWidth, 500); // U = 140
+    }
+
+    ScreenPoint P(double lonDeg, double latDeg) const
+    {
+        return ProjectToScreen(geometry, trig, latDeg * kDegToRad, lonDeg * kDegToRad);
+    }
+    std::vector<ScreenPoint> Ps(std::initializer_list<std::pair<double, double>> lonLat) const
+    {
+        std::vector<ScreenPoint> out;
+        for (auto [lon, lat] : lonLat)
+            out.push_back(P(lon, lat));
+        return out;
+    }
+
+    TrigTable trig;
+    WorldMap world;
+    MapGeometry geometry;
+    PointBuffer buffer;
+    test::RecordingCanvas canvas;
+};
+
+TEST_F(LandMassesTest, FrameOnlySplitsTheCoastAtTheDateLineAndLeavesTheLastLine)
+{
+    ASSERT_EQ(world.points.size(), 18u);
+    DrawLandMasses(world, geometry, trig, true, canvas, buffer);
+    ASSERT_EQ(canvas.calls.size(), 4u);
+    EXPECT_EQ(canvas.Count(Kind::Fill), 0u);
+    EXPECT_EQ(canvas.calls[0].points, Ps({{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}}));
+    EXPECT_EQ(canvas.calls[1].points, Ps({{170, -10}, {175, -10}, {179, -10}}));
+    EXPECT_EQ(canvas.calls[2].points, Ps({{-179, -10}, {-170, -10}, {-170, -20}, {-179, -20}}));
+    EXPECT_EQ(canvas.calls[3].points, Ps({{179, -20}, {170, -20}, {170, -10}}));
+    for (const auto& c : canvas.calls)
+        EXPECT_EQ(c.ink, MapInk::FrameLines);
+}
+
+TEST_F(LandMassesTest, FillDropsThePartBeyondTheJumpAndJoinsWhereItComesBack)
+{
+    DrawLandMasses(world, geometry, trig, false, canvas, buffer);
+    ASSERT_EQ(canvas.calls.size(), 6u);
+    const auto square = Ps({{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}});
+    EXPECT_EQ(canvas.calls[0].kind, Kind::Fill);
+    EXPECT_EQ(canvas.calls[0].ink, MapInk::Land);
+    EXPECT_EQ(canvas.calls[0].points, square);
+    EXPECT_EQ(canvas.calls[1].kind, Kind::Polyline);
+    EXPECT_EQ(canvas.calls[1].points, square);
+    // Left at 179 E, came back at 179 E 20 S: what lay beyond is dropped.
+    EXPECT_EQ(canvas.calls[2].points, Ps({{170, -10}, {175, -10}, {179, -10}}));
+    EXPECT_EQ(canvas.calls[4].kind, Kind::Fill);
+    EXPECT_EQ(canvas.calls[4].points,
+              Ps({{170, -10}, {175, -10}, {179, -10}, {179, -20}, {170, -20}, {170, -10}}));
+    EXPECT_EQ(canvas.calls[5].kind, Kind::Polyline);
+}
+
+TEST_F(LandMassesTest, CentredOnTheDateLineNothingWraps)
+{
+    geometry.centreLon = 3.14159265358979;
+    DrawLandMasses(world, geometry, trig, true, canvas, buffer);
+    ASSERT_EQ(canvas.calls.size(), 2u);
+    EXPECT_EQ(canvas.calls[1].points.size(), 10u);
+}
+
+TEST_F(LandMassesTest, InvisiblePointsBreakTheLineOnMercator)
+{
+    // A line from 70 N over 85 N (off a Mercator map) and back to 70 N.
+    world.points = {{0.0, 70 * kDegToRad, false}, {0.1, 75 * kDegToRad, true},
+                    {0.2, 85 * kDegToRad, true},  {0.3, 86 * kDegToRad, true},
+                    {0.4, 75 * kDegToRad, true},  {0.5, 70 * kDegToRad, true},
+                    {0.0, 0.0, false}};
+    geometry.projection = ProjectionKind::Mercator;
+    ComputeScale(geometry, 900 + kTextPanelWidth, 800);
+    DrawLandMasses(world, geometry, trig, true, canvas, buffer);
+    // Visible run, the two invisible points (no jump between them), visible run.
+    ASSERT_EQ(canvas.calls.size(), 3u);
+    EXPECT_EQ(canvas.calls[0].points.size(), 2u);
+    EXPECT_EQ(canvas.calls[1].points, (std::vector<ScreenPoint>{kInvisible, kInvisible}));
+    EXPECT_EQ(canvas.calls[2].points.size(), 2u);
+
+    canvas.calls.clear();
+    DrawLandMasses(world, geometry, trig, false, canvas, buffer);
+    // Filled once, with the invisible part dropped and the ends joined.
+    ASSERT_EQ(canvas.Count(Kind::Fill), 1u);
+    EXPECT_EQ(canvas.calls.back().points.size(), 4u);
+}
+
+TEST_F(LandMassesTest, RunsLongerThanTheBufferAreDrawnWhole)
+{
+    world.points.clear();
+    for (int i = 0; i < 5000; ++i)
+        world.points.push_back({-3.0 + i * 0.001, 0.2 + 0.0001 * (i % 7), i != 0});
+    world.points.push_back({0, 0, false});
+    DrawLandMasses(world, geometry, trig, false, canvas, buffer);
+    ASSERT_EQ(canvas.calls.size(), 2u);
+    EXPECT_EQ(canvas.calls[0].points.size(), 5000u);
+}
+
+TEST_F(LandMassesTest, EmptyMapAndZeroScaleDrawNothing)
+{
+    DrawLandMasses(WorldMap{}, geometry, trig, false, canvas, buffer);
+    EXPECT_TRUE(canvas.calls.empty());
+    geometry.unit = 0;
+    DrawLandMasses(world, geometry, trig, true, canvas, buffer);
+    EXPECT_TRUE(canvas.calls.empty());
+}
+
+} // namespace
+} // namespace tarvik::map
