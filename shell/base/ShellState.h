@@ -16,6 +16,10 @@
 #include "orbit/ActiveSatellite.h"
 #include "shell/core/SettingsFile.h"
 
+namespace tarvik::orbit::ui {
+struct SelectionWindowHooks;
+}
+
 namespace tarvik::shell {
 
 struct ShellState {
@@ -38,6 +42,7 @@ struct ShellState {
     bool callbookPresent = true;
 
     // ---- Items added by other subsystems (one line each) ----
+    std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
 };
 
 } // namespace tarvik::shell

@@ -1,0 +1,46 @@
+#pragma once
+
+// The frame commands of the satellite database: the element dialogs and
+// imports (231, 227, 228, 224, 237, 238), the schedules (253, 254), the
+// selection dialogs (225, 239, 265), deleting satellites (229) and the modes
+// dialog (234).
+
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "orbit/CalendarTime.h"
+
+class QDialog;
+
+namespace tarvik::shell {
+class FrameServices;
+}
+
+namespace tarvik::orbit::ui {
+
+/// Which element file a file dialog asks for.
+enum class ElementFileKind { Amsat, TwoLine };
+
+/// Seams for the parts that wait for a person. The defaults show the real
+/// dialogs and read the PC clock; tests replace them.
+struct ElementCommandOptions {
+    /// The file-open dialog of an import; nothing when the user cancels.
+    std::function<std::optional<std::filesystem::path>(ElementFileKind)> chooseFile;
+    /// Runs a modal dialog and returns its result code (default: exec()).
+    std::function<int(QDialog&)> execDialog;
+    /// A message box with the exclamation icon and the warning beep.
+    std::function<void(const QString& text, const QString& caption)> warn;
+    /// The PC clock: local date and time with hundredths.
+    std::function<CalendarTime()> localClock;
+};
+
+/// Installs the handlers of the commands above in the frame's command registry.
+void InstallElementCommands(shell::FrameServices& frame, ElementCommandOptions options = {});
+
+/// The filter list of an import's file dialog in Qt's form: each entry's label
+/// as the program names it, matching its pattern without regard to case.
+QStringList ElementFileFilters(ElementFileKind kind);
+
+} // namespace tarvik::orbit::ui

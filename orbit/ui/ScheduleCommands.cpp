@@ -1,0 +1,135 @@
+// Commands 253 (single-satellite schedule) and 254 (multiple satellites).
+
+#include <QApplication>
+#include <QDialog>
+#include <algorithm>
+
+#include "orbit/Schedule.h"
+#include "orbit/TimeUtil.h"
+#include "orbit/ui/CommandContext.h"
+#include "orbit/ui/ScheduleDialog.h"
+#include "orbit/ui/UiSupport.h"
+#include "shell/base/CommandIds.h"
+#include "shell/base/FrameServices.h"
+#include "shell/base/ShellState.h"
+
+namespace tarvik::orbit::ui::detail {
+
+namespace {
+
+std::optional<ScheduleDialogValues> AskScheduleValues(CommandContext& ctx, ScheduleDialog::Kind kind)
+{
+    shell::DialogScope scope(ctx.frame, shell::help::kSchedules);
+    const CalendarTime today = ctx.NowUtc();
+    ScheduleDialog dialog(ctx.frame.FrameWidget(), kind, today.day, today.month, today.year);
+    QObject::connect(&dialog, &DialogFrame::helpRequested, &dialog,
+                     [&ctx] { ctx.frame.ShowHelpTopic(ctx.frame.HelpContext()); });
+    if (ctx.Exec(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.Values();
+}
+
+/// The request's start, days and formats from the dialog: the entered date
+/// (kept within the calendar, the year as two digits) with the current UTC
+/// time of day.
+void FillRequest(CommandContext& ctx, const ScheduleDialogValues& values, ScheduleRequest& request)
+{
+    const CalendarTime now = ctx.NowUtc();
+    CalendarTime start = now;
+    const int year = std::max(values.year, 0) % 100;
+    const int month = std::clamp(values.month, 1, 12);
+    start.year = static_cast<std::uint16_t>(year);
+    start.month = static_cast<std::uint16_t>(month);
+    start.day = static_cast<std::uint16_t>(std::clamp(values.day, 1, MonthLength(year, month)));
+    request.start = start;
+    request.station = ctx.Station();
+    request.days = values.daysAhead;
+    request.detailed = values.detailed;
+    request.detailMinutes = std::max(values.detailStep, 1);
+    request.dateFormat = ctx.frame.State().displayPreferences.dayMonthDate ? DateFormat::DayMonthYear
+                                                                           : DateFormat::MonthDayYear;
+}
+
+/// While a report runs: 253 and 254 grayed, help context 40014, busy cursor.
+class ReportRunning {
+public:
+    explicit ReportRunning(CommandContext& ctx) : m_ctx(ctx), m_savedContext(ctx.frame.HelpContext())
+    {
+        m_ctx.scheduleRunning = true;
+        m_ctx.frame.SetHelpContext(shell::help::kSchedules);
+        m_ctx.frame.RefreshCommandStates();
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    ~ReportRunning()
+    {
+        QApplication::restoreOverrideCursor();
+        m_ctx.scheduleRunning = false;
+        m_ctx.frame.SetHelpContext(m_savedContext);
+        m_ctx.frame.RefreshCommandStates();
+    }
+    ReportRunning(const ReportRunning&) = delete;
+    ReportRunning& operator=(const ReportRunning&) = delete;
+
+private:
+    CommandContext& m_ctx;
+    int m_savedContext;
+};
+
+void RunReport(CommandContext& ctx, const ScheduleRequest& request)
+{
+    ReportRunning running(ctx);
+    std::unique_ptr<shell::TextReport> report =
+        ctx.frame.OpenReportWindow(FromCp1252(ScheduleWindowTitle(request)));
+    if (!report)
+        return;
+    shell::TextReport& window = *report;
+    RunSchedule(
+        request, [&window](std::string_view line) { return window.AppendLine(line); },
+        [&window] { return window.KeepResponsive(); });
+}
+
+} // namespace
+
+void RunSingleSchedule(CommandContext& ctx)
+{
+    const SatelliteRecord* active = ctx.Active().get();
+    if (!active || ctx.scheduleRunning)
+        return;
+    const std::optional<ScheduleDialogValues> values = AskScheduleValues(ctx, ScheduleDialog::Kind::Single);
+    if (!values)
+        return;
+    ScheduleRequest request;
+    request.kind = ScheduleRequest::Kind::Single;
+    request.satellites.push_back(*active);
+    FillRequest(ctx, *values, request);
+    RunReport(ctx, request);
+}
+
+void RunMultipleSchedule(CommandContext& ctx)
+{
+    if (ctx.scheduleRunning)
+        return;
+    const std::optional<ScheduleDialogValues> values = AskScheduleValues(ctx, ScheduleDialog::Kind::Multiple);
+    if (!values)
+        return;
+    ScheduleRequest request;
+    request.kind = ScheduleRequest::Kind::Multiple;
+    {
+        shell::DialogScope scope(ctx.frame, shell::help::kSatelliteSelection);
+        const SatelliteList list = ctx.Load();
+        const std::vector<SelectionEntry> entries =
+            BuildSelectionEntries(list, false, nullptr, ctx.Station(), ctx.NowUtc());
+        const SelectionOutcome outcome = ctx.Select(entries, false);
+        if (outcome.result != SelectionOutcome::Result::Ok || outcome.listIndices.empty())
+            return;
+        for (std::size_t index : outcome.listIndices) {
+            if (request.satellites.size() >= kMaxScheduleSatellites)
+                break;
+            request.satellites.push_back(list[index]);
+        }
+    }
+    FillRequest(ctx, *values, request);
+    RunReport(ctx, request);
+}
+
+} // namespace tarvik::orbit::ui::detail
