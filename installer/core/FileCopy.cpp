@@ -1,0 +1,249 @@
+#include "installer/core/FileCopy.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/FileVersion.h"
+#include "platform/Szdd.h"
+
+namespace tarvik::installer {
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::dos::EqualNoCase;
+
+std::string NamePart(const std::string& path)
+{
+    const auto slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Exists(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+/// Removes the temporary file unless it was renamed into place.
+class TempFile {
+public:
+    explicit TempFile(const fs::path& destination)
+    {
+        m_name = (destination.parent_path() / ("." + destination.filename().string() + ".quellor-XXXXXX")).string();
+        m_fd = ::mkstemp(m_name.data());
+        if (m_fd < 0)
+            m_name.clear();
+    }
+    ~TempFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_name.empty())
+            ::unlink(m_name.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    int fd() const { return m_fd; }
+    const std::string& name() const { return m_name; }
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::fsync(fd) == 0 && ::close(fd) == 0;
+    }
+    void Release() { m_name.clear(); }
+
+private:
+    std::string m_name;
+    int m_fd = -1;
+};
+
+unsigned LzCode(int lzError)
+{
+    return static_cast<std::uint16_t>(static_cast<std::int16_t>(lzError));
+}
+
+} // namespace
+
+unsigned DosErrorCode(int errnoValue)
+{
+    switch (errnoValue) {
+    case ENOENT: return 3;  // path not found
+    case EMFILE:
+    case ENFILE: return 4;  // too many open files
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return 5;  // access denied
+    case ENOSPC:
+    case EDQUOT: return 39; // disk full
+    default: return 31;     // general failure
+    }
+}
+
+int CopyFiles(CopyJob& job, CopyPrompts& prompts, CopyProgress& progress)
+{
+    for (const auto& disk : job.script.disks) {
+        for (const auto& file : job.script.files) {
+            if (file.diskId.empty() || !EqualNoCase(file.diskId, disk.id) || !IsInstalled(file.groupCode, job.chosen))
+                continue;
+            if (prompts.CancelRequested())
+                return kCopyCancelled;
+            if (const int result = CopyOneFile(job, disk, file, prompts, progress); result != kCopyOk)
+                return result;
+        }
+    }
+    return kCopyOk;
+}
+
+int CopyOneFile(CopyJob& job, const DiskEntry& disk, const FileEntry& file, CopyPrompts& prompts,
+                CopyProgress& progress)
+{
+    prompts.ShowFile(file.name, file.description);
+
+    // Source: the disk's directory, the file's subdirectory and its name.
+    fs::path source;
+    for (;;) {
+        const auto sourcePath =
+            ComposePathWithin(kFilePathLimit, kBaseSource, job.bases, file.sourceSubdirectory, file.name);
+        if (!sourcePath) {
+            prompts.ShowDamaged("The source path of " + file.name + " is longer than " +
+                                std::to_string(kFilePathLimit) + " characters.");
+            return kCopyDamaged;
+        }
+        const auto mapped = job.drives.Resolve(*sourcePath);
+        if (!mapped.ok()) {
+            prompts.ShowDamaged(mapped.error);
+            return kCopyDamaged;
+        }
+        if (Exists(mapped.path)) {
+            source = mapped.path;
+            break;
+        }
+        if (prompts.CancelRequested())
+            return kCopyCancelled;
+        const auto typed = prompts.AskForDisk(disk, job.bases.source);
+        if (!typed)
+            return kCopyCancelled;
+        if (*typed != job.bases.source)
+            job.bases.source = *typed;
+    }
+
+    // Destination: the expanded name in the composed directory.
+    const auto info = platform::ReadLzFileInfo(source);
+    const std::string name = NamePart(platform::ExpandedName(NamePart(file.name), info.value_or(platform::LzFileInfo{})));
+    const std::string directory = StripTrailingBackslashes(
+        ComposePath(file.destinationBaseCode - kDestinationBase, job.bases, {}, file.destinationSubdirectory));
+    const std::string destinationText = directory + "\\" + name;
+    if (destinationText.size() > kFilePathLimit) {
+        prompts.ShowDamaged("The destination " + destinationText + " is longer than " +
+                            std::to_string(kFilePathLimit) + " characters.");
+        return kCopyDamaged;
+    }
+    const auto mappedDirectory = job.drives.Resolve(directory.size() == 2 ? directory + "\\" : directory);
+    if (!mappedDirectory.ok()) {
+        prompts.ShowDamaged(mappedDirectory.error);
+        return kCopyDamaged;
+    }
+    std::error_code ec;
+    fs::create_directories(mappedDirectory.path, ec);
+    const auto mappedDestination = job.drives.Resolve(destinationText);
+    if (!mappedDestination.ok()) {
+        prompts.ShowDamaged(mappedDestination.error);
+        return kCopyDamaged;
+    }
+    const fs::path destination = mappedDestination.path;
+    prompts.ShowDestination(destinationText);
+
+    // Decide.
+    FileFacts sourceFacts{true, std::nullopt, platform::PackedFileDateTime(source).value_or(0)};
+    FileFacts destinationFacts;
+    if (Exists(destination)) {
+        destinationFacts.found = true;
+        destinationFacts.packedDateTime = platform::PackedFileDateTime(destination).value_or(0);
+        if (file.overwriteMode != 1) {
+            destinationFacts.version = platform::ReadFileVersion(destination);
+            if (destinationFacts.version)
+                sourceFacts.version = platform::ReadFileVersion(source);
+        }
+    }
+    if (!ShouldCopy(file.overwriteMode, sourceFacts, destinationFacts)) {
+        if (progress.Add(file.size))
+            prompts.ShowProgress(progress);
+        return kCopyOk;
+    }
+
+    // In use?
+    while (destinationFacts.found && platform::IsFileInUse(destination)) {
+        switch (prompts.AskInUse(destinationText)) {
+        case InUseAnswer::Retry: continue;
+        case InUseAnswer::Continue: return kCopyOk;
+        case InUseAnswer::Cancel: return kCopyAbortedInUse;
+        }
+    }
+
+    // Expand into a temporary file beside the destination.
+    TempFile temp(destination);
+    if (temp.fd() < 0) {
+        const unsigned code = DosErrorCode(errno);
+        prompts.ShowDiskError(code);
+        return static_cast<int>(code);
+    }
+    bool writeFailed = false;
+    bool cancelled = false;
+    const auto result = platform::ExpandLzFile(source, [&](const std::uint8_t* data, std::size_t size) {
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(temp.fd(), data + done, size - done);
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                writeFailed = true;
+                return false;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        if (progress.Add(size))
+            prompts.ShowProgress(progress);
+        if (prompts.CancelRequested()) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    if (cancelled)
+        return kCopyCancelled;
+    if (writeFailed || result.error != 0) {
+        const unsigned code = LzCode(writeFailed ? platform::kLzErrorWrite : result.error);
+        prompts.ShowDiskError(code);
+        return static_cast<int>(code);
+    }
+    if (!temp.Close()) {
+        const unsigned code = LzCode(platform::kLzErrorWrite);
+        prompts.ShowDiskError(code);
+        return static_cast<int>(code);
+    }
+
+    // The source's date, time and attributes, then into place.
+    struct stat sourceStat{};
+    if (::stat(source.c_str(), &sourceStat) == 0) {
+        ::chmod(temp.name().c_str(), sourceStat.st_mode & 07777);
+        const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+        ::utimensat(AT_FDCWD, temp.name().c_str(), times, 0);
+    }
+    if (std::rename(temp.name().c_str(), destination.c_str()) != 0) {
+        const unsigned code = DosErrorCode(errno);
+        prompts.ShowDiskError(code);
+        return static_cast<int>(code);
+    }
+    temp.Release();
+    return kCopyOk;
+}
+
+} // namespace tarvik::installer

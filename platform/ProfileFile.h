@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvik::platform {
+
+/// A profile (INI) file with the old private-profile rules: sections and keys
+/// are found without regard to case, a missing section is appended at the end,
+/// a missing key at the end of its section, and everything else (comments,
+/// blank lines, other sections, line order) stays as it was. Lines end in
+/// CR LF as the old system wrote them; texts are kept as their bytes.
+class ProfileFile {
+public:
+    /// Reads the file; a file that does not exist gives an empty profile.
+    /// Nothing when it exists but cannot be read.
+    static std::optional<ProfileFile> Load(const std::filesystem::path& path);
+    static ProfileFile Parse(std::string_view text);
+
+    std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    void Set(std::string_view section, std::string_view key, std::string_view value);
+
+    std::string Text() const;
+
+    /// Writes through a temporary file renamed over the old one.
+    bool Save(const std::filesystem::path& path, std::string* error = nullptr) const;
+
+private:
+    std::vector<std::string> m_lines;
+    std::string m_eol = "\r\n";
+};
+
+/// Writes one value the way WritePrivateProfileString did: creates the file,
+/// the section and the key when missing. False with `error` set on failure.
+bool WriteProfileValue(const std::filesystem::path& path, std::string_view section, std::string_view key,
+                       std::string_view value, std::string* error = nullptr);
+
+/// The value, or `fallback` when the file, section or key is missing.
+std::string ReadProfileValue(const std::filesystem::path& path, std::string_view section, std::string_view key,
+                             std::string_view fallback);
+
+} // namespace tarvik::platform
