@@ -19,6 +19,9 @@
 namespace tarvik::orbit::ui {
 struct SelectionWindowHooks;
 }
+namespace tarvik::map::ui {
+struct MapResources;
+}
 
 namespace tarvik::shell {
 
@@ -43,6 +46,7 @@ struct ShellState {
 
     // ---- Items added by other subsystems (one line each) ----
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
+    std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
 };
 
 } // namespace tarvik::shell
