@@ -16,7 +16,7 @@ std::int16_t ReadRanged(stream::ByteReader& reader, std::string_view field, int 
     return value;
 }
 
-void WritePoints(stream::ByteWriter& writer, const RecordPoint* points, std::size_t count)
+void WritePoints(stream::ByteWriter& writer, const ScreenPoint* points, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i) {
         writer.WriteI16(points[i].x);
@@ -24,7 +24,7 @@ void WritePoints(stream::ByteWriter& writer, const RecordPoint* points, std::siz
     }
 }
 
-void ReadPoints(stream::ByteReader& reader, RecordPoint* points, std::size_t count, std::string_view field)
+void ReadPoints(stream::ByteReader& reader, ScreenPoint* points, std::size_t count, std::string_view field)
 {
     for (std::size_t i = 0; i < count; ++i) {
         points[i].x = reader.ReadI16(field);
@@ -32,25 +32,25 @@ void ReadPoints(stream::ByteReader& reader, RecordPoint* points, std::size_t cou
     }
 }
 
-void WriteStation(stream::ByteWriter& writer, const RecordStation& station)
+void WriteStation(stream::ByteWriter& writer, const TrackingStation& station)
 {
     writer.WriteShortString(station.name, 30, "station name");
     writer.WriteReal48(station.latitude, "station latitude");
     writer.WriteReal48(station.longitude, "station longitude");
     writer.WriteReal48(station.heightM, "station height");
-    writer.WriteI16(station.pixelX);
-    writer.WriteI16(station.pixelY);
+    writer.WriteI16(station.pixel.x);
+    writer.WriteI16(station.pixel.y);
 }
 
-RecordStation ReadStation(stream::ByteReader& reader)
+TrackingStation ReadStation(stream::ByteReader& reader)
 {
-    RecordStation station;
+    TrackingStation station;
     station.name = reader.ReadShortString(30, "station name");
     station.latitude = reader.ReadReal48("station latitude");
     station.longitude = reader.ReadReal48("station longitude");
     station.heightM = reader.ReadReal48("station height");
-    station.pixelX = reader.ReadI16("station pixel x");
-    station.pixelY = reader.ReadI16("station pixel y");
+    station.pixel.x = reader.ReadI16("station pixel x");
+    station.pixel.y = reader.ReadI16("station pixel y");
     return station;
 }
 
@@ -78,7 +78,7 @@ void MapWindowRecord::Store(stream::ByteWriter& writer) const
     writer.WriteReal48(centreLon, "centre longitude");
     writer.WriteReal48(cosCentreLat, "centre latitude cosine");
     writer.WriteReal48(sinCentreLat, "centre latitude sine");
-    for (std::int16_t v : {clock.speed, clock.mode, clock.year, clock.month, clock.day, clock.dayOfWeek, clock.hour,
+    for (std::int16_t v : {clock.speed, std::int16_t(clock.mode), clock.year, clock.month, clock.day, clock.dayOfWeek, clock.hour,
                            clock.minute, clock.second, clock.hundredths})
         writer.WriteI16(v);
     for (std::int16_t v : {searchYear, searchMonth, searchDay, searchHour, searchMinute})
@@ -108,7 +108,7 @@ void MapWindowRecord::Store(stream::ByteWriter& writer) const
 MapWindowRecord MapWindowRecord::Load(stream::ByteReader& reader)
 {
     MapWindowRecord r;
-    const int count = ReadRanged(reader, "satellite count", 1, int(kMaxMapSatellites));
+    const int count = ReadRanged(reader, "satellite count", 1, kRecordSatelliteLimit);
     r.satellites.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         r.satellites.push_back(orbit::ReadOrbitModel(reader));
@@ -141,7 +141,7 @@ MapWindowRecord MapWindowRecord::Load(stream::ByteReader& reader)
     r.cosCentreLat = reader.ReadReal48("centre latitude cosine");
     r.sinCentreLat = reader.ReadReal48("centre latitude sine");
     r.clock.speed = ReadRanged(reader, "clock speed", 0, 6);
-    r.clock.mode = ReadRanged(reader, "clock mode", 1, 4);
+    r.clock.mode = ClockMode(ReadRanged(reader, "clock mode", 1, 4));
     r.clock.year = reader.ReadI16("clock year");
     r.clock.month = ReadRanged(reader, "clock month", 1, 12);
     r.clock.day = reader.ReadI16("clock day");

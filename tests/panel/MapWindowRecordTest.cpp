@@ -50,7 +50,7 @@ MapWindowRecord SampleRecord()
     r.centreLon = -0.7;
     r.cosCentreLat = 0.995004165;
     r.sinCentreLat = 0.0998334166;
-    r.clock = {2, 4, 2026, 12, 22, 2, 14, 5, 9, 40};
+    r.clock = MapClock{2026, 12, 22, 2, 14, 5, 9, 40, 2, ClockMode::Paused};
     r.searchYear = 2026;
     r.searchMonth = 12;
     for (std::size_t i = 0; i < kRecordSatelliteSlots; ++i) {
@@ -70,8 +70,8 @@ MapWindowRecord SampleRecord()
     r.visibleMinutes = 2;
     r.textLine = "Text tracking: AO-07";
     r.primary = 2;
-    r.stations[0] = {"HOME", 52.1, 5.2, 10, 300, 120};
-    r.stations[1] = {"Goonhilly", 50.05, -5.18, 100, -10000, -10000};
+    r.stations[0] = {"HOME", 52.1, 5.2, 10, {300, 120}};
+    r.stations[1] = {"Goonhilly", 50.05, -5.18, 100, kInvisible};
     r.currentStation = 2;
     r.stationCount = 2;
     r.zoom = 2.5;
@@ -102,7 +102,7 @@ TEST(MapWindowRecord, WrittenReadAndWrittenAgainGivesIdenticalBytes)
     EXPECT_EQ(loaded.satellites[1].record().name, "FO-29");
     EXPECT_EQ(loaded.textLine, "Text tracking: AO-07");
     EXPECT_EQ(loaded.stations[1].name, "Goonhilly");
-    EXPECT_EQ(loaded.clock.mode, 4);
+    EXPECT_EQ(loaded.clock.mode, ClockMode::Paused);
     EXPECT_EQ(loaded.points1[2999].x, std::int16_t(8997));
 }
 

@@ -1,0 +1,156 @@
+#include "map/ui/TextTrackerSheet.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "map/ui/PanelPainter.h"
+#include "shell/base/Cp1252.h"
+
+namespace tarvik::map::ui {
+
+namespace {
+
+constexpr int kLeftMargin = 2;
+
+struct CellPlace {
+    int line;
+    TrackerColumn column;
+};
+
+// Where each cell of a block goes.
+constexpr std::array<CellPlace, kTrackerCellCount> kPlaces = {{
+    {0, TrackerColumn::Name},      {0, TrackerColumn::DateTime},  {1, TrackerColumn::DateTime},
+    {1, TrackerColumn::Name},      {0, TrackerColumn::Azimuth},   {0, TrackerColumn::Elevation},
+    {0, TrackerColumn::Range},     {0, TrackerColumn::Latitude},  {0, TrackerColumn::Longitude},
+    {0, TrackerColumn::Doppler},   {0, TrackerColumn::Phase},     {0, TrackerColumn::Squint},
+    {0, TrackerColumn::Mode},
+}};
+
+} // namespace
+
+QFont TrackerFont(int pixelHeight)
+{
+    QFont font("Liberation Sans");
+    font.setPixelSize(std::max(1, pixelHeight));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void TextTrackerSheet::Fit(int clientWidth)
+{
+    const QString rowTemplate = shell::FromCp1252(TrackerRowTemplate());
+    m_fontHeight = FitTrackerFontHeight(clientWidth, [&rowTemplate](int height) {
+        return QFontMetrics(TrackerFont(height)).horizontalAdvance(rowTemplate);
+    });
+    m_font = TrackerFont(m_fontHeight);
+    const QFontMetrics metrics(m_font);
+    m_lineHeight = std::max(1, metrics.height());
+    m_ascent = metrics.ascent();
+    m_columnX[0] = kLeftMargin;
+    for (int c = 0; c < kTrackerColumnCount; ++c)
+        m_columnX[std::size_t(c) + 1] =
+            m_columnX[std::size_t(c)]
+            + metrics.horizontalAdvance(shell::FromCp1252(kTrackerTemplates[std::size_t(c)]));
+    Clear();
+}
+
+int TextTrackerSheet::ContentHeight(int satellites) const
+{
+    return kTop + BlockHeight() * (satellites + 1);
+}
+
+QRect TextTrackerSheet::LineRect(int satellite, int line, TrackerColumn column, int width) const
+{
+    // Block 0 is the header; satellite i is block i + 1.
+    const int y = kTop + BlockHeight() * (satellite + 1) + line * m_lineHeight;
+    return QRect(ColumnX(column), y, width, m_lineHeight);
+}
+
+QRect TextTrackerSheet::CellRect(int satellite, TrackerCell cell) const
+{
+    const CellPlace place = kPlaces[std::size_t(cell)];
+    const auto c = std::size_t(place.column);
+    int width = m_columnX[c + 1] - m_columnX[c];
+    if (place.column == TrackerColumn::DateTime) // the countdown column shares it
+        width = m_columnX[c + 2] - m_columnX[c];
+    return LineRect(satellite, place.line, place.column, width);
+}
+
+void TextTrackerSheet::Clear()
+{
+    m_drawn.clear();
+}
+
+void TextTrackerSheet::DrawCell(QPainter& painter, const QRect& rect, const QString& text, const QColor& colour,
+                                const QColor& background) const
+{
+    painter.fillRect(rect, background);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setPen(colour);
+    painter.drawText(rect.left(), rect.top() + m_ascent, text);
+    painter.restore();
+}
+
+QRegion TextTrackerSheet::DrawHeader(QPainter& painter, const DisplayPreferences& prefs, int offsetY) const
+{
+    painter.setFont(m_font);
+    const QColor normal = ToQColor(prefs.Colour(ColourIndex::NormalText));
+    const QColor background = ToQColor(prefs.Colour(ColourIndex::TextBackground));
+    QRegion drawn;
+    auto header = [&](int line, TrackerColumn column, int width, std::string_view text) {
+        const int y = kTop + line * m_lineHeight - offsetY;
+        const QRect rect(ColumnX(column), y, width, m_lineHeight);
+        DrawCell(painter, rect, shell::FromCp1252(text), normal, background);
+        drawn += rect;
+    };
+    for (int c = 0; c < kTrackerColumnCount; ++c) {
+        const auto column = TrackerColumn(c);
+        const std::string_view text = kTrackerHeaders[std::size_t(c)];
+        if (text.empty())
+            continue;
+        const int width = m_columnX[std::size_t(c) + 1] - m_columnX[std::size_t(c)];
+        if (column == TrackerColumn::DateTime) {
+            // "UTC Date     Time": the date's heading over the dates, the time's
+            // over the times.
+            const auto gap = text.find("  ");
+            const int shared = m_columnX[std::size_t(c) + 2] - m_columnX[std::size_t(c)];
+            header(0, column, shared, text.substr(0, gap));
+            header(1, column, shared, text.substr(text.find_first_not_of(' ', gap)));
+        } else {
+            header(0, column, width, text);
+        }
+    }
+    return drawn;
+}
+
+QRegion TextTrackerSheet::DrawRow(QPainter& painter, int satellite, const TrackerCells& cells, bool visible,
+                                  bool force, const DisplayPreferences& prefs, int offsetY)
+{
+    if (satellite < 0)
+        return {};
+    if (m_drawn.size() <= std::size_t(satellite))
+        m_drawn.resize(std::size_t(satellite) + 1);
+    TrackerCells& cached = m_drawn[std::size_t(satellite)];
+    painter.setFont(m_font);
+    const QColor background = ToQColor(prefs.Colour(ColourIndex::TextBackground));
+    const QColor normal = ToQColor(prefs.Colour(ColourIndex::NormalText));
+    const QColor value =
+        ToQColor(prefs.Colour(visible ? ColourIndex::VisibleSatText : ColourIndex::InvisibleSatText));
+    QRegion drawn;
+    for (int i = 0; i < kTrackerCellCount; ++i) {
+        const auto cell = TrackerCell(i);
+        // The colour of a value follows the horizon: keep it in the cache key.
+        const std::string key = (cell == TrackerCell::Name ? "" : visible ? "+" : "-") + cells[std::size_t(i)];
+        if (!force && cached[std::size_t(i)] == key)
+            continue;
+        cached[std::size_t(i)] = key;
+        const QRect rect = CellRect(satellite, cell).translated(0, -offsetY);
+        DrawCell(painter, rect, shell::FromCp1252(cells[std::size_t(i)]), cell == TrackerCell::Name ? normal : value,
+                 background);
+        drawn += rect;
+    }
+    return drawn;
+}
+
+} // namespace tarvik::map::ui
