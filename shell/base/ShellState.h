@@ -22,6 +22,9 @@ struct SelectionWindowHooks;
 namespace tarvik::map::ui {
 struct MapResources;
 }
+namespace tarvik::orbit {
+class VoiceAnnouncer;
+}
 
 namespace tarvik::shell {
 
@@ -47,6 +50,7 @@ struct ShellState {
     // ---- Items added by other subsystems (one line each) ----
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
+    std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
 };
 
 } // namespace tarvik::shell
