@@ -1,0 +1,270 @@
+// The dialogs under the offscreen platform: names, control numbers, steppers,
+// list behaviour and the conversions of their fields.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "orbit/ui/DeleteOldDialog.h"
+#include "orbit/ui/KeplerElementsDialog.h"
+#include "orbit/ui/ModesDialog.h"
+#include "orbit/ui/SatelliteSelectionDialog.h"
+#include "orbit/ui/ScheduleDialog.h"
+#include "orbit/ui/SelectionCriteriaDialog.h"
+#include "orbit/ui/UiSupport.h"
+
+using namespace tarvik::orbit;
+using namespace tarvik::orbit::ui;
+
+namespace {
+
+template <class T>
+T* Control(const QWidget& dialog, int id)
+{
+    auto* control = qobject_cast<T*>(FindControl(&dialog, id));
+    EXPECT_NE(control, nullptr) << "control " << id << " of " << dialog.objectName().toStdString();
+    return control;
+}
+
+QString Text(const QWidget& dialog, int id)
+{
+    auto* edit = Control<QLineEdit>(dialog, id);
+    return edit ? edit->text() : QString();
+}
+
+void Click(const QWidget& dialog, int id)
+{
+    if (auto* button = Control<QPushButton>(dialog, id))
+        button->click();
+}
+
+} // namespace
+
+TEST(ScheduleDialog, StartsTodayAndStepsWrapWithTheMonthAndYearFields)
+{
+    ScheduleDialog dialog(nullptr, ScheduleDialog::Kind::Single, 31, 12, 2099);
+    EXPECT_EQ(dialog.objectName(), "SCHDLSINGLEDLG");
+    EXPECT_EQ(dialog.windowTitle(), "Satellite schedule");
+    EXPECT_EQ(Text(dialog, 103), "31");
+    EXPECT_EQ(Text(dialog, 102), "12");
+    EXPECT_EQ(Text(dialog, 101), "99");
+    EXPECT_EQ(Text(dialog, 104), "1");
+    EXPECT_EQ(Text(dialog, 105), "10");
+    EXPECT_FALSE(Control<QCheckBox>(dialog, 106)->isChecked());
+    EXPECT_EQ(Control<QLineEdit>(dialog, 104)->maxLength(), 10);
+    Control<QPushButton>(dialog, 1038);
+
+    Click(dialog, 153); // day up from 31
+    EXPECT_EQ(Text(dialog, 103), "1");
+    Click(dialog, 152); // month up from 12
+    EXPECT_EQ(Text(dialog, 102), "1");
+    Click(dialog, 151); // year up from 99
+    EXPECT_EQ(Text(dialog, 101), "0");
+    Click(dialog, 141);
+    EXPECT_EQ(Text(dialog, 101), "99");
+    Click(dialog, 152); // February
+    EXPECT_EQ(Text(dialog, 102), "2");
+    Click(dialog, 143); // day down from 1: February of 99 has 28 days
+    EXPECT_EQ(Text(dialog, 103), "28");
+    Click(dialog, 151); // year 0: leap
+    Click(dialog, 153);
+    EXPECT_EQ(Text(dialog, 103), "29");
+    Click(dialog, 142);
+    EXPECT_EQ(Text(dialog, 102), "1");
+
+    Control<QLineEdit>(dialog, 104)->setText("x3");
+    Control<QCheckBox>(dialog, 106)->setChecked(true);
+    const ScheduleDialogValues values = dialog.Values();
+    EXPECT_EQ(values.daysAhead, 0); // not a number: 0
+    EXPECT_EQ(values.day, 29);
+    EXPECT_EQ(values.month, 1);
+    EXPECT_EQ(values.year, 0);
+    EXPECT_TRUE(values.detailed);
+
+    ScheduleDialog multi(nullptr, ScheduleDialog::Kind::Multiple, 5, 6, 2026);
+    EXPECT_EQ(multi.objectName(), "SCHDLMULTIDLG");
+    EXPECT_EQ(multi.windowTitle(), "Multiple satellite schedule");
+    EXPECT_EQ(FindControl(&multi, 105), nullptr);
+    EXPECT_EQ(FindControl(&multi, 106), nullptr);
+    EXPECT_EQ(Text(multi, 101), "26");
+}
+
+TEST(KeplerElementsDialog, ShowsAndReturnsTheElevenFields)
+{
+    KeplerElementsDialog dialog(nullptr);
+    EXPECT_EQ(dialog.objectName(), "PRIMARYELEMDLG");
+    EXPECT_EQ(dialog.windowTitle(), "Keplerian Elements");
+    for (const ElementFieldControl& field : kElementFieldControls)
+        EXPECT_EQ(Control<QLineEdit>(dialog, field.id)->maxLength(), 17) << field.id;
+    ElementFieldTexts texts;
+    texts.name = "Caf\xE9";
+    texts.year = "1996";
+    texts.day = "123.5";
+    dialog.SetTexts(texts);
+    EXPECT_EQ(Text(dialog, 101), QString::fromUtf8("Café"));
+    EXPECT_EQ(Text(dialog, 112), "1996");
+    EXPECT_EQ(Text(dialog, 102), "123.5");
+    Control<QLineEdit>(dialog, 111)->setText("1e-5");
+    EXPECT_EQ(dialog.Texts().decayRate, "1e-5");
+    EXPECT_EQ(dialog.Texts().name, "Caf\xE9");
+
+    int checks = 0;
+    dialog.SetAcceptCheck([&](const ElementFieldTexts&) { return ++checks > 1; });
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected); // refused: still open
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(SatelliteSelectionDialog, ColumnsGreenMarksPreselectionAndTypeAhead)
+{
+    const std::vector<SelectionRow> rows = {
+        {QStringLiteral(" sun"), false, false}, {QStringLiteral("Ao-10"), false, false},
+        {QString::fromUtf8("Ao-27 ¤"), true, false}, {QStringLiteral("Fo-20"), false, false},
+        {QStringLiteral("fo-29"), false, false}, {QStringLiteral("Uo-11"), false, false},
+    };
+    SatelliteSelectionDialog dialog(nullptr, rows, 3);
+    EXPECT_EQ(dialog.objectName(), "SATELLITEDLG");
+    EXPECT_EQ(dialog.windowTitle(), "Satellite selection");
+    QListWidget* list = dialog.List();
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_TRUE(list->isWrapping());
+    EXPECT_EQ(list->flow(), QListView::TopToBottom);
+    EXPECT_EQ(list->gridSize().width(), list->fontMetrics().averageCharWidth() * 16);
+    EXPECT_EQ(dialog.SelectedRows(), std::vector<int>{3});
+    EXPECT_TRUE(Control<QCheckBox>(dialog, 113)->isChecked());
+    for (int id : {105, 106, 107, 108, 109, 115, 110})
+        EXPECT_FALSE(Control<QPushButton>(dialog, id)->isEnabled()) << id;
+
+    // The visible entry is drawn in green, others in the text colour.
+    dialog.resize(600, 300);
+    dialog.show();
+    list->clearSelection();
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect visibleRect = list->visualItemRect(list->item(2));
+    const QRect plainRect = list->visualItemRect(list->item(1));
+    const auto hasColour = [&](const QRect& rect, QRgb colour) {
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                if (image.pixel(x, y) == colour)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(hasColour(visibleRect, qRgb(0, 128, 0)));
+    EXPECT_FALSE(hasColour(plainRect, qRgb(0, 128, 0)));
+    EXPECT_GT(visibleRect.height(), 0);
+    EXPECT_EQ(visibleRect.height(), list->fontMetrics().height() - 2);
+
+    // Type-ahead: the first name with that letter, case-free; the previous
+    // current entry loses its selection, others keep theirs.
+    list->item(5)->setSelected(true);
+    list->setCurrentRow(1, QItemSelectionModel::Select);
+    QTest::keyClick(list, Qt::Key_F, Qt::NoModifier);
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(dialog.SelectedRows(), (std::vector<int>{3, 5}));
+    QTest::keyClick(list, Qt::Key_A, Qt::NoModifier);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(dialog.SelectedRows(), (std::vector<int>{1, 5}));
+
+    dialog.EnableWindowButtons(true, true, false);
+    EXPECT_TRUE(Control<QPushButton>(dialog, 105)->isEnabled());
+    EXPECT_FALSE(Control<QPushButton>(dialog, 110)->isEnabled());
+    Click(dialog, 107);
+    EXPECT_EQ(dialog.result(), SatelliteSelectionDialog::kWindowsOpened);
+    EXPECT_EQ(dialog.PressedButton(), SelectionWindowButton::Sinusoidal);
+}
+
+TEST(SatelliteSelectionDialog, PreselectedEntriesWinOverTheCurrentOne)
+{
+    const std::vector<SelectionRow> rows = {
+        {QStringLiteral("A"), false, true}, {QStringLiteral("B"), false, false}, {QStringLiteral("C"), false, true}};
+    SatelliteSelectionDialog dialog(nullptr, rows, 1);
+    EXPECT_EQ(dialog.SelectedRows(), (std::vector<int>{0, 2}));
+}
+
+TEST(SelectionCriteriaDialog, ReadsTheCriteriaWithZeroForBadNumbers)
+{
+    SelectionCriteriaDialog dialog(nullptr);
+    EXPECT_EQ(dialog.objectName(), "SATCRITERIADLG");
+    EXPECT_EQ(dialog.windowTitle(), "Selection Criteria");
+    EXPECT_TRUE(Control<QRadioButton>(dialog, 106)->isChecked());
+    EXPECT_TRUE(Control<QRadioButton>(dialog, 109)->isChecked());
+    for (int id = 111; id <= 115; ++id) {
+        EXPECT_TRUE(Text(dialog, id).isEmpty());
+        EXPECT_EQ(Control<QLineEdit>(dialog, id)->maxLength(), 20);
+    }
+    SelectionCriteria none = dialog.Criteria();
+    EXPECT_FALSE(none.visibleOnly || none.invisibleOnly || none.useOr || none.minutesOn);
+
+    Control<QCheckBox>(dialog, 101)->setChecked(true);
+    Control<QLineEdit>(dialog, 111)->setText(" 1000 ");
+    Control<QCheckBox>(dialog, 104)->setChecked(true);
+    Control<QLineEdit>(dialog, 114)->setText("far");
+    Control<QCheckBox>(dialog, 105)->setChecked(true);
+    Control<QLineEdit>(dialog, 115)->setText("120");
+    Control<QRadioButton>(dialog, 107)->setChecked(true);
+    Control<QRadioButton>(dialog, 110)->setChecked(true);
+    const SelectionCriteria c = dialog.Criteria();
+    EXPECT_TRUE(c.heightBelowOn);
+    EXPECT_EQ(c.heightBelow, 1000);
+    EXPECT_TRUE(c.rangeAboveOn);
+    EXPECT_EQ(c.rangeAbove, 0);
+    EXPECT_TRUE(c.minutesOn);
+    EXPECT_EQ(c.minutes, 59);
+    EXPECT_TRUE(c.visibleOnly);
+    EXPECT_FALSE(c.invisibleOnly);
+    EXPECT_TRUE(c.useOr);
+}
+
+TEST(ModesDialog, ShowsAndParsesBeaconAttitudeAndModes)
+{
+    SatelliteRecord record;
+    record.name = "Ao-10";
+    record.beaconMHz = 145.81;
+    record.attitudeLat = kNoAttitude;
+    record.attitudeLon = kNoAttitude;
+    record.modes[0] = {"B", 0, 128};
+    ModesDialog dialog(nullptr, record);
+    EXPECT_EQ(dialog.objectName(), "MODESDLG");
+    EXPECT_EQ(dialog.windowTitle(), "Satellite's frequency, attitude and TRX modes");
+    EXPECT_EQ(Control<QLabel>(dialog, 153)->text(), "Ao-10");
+    EXPECT_EQ(Text(dialog, 100), "145.810");
+    EXPECT_EQ(Text(dialog, 101), "1000.00");
+    EXPECT_EQ(Text(dialog, 103), "B");
+    EXPECT_EQ(Text(dialog, 105), "128");
+    EXPECT_EQ(Control<QLineEdit>(dialog, 103)->maxLength(), 10);
+    EXPECT_EQ(Control<QLineEdit>(dialog, 114)->maxLength(), 17);
+
+    Control<QLineEdit>(dialog, 100)->setText("435.795");
+    Control<QLineEdit>(dialog, 101)->setText("abc");
+    Control<QLineEdit>(dialog, 106)->setText("L");
+    Control<QLineEdit>(dialog, 107)->setText("129");
+    Control<QLineEdit>(dialog, 108)->setText("99999"); // beyond a 16-bit phase: 0
+    Control<QLineEdit>(dialog, 102)->setText("1e300"); // beyond the stored real: 0
+    const SatelliteRecord edited = dialog.Edited();
+    EXPECT_EQ(edited.beaconMHz, 435.795);
+    EXPECT_EQ(edited.attitudeLat, 0);
+    EXPECT_EQ(edited.attitudeLon, 0);
+    EXPECT_EQ(edited.modes[1].name, "L");
+    EXPECT_EQ(edited.modes[1].phaseFrom, 129);
+    EXPECT_EQ(edited.modes[1].phaseTo, 0);
+    EXPECT_EQ(edited.modes[0], record.modes[0]);
+}
+
+TEST(DeleteOldDialog, StartsAtZero)
+{
+    DeleteOldDialog dialog(nullptr);
+    EXPECT_EQ(dialog.objectName(), "DELOLDSATDLG");
+    EXPECT_EQ(dialog.windowTitle(), "Delete Satellites");
+    EXPECT_EQ(Text(dialog, 102), "0");
+    EXPECT_EQ(dialog.Days(), 0);
+    Control<QLineEdit>(dialog, 102)->setText("30");
+    EXPECT_EQ(dialog.Days(), 30);
+}

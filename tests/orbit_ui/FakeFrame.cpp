@@ -1,0 +1,63 @@
+#include "tests/orbit_ui/FakeFrame.h"
+
+namespace tarvik::orbit::ui::test {
+
+namespace {
+
+class FakeReport : public shell::TextReport {
+public:
+    explicit FakeReport(FakeFrame& frame) : m_frame(frame) { m_frame.reportOpen = true; }
+    ~FakeReport() override { m_frame.reportOpen = false; }
+
+    bool AppendLine(std::string_view line) override
+    {
+        m_frame.reportLines.emplace_back(line);
+        return true;
+    }
+    bool KeepResponsive() override
+    {
+        const int step = m_frame.steps++;
+        if (m_frame.onStep)
+            m_frame.onStep(step);
+        if (m_frame.abortAfterSteps >= 0 && step >= m_frame.abortAfterSteps)
+            m_aborted = true;
+        return !m_aborted;
+    }
+    bool Aborted() const override { return m_aborted; }
+    bool WindowClosed() const override { return false; }
+
+private:
+    FakeFrame& m_frame;
+    bool m_aborted = false;
+};
+
+} // namespace
+
+FakeFrame::FakeFrame(std::filesystem::path dataDirectory) : m_dir(std::move(dataDirectory))
+{
+    m_state.station.station.location = "Test";
+}
+
+FakeFrame::~FakeFrame() = default;
+
+std::unique_ptr<shell::TextReport> FakeFrame::OpenReportWindow(const QString& title)
+{
+    reportTitle = title;
+    reportLines.clear();
+    steps = 0;
+    return std::make_unique<FakeReport>(*this);
+}
+
+void FakeFrame::ExecuteCommand(int id)
+{
+    if (const shell::CommandHandler* handler = m_commands.Find(id); handler && handler->run)
+        handler->run();
+}
+
+bool FakeFrame::Enabled(int id) const
+{
+    const shell::CommandHandler* handler = m_commands.Find(id);
+    return !handler || !handler->enabled || handler->enabled();
+}
+
+} // namespace tarvik::orbit::ui::test
