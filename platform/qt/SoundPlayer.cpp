@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QAudioDevice>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QMediaDevices>
 #include <QSoundEffect>
@@ -33,11 +35,31 @@ std::string Lower(std::string text)
     return text;
 }
 
-/// Runs the window system's events, not user input, for at most ms or until
-/// done() says so.
+/// Holds back the timer events of windows while a sound is waited for: a
+/// window's periodic work (the frame's tick above all) must not run again
+/// from inside the wait that one of its own ticks started.
+class WindowTimerHold : public QObject {
+public:
+    WindowTimerHold() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WindowTimerHold() override { QCoreApplication::instance()->removeEventFilter(this); }
+    WindowTimerHold(const WindowTimerHold&) = delete;
+    WindowTimerHold& operator=(const WindowTimerHold&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::Timer && watched->isWidgetType();
+    }
+};
+
+/// Runs the window system's events (repaints), not user input and not the
+/// windows' timers, for at most ms or until done() says so.
 template <class Done>
 void WaitQuietly(int ms, Done done)
 {
+    if (!QCoreApplication::instance())
+        return;
+    WindowTimerHold hold;
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);

@@ -36,7 +36,9 @@ public:
     /// Plays a WAV file. wait = false returns at once; the sound replaces the
     /// one playing. wait = true returns when the sound has ended, keeping the
     /// window system's events (repaints) running but not user input; it gives
-    /// up after the file's length plus a margin. False when nothing was played.
+    /// up after the file's length plus a margin. While it waits, the timer
+    /// events of windows (the frame's tick among them) are held back, so no
+    /// window's periodic work runs inside the wait. False when nothing was played.
     bool Play(const std::filesystem::path& file, bool wait);
 
     /// Stops the sound that plays asynchronously.

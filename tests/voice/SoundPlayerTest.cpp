@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QWidget>
 
 #include "platform/qt/SoundPlayer.h"
 #include "tests/support/TestSupport.h"
@@ -64,4 +66,42 @@ TEST(SoundPlayer, SynchronousPlaybackReturnsWhetherOrNotADeviceExists)
     // It waits for the end at most, plus the load margin.
     EXPECT_LT(clock.elapsed(), qint64(length * 1000) + 3000);
     player.Beep();
+}
+
+namespace {
+
+/// Counts its own timer ticks and repaints.
+class TickingWindow : public QWidget {
+public:
+    int ticks = 0;
+    int paints = 0;
+
+protected:
+    void timerEvent(QTimerEvent*) override { ++ticks; }
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+} // namespace
+
+TEST(SoundPlayer, WaitingKeepsRepaintsButHoldsBackWindowTimers)
+{
+    TickingWindow window;
+    window.resize(100, 100);
+    window.show();
+    QCoreApplication::processEvents();
+    window.paints = 0;
+    const int timer = window.startTimer(5);
+
+    SoundPlayer player;
+    window.update();
+    player.Beep(); // waits a little after the beep
+    EXPECT_EQ(window.ticks, 0);
+    EXPECT_GE(window.paints, 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    while (window.ticks == 0 && clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_GT(window.ticks, 0); // and they run again afterwards
+    window.killTimer(timer);
 }

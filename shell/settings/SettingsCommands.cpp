@@ -1,0 +1,168 @@
+#include "shell/settings/SettingsCommands.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include "map/StationSet.h"
+#include "orbit/Voice.h"
+#include "shell/base/BaseChildWindow.h"
+#include "shell/base/CommandIds.h"
+#include "shell/base/CommandRegistry.h"
+#include "shell/base/Cp1252.h"
+#include "shell/base/FrameServices.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/base/ShellState.h"
+#include "shell/core/FirstTimeSetup.h"
+#include "shell/core/SettingsWriter.h"
+#include "shell/settings/FirstTimeDialog.h"
+#include "shell/settings/FrameVoice.h"
+#include "shell/settings/SoundOptionsDialog.h"
+#include "shell/settings/StationSetupDialog.h"
+
+namespace tarvik::shell::settings {
+
+namespace {
+
+std::filesystem::path SettingsPath(const std::filesystem::path& dataDirectory)
+{
+    return dataDirectory / std::string(kSettingsFileName);
+}
+
+void ReportWriteFailure(QWidget* parent, const SettingsWriteResult& result)
+{
+    ShowMessage(parent,
+                QStringLiteral("Unable to write the settings file TARVIK.INI (%1). The file was not changed.")
+                    .arg(FromCp1252(result.error)),
+                QStringLiteral("Disk error"), BoxIcon::Warning, BoxButtons::Ok, true);
+}
+
+/// Hourglass off while a start-up dialog is up, back on afterwards.
+class ArrowCursor {
+public:
+    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
+    ArrowCursor(const ArrowCursor&) = delete;
+    ArrowCursor& operator=(const ArrowCursor&) = delete;
+};
+
+} // namespace
+
+bool ExecStationSetup(QWidget* parent, StationSettings& settings, const StationSetupTexts& initial,
+                      const std::filesystem::path& dataDirectory, const std::function<void()>& showHelp)
+{
+    StationSetupDialog dialog(initial, parent);
+    QObject::connect(&dialog, &StationSetupDialog::helpRequested, &dialog, [&showHelp] {
+        if (showHelp)
+            showHelp();
+    });
+    dialog.LoadCities(dataDirectory / std::string(map::kCityFileName), [&dialog] {
+        ShowMessage(&dialog, QString::fromLatin1(kCityProblemText), QStringLiteral("Tarvik"), BoxIcon::Warning,
+                    BoxButtons::Ok, true);
+    });
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+
+    const StationSetupResult result = ApplyStationSetup(settings, dialog.Texts());
+    const SettingsWriteResult written = WriteSettingsKeys(SettingsPath(dataDirectory), result.keys);
+    settings = result.settings;
+    if (!written.ok)
+        ReportWriteFailure(parent, written);
+    return true;
+}
+
+void RedrawMapWindows(FrameServices& frame)
+{
+    for (BaseChildWindow* window : frame.ChildWindows())
+        if (window && window->IsMapWindow())
+            window->update();
+}
+
+void RunStationSetup(FrameServices& frame)
+{
+    DialogScope scope(frame, help::kStationSetup);
+    StationSettings& settings = frame.State().station;
+    if (ExecStationSetup(frame.FrameWidget(), settings, StationSetupTextsFrom(settings), frame.DataDirectory(),
+                         [&frame] { frame.ShowHelpTopic(frame.HelpContext()); }))
+        RedrawMapWindows(frame);
+}
+
+void RunSoundOptions(FrameServices& frame)
+{
+    DialogScope scope(frame, help::kSoundOptions);
+    auto& switches = frame.State().announcements;
+    SoundOptionsDialog dialog(switches, frame.FrameWidget());
+    QObject::connect(&dialog, &SoundOptionsDialog::helpRequested, &dialog,
+                     [&frame] { frame.ShowHelpTopic(frame.HelpContext()); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    switches = dialog.Switches();
+    const auto written = WriteSettingsKey(SettingsPath(frame.DataDirectory()), "WelcomePhrase",
+                                          WelcomePhraseValue(switches));
+    if (!written.ok)
+        ReportWriteFailure(frame.FrameWidget(), written);
+}
+
+void OpenSettingsForEditing(FrameServices& frame)
+{
+    frame.OpenDocument(std::string(kSettingsFileName), DocumentKind::PlainText);
+}
+
+void InstallSettingsCommands(FrameServices& frame)
+{
+    if (!frame.State().voice)
+        frame.State().voice = MakeFrameVoice(frame);
+    CommandRegistry& commands = frame.Commands();
+    commands.Install(cmd::kModifyIni, {[&frame] { OpenSettingsForEditing(frame); }, {}, {}});
+    commands.Install(cmd::kStationSetup, {[&frame] { RunStationSetup(frame); }, {}, {}});
+    commands.Install(cmd::kSoundSettings, {[&frame] { RunSoundOptions(frame); }, {}, {}});
+}
+
+void RunSettingsStartup(FrameServices& frame)
+{
+    if (!frame.State().voice)
+        frame.State().voice = MakeFrameVoice(frame);
+    const auto path = SettingsPath(frame.DataDirectory());
+    if (WelcomePhraseOn(path))
+        frame.State().voice->Welcome();
+
+    StartupSettings startup = LoadStartupSettings(path);
+    frame.State().station = startup.settings;
+    QWidget* parent = frame.FrameWidget();
+    switch (startup.outcome) {
+    case StartupSettings::Outcome::Read:
+        return;
+    case StartupSettings::Outcome::Unreadable: {
+        ArrowCursor arrow;
+        ShowMessage(parent,
+                    QStringLiteral("The settings file TARVIK.INI cannot be read (%1). Tarvik runs on its default "
+                                   "settings and leaves the file as it is.")
+                        .arg(FromCp1252(startup.error)),
+                    QStringLiteral("Tarvik"), BoxIcon::Warning, BoxButtons::Ok, true);
+        return;
+    }
+    case StartupSettings::Outcome::CreateFailed: {
+        ArrowCursor arrow;
+        ShowMessage(parent,
+                    QStringLiteral("Unable to create the settings file TARVIK.INI (%1). Tarvik runs on its default "
+                                   "settings.")
+                        .arg(FromCp1252(startup.error)),
+                    QStringLiteral("Disk error"), BoxIcon::Warning, BoxButtons::Ok, true);
+        return;
+    }
+    case StartupSettings::Outcome::Created:
+        break;
+    }
+    // First start: the welcome dialog, then the station setup on the defaults.
+    ArrowCursor arrow;
+    {
+        FirstTimeDialog welcome(parent);
+        welcome.exec();
+    }
+    DialogScope scope(frame, help::kStationSetup);
+    StationSettings& settings = frame.State().station;
+    ExecStationSetup(parent, settings, StationSetupTextsFrom(settings), frame.DataDirectory(),
+                     [&frame] { frame.ShowHelpTopic(frame.HelpContext()); });
+}
+
+} // namespace tarvik::shell::settings

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "shell/core/SettingsFile.h"
+#include "shell/core/StationSetup.h"
+
+class QWidget;
+
+namespace tarvik::shell {
+class FrameServices;
+}
+
+namespace tarvik::shell::settings {
+
+/// Installs the settings commands: 214 "&Modify  TARVIK.INI", 236 "C&hange
+/// station elements...", 266 "So&und settings...", and makes the program's
+/// voice announcer (State().voice) when there is none.
+void InstallSettingsCommands(FrameServices& frame);
+
+/// The settings steps of start-up, once, before the frame starts: the welcome
+/// announcement when "WelcomePhrase" of TARVIK.INI is not 0 (default 1), then
+/// the station settings read from TARVIK.INI into State().station. Only when
+/// the file does not exist, the first-time setup writes it and shows the
+/// welcome dialog and the station setup. A file that exists but cannot be
+/// read is reported; the program then runs on defaults and writes nothing.
+void RunSettingsStartup(FrameServices& frame);
+
+/// Command 236: the station setup dialog on the frame's settings.
+void RunStationSetup(FrameServices& frame);
+/// Command 266: the sound options dialog.
+void RunSoundOptions(FrameServices& frame);
+/// Command 214: TARVIK.INI as a plain text document.
+void OpenSettingsForEditing(FrameServices& frame);
+
+/// Runs the station setup dialog on `settings` (the dialog, its city list,
+/// and on OK the thirteen keys written to settingsPath). Returns true when OK
+/// was pressed; settings then holds the new values even if the file could not
+/// be written, which is reported. showHelp opens the help topic (may be empty).
+bool ExecStationSetup(QWidget* parent, StationSettings& settings, const StationSetupTexts& initial,
+                      const std::filesystem::path& dataDirectory, const std::function<void()>& showHelp);
+
+/// Repaints every map window after a change of the station or of the
+/// display preferences.
+void RedrawMapWindows(FrameServices& frame);
+
+/// The messages of this part of the program.
+inline constexpr const char* kCityProblemText = "Problem reading CITY.DAT city database file";
+
+} // namespace tarvik::shell::settings
