@@ -105,13 +105,24 @@ int CommandContext::Exec(QDialog& dialog) const
     return dialog.exec();
 }
 
-void CommandContext::Warn(const QString& text, const QString& caption) const
+void CommandContext::Message(MessageKind kind, const QString& text, const QString& caption) const
 {
-    if (m_options.warn) {
-        m_options.warn(text, caption);
+    if (m_options.showMessage) {
+        m_options.showMessage(kind, text, caption);
         return;
     }
-    shell::ShowMessage(frame.FrameWidget(), text, caption, shell::BoxIcon::Warning, shell::BoxButtons::Ok, true);
+    QWidget* parent = frame.FrameWidget();
+    switch (kind) {
+    case MessageKind::Warning:
+        shell::ShowMessage(parent, text, caption, shell::BoxIcon::Warning, shell::BoxButtons::Ok, true);
+        break;
+    case MessageKind::Error:
+        shell::ShowMessage(parent, text, caption, shell::BoxIcon::Stop);
+        break;
+    case MessageKind::Information:
+        shell::ShowMessage(parent, text, caption, shell::BoxIcon::Information);
+        break;
+    }
 }
 
 void CommandContext::WarnInvalidElements(const std::string& normalisedName) const
@@ -160,23 +171,21 @@ void CommandContext::Backup(const SatelliteList& list) const
 {
     const SaveResult result = BackupSatelliteList(list, frame.DataDirectory());
     if (!result.ok)
-        shell::ShowError(frame.FrameWidget(), QStringLiteral("Could not write %1: %2")
-                                                  .arg(QString::fromLatin1(kSatelliteBackupFile),
-                                                       QString::fromStdString(result.error)));
+        Error(QStringLiteral("Could not write %1: %2")
+                  .arg(QString::fromLatin1(kSatelliteBackupFile), QString::fromStdString(result.error)));
 }
 
 bool CommandContext::Save(SatelliteList& list) const
 {
     const SaveResult result = SaveSatelliteList(list, frame.DataDirectory());
     if (!result.ok) {
-        shell::ShowError(frame.FrameWidget(), QStringLiteral("Could not write %1: %2")
-                                                  .arg(QString::fromLatin1(kSatelliteFile),
-                                                       QString::fromStdString(result.error)));
+        Error(QStringLiteral("Could not write %1: %2")
+                  .arg(QString::fromLatin1(kSatelliteFile), QString::fromStdString(result.error)));
         return false;
     }
     if (result.keptDamagedFile)
-        shell::ShowMessage(frame.FrameWidget(), QString::fromLatin1(kDamagedFileKeptMessage),
-                           QString::fromLatin1(kSatelliteFile), shell::BoxIcon::Information);
+        Message(MessageKind::Information, QString::fromLatin1(kDamagedFileKeptMessage),
+                QString::fromLatin1(kSatelliteFile));
     return true;
 }
 

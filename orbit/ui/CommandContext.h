@@ -36,8 +36,11 @@ public:
     shell::FrameServices& frame;
 
     int Exec(QDialog& dialog) const;
+    void Message(MessageKind kind, const QString& text, const QString& caption) const;
     /// Exclamation icon, warning beep.
-    void Warn(const QString& text, const QString& caption) const;
+    void Warn(const QString& text, const QString& caption) const { Message(MessageKind::Warning, text, caption); }
+    /// Caption "Error".
+    void Error(const QString& text) const { Message(MessageKind::Error, text, QStringLiteral("Error")); }
     /// "Satellite: NAME" and the invalid-element text.
     void WarnInvalidElements(const std::string& normalisedName) const;
     std::optional<std::filesystem::path> ChooseFile(ElementFileKind kind) const;

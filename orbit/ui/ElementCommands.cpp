@@ -12,7 +12,6 @@
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
 #include "shell/base/FrameServices.h"
-#include "shell/base/MessageBoxes.h"
 
 namespace tarvik::orbit::ui {
 
@@ -84,21 +83,19 @@ void RunImport(CommandContext& ctx, ElementFileKind kind, bool readAll)
                                     readAll ? ImportMode::ReadAll : ImportMode::Update, ctx.CurrentYear(), report,
                                     &ctx.Active(), ctx.frame.DataDirectory());
     }
-    QWidget* parent = ctx.frame.FrameWidget();
     const QString fileName = QString::fromStdString(file->filename().string());
     if (!summary) {
-        shell::ShowError(parent, QStringLiteral("Could not read the element file %1.").arg(fileName));
+        ctx.Error(QStringLiteral("Could not read the element file %1.").arg(fileName));
         return;
     }
     if (!summary->save.ok) {
-        shell::ShowError(parent, QStringLiteral("Could not write %1: %2")
-                                     .arg(QString::fromLatin1(kSatelliteFile),
-                                          QString::fromStdString(summary->save.error)));
+        ctx.Error(QStringLiteral("Could not write %1: %2")
+                      .arg(QString::fromLatin1(kSatelliteFile), QString::fromStdString(summary->save.error)));
         return;
     }
     if (summary->save.keptDamagedFile)
-        shell::ShowMessage(parent, QString::fromLatin1(kDamagedFileKeptMessage), QString::fromLatin1(kSatelliteFile),
-                           shell::BoxIcon::Information);
+        ctx.Message(MessageKind::Information, QString::fromLatin1(kDamagedFileKeptMessage),
+                    QString::fromLatin1(kSatelliteFile));
     if (!summary->fileComplete)
         ctx.Warn(QStringLiteral("%1 could not be read to its end.\r\nThe element sets before that point have "
                                 "been taken over.")

@@ -23,6 +23,13 @@ namespace tarvik::orbit::ui {
 /// Which element file a file dialog asks for.
 enum class ElementFileKind { Amsat, TwoLine };
 
+/// The kinds of message box the commands show.
+enum class MessageKind {
+    Warning,     ///< exclamation icon and the warning beep (invalid element sets)
+    Error,       ///< a file could not be read or written
+    Information, ///< something the user should know, no fault
+};
+
 /// Seams for the parts that wait for a person. The defaults show the real
 /// dialogs and read the PC clock; tests replace them.
 struct ElementCommandOptions {
@@ -30,8 +37,8 @@ struct ElementCommandOptions {
     std::function<std::optional<std::filesystem::path>(ElementFileKind)> chooseFile;
     /// Runs a modal dialog and returns its result code (default: exec()).
     std::function<int(QDialog&)> execDialog;
-    /// A message box with the exclamation icon and the warning beep.
-    std::function<void(const QString& text, const QString& caption)> warn;
+    /// A message box (QMessageBox with that caption, text and icon).
+    std::function<void(MessageKind kind, const QString& text, const QString& caption)> showMessage;
     /// The PC clock: local date and time with hundredths.
     std::function<CalendarTime()> localClock;
 };

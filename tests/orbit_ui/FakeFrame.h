@@ -34,6 +34,7 @@ public:
     shell::BaseChildWindow* ActiveChild() const override { return nullptr; }
     std::vector<shell::BaseChildWindow*> ChildWindows() const override { return children; }
     shell::BaseChildWindow* CurrentMap() const override { return nullptr; }
+    QPrinter* ChoosePrinter() override { return nullptr; }
     shell::CommandRegistry& Commands() override { return m_commands; }
     void ExecuteCommand(int id) override;
     void RefreshCommandStates() override { ++refreshes; }

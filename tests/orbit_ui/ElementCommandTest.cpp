@@ -1,0 +1,227 @@
+// The element commands through the registry: imports with the file dialog
+// replaced, the Keplerian Elements dialog and the modes dialog.
+
+#include <gtest/gtest.h>
+
+#include "orbit/ActiveSatellite.h"
+#include "orbit/ElementImport.h"
+#include "orbit/ui/ElementCommands.h"
+#include "shell/base/BaseChildWindow.h"
+#include "tests/orbit_ui/CommandTestSupport.h"
+
+using namespace tarvik;
+using namespace tarvik::orbit;
+using namespace tarvik::orbit::ui;
+using namespace tarvik::orbit::ui::test;
+using tarvik::test::Fixture;
+using tarvik::test::ReadBytes;
+
+namespace {
+
+// SATELLIT.DAT holds 6-byte reals: 39 bits of fraction.
+constexpr double kEpochStep = 2e-8;
+constexpr double kStored = 1e-9;
+
+/// A map window as far as a refresh sees it.
+class FakeMap : public shell::BaseChildWindow, public OrbitModelHolder {
+public:
+    using BaseChildWindow::BaseChildWindow;
+    void ReloadOrbitModels(const SatelliteList& list) override { reloadedWith = list.size(); }
+    std::size_t reloadedWith = 0;
+};
+
+const SatelliteRecord& Entry(const SatelliteList& list, const std::string& name)
+{
+    const auto index = list.Find(name);
+    EXPECT_TRUE(index) << name;
+    return list[index.value_or(0)];
+}
+
+} // namespace
+
+TEST(ElementCommands, NasaUpdateAndReadAllThroughTheMenu)
+{
+    CommandBench bench;
+    FakeMap map(bench.frame());
+    bench.frame().children.push_back(&map);
+
+    bench.nextFile = Fixture("orbit_ui/sats.tle");
+    bench.Run(237);
+    ASSERT_EQ(bench.fileDialogs, std::vector<ElementFileKind>{ElementFileKind::TwoLine});
+    EXPECT_EQ(bench.fileDialogHelp, std::vector<int>{40004});
+    SatelliteList list = bench.List();
+    ASSERT_EQ(list.size(), 5u); // the sun and four
+    EXPECT_NEAR(Entry(list, "Uo-11").elements.epoch, 18020.70748358, kEpochStep);
+    ASSERT_TRUE(bench.frame().ActiveSatellite());
+    EXPECT_EQ(bench.frame().ActiveSatellite()->name, " sun"); // none before: the first entry
+    EXPECT_EQ(map.reloadedWith, 5u);
+    EXPECT_TRUE(bench.warnings.empty());
+
+    // UO-11 active, with a beacon the update must keep.
+    SatelliteRecord uo11 = Entry(list, "Uo-11");
+    uo11.beaconMHz = 145.826;
+    uo11.modes[0] = {"J", 0, 255};
+    list.Remove("Uo-11");
+    list.Insert(uo11);
+    ASSERT_TRUE(SaveSatelliteList(list, bench.dir()).ok);
+    bench.frame().SetActiveSatellite(uo11);
+
+    bench.nextFile = Fixture("orbit_ui/newer.tle");
+    bench.Run(237);
+    const SatelliteRecord* active = bench.frame().ActiveSatellite();
+    ASSERT_TRUE(active);
+    EXPECT_EQ(active->name, "Uo-11");
+    EXPECT_NEAR(active->elements.epoch, 18025.70748358, kEpochStep);
+    EXPECT_NEAR(active->beaconMHz, 145.826, kStored);
+    EXPECT_EQ(Entry(bench.List(), "Uo-11").modes[0].name, "J");
+    // The backup holds the list as it was before this import.
+    const SatelliteList backup = ReadSatelliteList(ReadBytes(bench.dir() / "SATELLIT.BAK")).value();
+    EXPECT_NEAR(Entry(backup, "Uo-11").elements.epoch, 18020.70748358, kEpochStep);
+
+    bench.Run(238); // read all: defaults again
+    EXPECT_EQ(bench.frame().ActiveSatellite()->beaconMHz, 0);
+    EXPECT_NEAR(Entry(bench.List(), "Uo-11").beaconMHz, 0, kStored);
+
+    // Cancel in the file dialog changes nothing.
+    const auto before = ReadBytes(bench.dir() / "SATELLIT.DAT");
+    bench.nextFile.reset();
+    bench.Run(238);
+    EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
+}
+
+TEST(ElementCommands, AmsatImportAndRejectedSets)
+{
+    CommandBench bench;
+    bench.nextFile = Fixture("orbit_ui/sats.txt");
+    bench.Run(228);
+    ASSERT_EQ(bench.fileDialogs, std::vector<ElementFileKind>{ElementFileKind::Amsat});
+    const SatelliteList list = bench.List();
+    EXPECT_TRUE(list.Find("Ao-7"));
+    EXPECT_TRUE(list.Find("Uo-11"));
+    EXPECT_NEAR(Entry(list, "Ao-7").elements.inclination, 101.666, kStored);
+
+    bench.nextFile = Fixture("orbit_ui/bad.tle");
+    bench.Run(237);
+    ASSERT_EQ(bench.warnings.size(), 1u);
+    EXPECT_EQ(bench.warnings[0].caption, "Satellite: Fo-99");
+    EXPECT_EQ(bench.warnings[0].text, kInvalidElementText);
+    EXPECT_FALSE(bench.List().Find("Fo-99"));
+
+    // A file that cannot be read is said, and nothing is written.
+    const auto before = ReadBytes(bench.dir() / "SATELLIT.DAT");
+    bench.nextFile = bench.dir() / "missing.tle";
+    bench.Run(224);
+    ASSERT_EQ(bench.warnings.size(), 2u);
+    EXPECT_EQ(bench.warnings[1].kind, MessageKind::Error);
+    EXPECT_EQ(bench.warnings[1].text, "Could not read the element file missing.tle.");
+    EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
+}
+
+TEST(ElementCommands, ManualEntryRefusesBadValuesAndKeepsTheTyping)
+{
+    CommandBench bench;
+    bench.WriteList({});
+    bench.script.push_back([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "PRIMARYELEMDLG");
+        for (int id : {101, 112, 102, 103, 104, 105, 106, 107, 108, 109, 111})
+            EXPECT_TRUE(Field(dialog, id).isEmpty()) << id;
+        SetField(dialog, 101, "TEST-SAT");
+        SetField(dialog, 112, "1996");
+        SetField(dialog, 102, "123.5");
+        SetField(dialog, 103, "10");
+        SetField(dialog, 104, "14.2");
+        SetField(dialog, 105, "98.5");
+        SetField(dialog, 106, "1.2"); // out of range
+        SetField(dialog, 107, "20");
+        SetField(dialog, 108, "30");
+        SetField(dialog, 109, "1234");
+        SetField(dialog, 111, "0");
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(bench.warnings.size(), 1u);
+        EXPECT_EQ(Field(dialog, 105), "98.5"); // nothing lost
+        SetField(dialog, 106, "0.001");
+        dialog.accept();
+        return dialog.result();
+    });
+    bench.Run(231);
+    ASSERT_EQ(bench.seen.size(), 1u);
+    EXPECT_EQ(bench.seen[0].helpContext, 40013);
+    EXPECT_TRUE(bench.seen[0].trackingPaused);
+    ASSERT_EQ(bench.warnings.size(), 1u);
+    EXPECT_EQ(bench.warnings[0].caption, "Satellite: Test-sat");
+
+    const SatelliteRecord& stored = Entry(bench.List(), "Test-sat");
+    EXPECT_NEAR(stored.elements.epoch, 96123.5, kEpochStep);
+    EXPECT_NEAR(stored.elements.eccentricity, 0.001, kStored);
+    EXPECT_EQ(stored.attitudeLat, kNoAttitude);
+    EXPECT_NEAR(stored.beaconMHz, 0, kStored);
+    ASSERT_TRUE(bench.frame().ActiveSatellite());
+    EXPECT_EQ(bench.frame().ActiveSatellite()->name, "Test-sat");
+}
+
+TEST(ElementCommands, EditingTheActiveSatelliteReplacesItWhateverItsEpoch)
+{
+    CommandBench bench;
+    bench.nextFile = Fixture("orbit_ui/sats.tle");
+    bench.Run(237);
+    SatelliteRecord ao7 = Entry(bench.List(), "Ao-7");
+    ao7.beaconMHz = 145.9775;
+    bench.frame().SetActiveSatellite(ao7);
+
+    bench.script.push_back([&](QDialog& dialog) {
+        EXPECT_EQ(Field(dialog, 101), "Ao-7");
+        EXPECT_EQ(Field(dialog, 112), "2018");
+        EXPECT_TRUE(Field(dialog, 102).startsWith("20.928827")) << Field(dialog, 102).toStdString();
+        EXPECT_EQ(Field(dialog, 105), "101.66600000");
+        EXPECT_EQ(Field(dialog, 109), "97591");
+        SetField(dialog, 102, "10.5"); // an earlier epoch
+        SetField(dialog, 104, "12.6");
+        dialog.accept();
+        return dialog.result();
+    });
+    bench.Run(227);
+    const SatelliteRecord& stored = Entry(bench.List(), "Ao-7");
+    EXPECT_NEAR(stored.elements.epoch, 18010.5, kEpochStep);
+    EXPECT_NEAR(stored.elements.meanMotion, 12.6, kStored);
+    EXPECT_NEAR(stored.beaconMHz, 145.9775, kStored); // carried over
+    EXPECT_EQ(bench.frame().ActiveSatellite()->elements.meanMotion, 12.6);
+
+    // Cancel stores nothing.
+    const auto before = ReadBytes(bench.dir() / "SATELLIT.DAT");
+    bench.script.push_back([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
+    bench.Run(227);
+    EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
+}
+
+TEST(ElementCommands, ModesDialogStoresIntoTheActiveSatelliteAndTheList)
+{
+    CommandBench bench;
+    bench.nextFile = Fixture("orbit_ui/sats.tle");
+    bench.Run(237);
+    bench.frame().SetActiveSatellite(Entry(bench.List(), "Lo-19"));
+    bench.script.push_back([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), "MODESDLG");
+        EXPECT_EQ(Field(dialog, 100), "0.000");
+        SetField(dialog, 100, "437.125");
+        SetField(dialog, 101, "12.5");
+        SetField(dialog, 102, "200");
+        SetField(dialog, 103, "JD");
+        SetField(dialog, 104, "1");
+        SetField(dialog, 105, "255");
+        dialog.accept();
+        return dialog.result();
+    });
+    bench.Run(234);
+    EXPECT_EQ(bench.seen.back().helpContext, 40013);
+    const SatelliteRecord& stored = Entry(bench.List(), "Lo-19");
+    EXPECT_NEAR(stored.beaconMHz, 437.125, kStored);
+    EXPECT_NEAR(stored.attitudeLat, 12.5, kStored);
+    EXPECT_NEAR(stored.attitudeLon, 200, kStored);
+    EXPECT_EQ(stored.modes[0], (TransponderMode{"JD", 1, 255}));
+    EXPECT_NEAR(bench.frame().ActiveSatellite()->beaconMHz, 437.125, kStored);
+
+    // Without an active satellite the command opens nothing.
+    bench.frame().State().activeSatellite.Clear();
+    bench.Run(234);
+}
