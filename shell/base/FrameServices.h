@@ -16,6 +16,7 @@
 
 class QFont;
 class QMdiSubWindow;
+class QPrinter;
 class QWidget;
 
 namespace tarvik::orbit {
@@ -98,6 +99,11 @@ public:
     virtual std::vector<BaseChildWindow*> ChildWindows() const = 0;
     /// The active map window, or null (target of "A&dd active satellite to current map").
     virtual BaseChildWindow* CurrentMap() const = 0;
+
+    /// Asks for the printer of a print job: the platform print dialog, preset
+    /// to the printer chosen with "P&rinter setup...". Null when cancelled.
+    /// The printer belongs to the frame.
+    virtual QPrinter* ChoosePrinter() = 0;
 
     // ---- commands ----
     virtual CommandRegistry& Commands() = 0;

@@ -1,0 +1,102 @@
+// TARVIK: start-up in the documented order, the message loop, and shutdown.
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+#include <cstdio>
+#include <filesystem>
+
+#include "orbit/ActiveSatellite.h"
+#include "orbit/SatelliteList.h"
+#include "shell/app/InstallSubsystems.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/core/SettingsFile.h"
+#include "shell/ui/FrameWindow.h"
+#include "shell/ui/SplashWindow.h"
+
+namespace {
+
+constexpr int kSplashMinimumMs = 1200;
+
+// "--dir DIR" makes DIR the data directory; otherwise the current directory is.
+bool TakeDataDirectory(const QStringList& args, QString& error)
+{
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--dir")) {
+            if (i + 1 >= args.size()) {
+                error = QStringLiteral("--dir needs the name of the data directory.");
+                return false;
+            }
+            const QString dir = args[i + 1];
+            if (!QDir(dir).exists() || !QDir::setCurrent(dir)) {
+                error = QStringLiteral("The data directory \"%1\" cannot be used.").arg(dir);
+                return false;
+            }
+            ++i;
+        } else if (args[i].startsWith(QLatin1String("--dir="))) {
+            const QString dir = args[i].mid(6);
+            if (!QDir(dir).exists() || !QDir::setCurrent(dir)) {
+                error = QStringLiteral("The data directory \"%1\" cannot be used.").arg(dir);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvik"));
+    QString error;
+    if (!TakeDataDirectory(QApplication::arguments(), error)) {
+        std::fprintf(stderr, "tarvik: %s\n", error.toLocal8Bit().constData());
+        tarvik::shell::ShowMessage(nullptr, error, QStringLiteral("Tarvik"),
+                                   tarvik::shell::BoxIcon::Stop);
+        return 1;
+    }
+
+    QElapsedTimer splashTime;
+    splashTime.start();
+    auto splash = std::make_unique<tarvik::shell::SplashWindow>();
+    splash->show();
+    QApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    tarvik::shell::FrameWindow frame(std::filesystem::current_path());
+    auto& state = frame.State();
+
+    // Station and QSO defaults.
+    if (auto settings = tarvik::shell::ReadStationSettings(tarvik::shell::kSettingsFileName)) {
+        state.station = *settings;
+    } else if (auto entered = tarvik::shell::RunFirstTimeSetup(frame)) {
+        state.station = *entered;
+    } else {
+        state.station = tarvik::shell::StationSettings{};
+        state.station.station.location = "qth";
+    }
+
+    tarvik::shell::RunSubsystemStartup(frame);
+
+    // The first satellite of the database becomes the active satellite.
+    const int year = QDate::currentDate().year();
+    const tarvik::orbit::SatelliteList list = tarvik::orbit::LoadSatelliteList(year);
+    tarvik::orbit::PickInitialActiveSatellite(state.activeSatellite, list);
+
+    tarvik::shell::InstallSubsystemCommands(frame);
+
+    while (splashTime.elapsed() < kSplashMinimumMs) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+    splash.reset();
+    QApplication::restoreOverrideCursor();
+
+    frame.show();
+    frame.Start();
+    return QApplication::exec();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QFont>
+#include <vector>
+
+#include "shell/base/DocumentKind.h"
+
+namespace tarvik::shell {
+
+class FrameServices;
+
+/// Screen tab stops of a document kind in pixels from the text origin (zeros
+/// after the last stop are left out); empty = the default stops.
+std::vector<int> ScreenTabStops(DocumentKind kind);
+
+/// The font a document kind is shown in: TextFont for logbooks, the
+/// fixed-pitch font otherwise.
+QFont DocumentFont(const FrameServices& frame, DocumentKind kind);
+
+} // namespace tarvik::shell

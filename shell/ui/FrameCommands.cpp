@@ -1,0 +1,243 @@
+// The commands the frame carries out itself, and the document windows it opens.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "platform/qt/HelpViewer.h"
+#include "shell/base/CommandIds.h"
+#include "shell/base/FileDialogs.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/ui/AboutDialog.h"
+#include "shell/ui/FrameWindow.h"
+#include "shell/ui/LargeTextViewer.h"
+#include "shell/ui/PrinterSetupDialog.h"
+#include "shell/ui/ReportWindow.h"
+#include "shell/ui/TextFileWindow.h"
+
+namespace tarvik::shell {
+
+bool FrameWindow::RunFrameCommand(int id)
+{
+    switch (id) {
+    case cmd::kNew: CommandNew(); return true;
+    case cmd::kOpen: CommandOpen(); return true;
+    case cmd::kPrinterSetup: CommandPrinterSetup(); return true;
+    case cmd::kExit: close(); return true;
+    case cmd::kTile: m_mdi->tileSubWindows(); return true;
+    case cmd::kCascade: m_mdi->cascadeSubWindows(); return true;
+    case cmd::kCloseAll: m_mdi->closeAllSubWindows(); return true;
+    case cmd::kArrangeIcons: {
+        // Minimised children line up along the bottom of the client area.
+        int x = 0;
+        for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+            if (sub->isMinimized()) {
+                sub->move(x, m_mdi->viewport()->height() - sub->height());
+                x += sub->width();
+            }
+        }
+        return true;
+    }
+    case cmd::kViewLogbook: CommandViewLogbook(); return true;
+    case cmd::kEditPrefixes: OpenDocument("PREFIXES.DAT", DocumentKind::PrefixTable); return true;
+    case cmd::kModifyIni: OpenDocument("TARVIK.INI", DocumentKind::PlainText); return true;
+    case cmd::kThickTrace: CommandToggleTrace(true); return true;
+    case cmd::kSmallTrace: CommandToggleTrace(false); return true;
+    case cmd::kBigButtons: CommandToolbarButtons(true); return true;
+    case cmd::kSmallButtons: CommandToolbarButtons(false); return true;
+    case cmd::kSaveSettingsOnExit: m_state.saveSettingsOnExit = !m_state.saveSettingsOnExit; return true;
+    case cmd::kContextHelp:
+    case cmd::kHelpContents:
+    case cmd::kHelpSearch:
+    case cmd::kHowToUseHelp: CommandHelp(id); return true;
+    case cmd::kAbout: CommandAbout(); return true;
+    default: return false;
+    }
+}
+
+void FrameWindow::CommandNew()
+{
+    BaseChildWindow* window = m_logBookFactory
+        ? m_logBookFactory(*this, QString())
+        : new TextFileWindow(*this, DocumentKind::LogBook);
+    if (window)
+        AddChildWindow(window, true);
+}
+
+void FrameWindow::CommandOpen()
+{
+    FileDialogOptions options;
+    options.filter = QStringLiteral("Logbook files (*.LOG)");
+    options.defaultSuffix = QStringLiteral("log");
+    options.helpContext = help::kFileAndLogbook;
+    const QString name = AskOpenFileName(*this, options);
+    if (!name.isEmpty())
+        OpenByExtension(name);
+}
+
+BaseChildWindow* FrameWindow::OpenByExtension(const QString& fileName)
+{
+    const bool logbook = fileName.endsWith(QLatin1String("LOG"), Qt::CaseInsensitive);
+    return OpenDocument(fileName.toStdString(), logbook ? DocumentKind::LogBook : DocumentKind::PlainText);
+}
+
+TextFileWindow* FrameWindow::FindTextWindow(const QString& fileName) const
+{
+    const QString wanted = QFileInfo(fileName).absoluteFilePath();
+    for (BaseChildWindow* child : ChildWindows()) {
+        auto* text = qobject_cast<TextFileWindow*>(child);
+        if (text && !text->FileName().isEmpty()
+            && QFileInfo(text->FileName()).absoluteFilePath() == wanted)
+            return text;
+    }
+    return nullptr;
+}
+
+void FrameWindow::CommandViewLogbook()
+{
+    const QString name = QString::fromStdString(m_state.station.qso.logbookFile);
+    // An open window on the default logbook is brought forward, not opened twice.
+    if (TextFileWindow* open = FindTextWindow(name)) {
+        for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+            if (sub->widget() == open) {
+                if (sub->isMinimized())
+                    sub->showNormal();
+                m_mdi->setActiveSubWindow(sub);
+            }
+        }
+        return;
+    }
+    OpenDocument(name.toStdString(), DocumentKind::LogBook);
+}
+
+BaseChildWindow* FrameWindow::OpenDocument(const std::string& fileName, DocumentKind kind)
+{
+    const QString name = QString::fromStdString(fileName);
+    const QFileInfo info(name);
+    const qint64 limit = kind == DocumentKind::CallbookResult ? kLargeCallbookResultThreshold
+                                                              : kLargeFileThreshold;
+    BaseChildWindow* window = nullptr;
+    if (info.exists() && info.size() > limit)
+        window = new LargeTextViewer(*this, name, kind);
+    else if (kind == DocumentKind::LogBook && m_logBookFactory)
+        window = m_logBookFactory(*this, name);
+    else
+        window = new TextFileWindow(*this, kind, name);
+    if (window)
+        AddChildWindow(window, kind == DocumentKind::LogBook && qobject_cast<TextFileWindow*>(window));
+    return window;
+}
+
+std::unique_ptr<TextReport> FrameWindow::OpenReportWindow(const QString& title)
+{
+    auto* window = new TextFileWindow(*this, DocumentKind::PlainText);
+    window->setWindowTitle(title);
+    AddChildWindow(window);
+    return std::make_unique<ReportHandle>(window, m_reports);
+}
+
+void FrameWindow::CommandToggleTrace(bool thick)
+{
+    auto& prefs = m_state.displayPreferences;
+    if (thick)
+        map::ToggleThickTrace(prefs);
+    else
+        map::ToggleSmallTrace(prefs);
+}
+
+void FrameWindow::CommandToolbarButtons(bool big)
+{
+    // Choosing the checked size does nothing; the toolbar follows the switch.
+    m_state.displayPreferences.bigButtons = big;
+}
+
+void FrameWindow::SetPrintToFile(const QString& pdfPath)
+{
+    m_printToFile = pdfPath;
+}
+
+QPrinter* FrameWindow::ChoosePrinter()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!m_printToFile.isEmpty()) {
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(m_printToFile);
+        return m_printer.get();
+    }
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
+        m_printer->setOutputFileName(QDir::current().absoluteFilePath(QStringLiteral("TARVIK.PDF")));
+    TrackingPause pause(*this);
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    return dialog.exec() == QDialog::Accepted ? m_printer.get() : nullptr;
+}
+
+void FrameWindow::CommandPrinterSetup()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    DialogScope scope(*this, m_helpContext);
+    PrinterSetupDialog dialog(*m_printer, this);
+    dialog.exec();
+}
+
+void FrameWindow::CommandAbout()
+{
+    DialogScope scope(*this, m_helpContext);
+    AboutDialog dialog(this);
+    dialog.exec();
+}
+
+platform::HelpViewer* FrameWindow::HelpWindow() const
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal) {
+        if (auto* inDialog = modal->findChild<platform::HelpViewer*>(QString(), Qt::FindDirectChildrenOnly))
+            return inDialog;
+    }
+    return m_helpViewer;
+}
+
+platform::HelpViewer* FrameWindow::EnsureHelpViewer()
+{
+    // While a dialog is open the viewer belongs to it, so that both stay usable.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (auto* existing = modal->findChild<platform::HelpViewer*>(QString(), Qt::FindDirectChildrenOnly))
+            return existing;
+        auto* viewer = new platform::HelpViewer(QStringLiteral(":/help"), modal);
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        return viewer;
+    }
+    if (!m_helpViewer) {
+        m_helpViewer = new platform::HelpViewer(QStringLiteral(":/help"));
+        m_helpViewer->setWindowIcon(windowIcon());
+    }
+    return m_helpViewer;
+}
+
+void FrameWindow::ShowHelpTopic(int context)
+{
+    EnsureHelpViewer()->ShowTopic(context);
+}
+
+void FrameWindow::CommandHelp(int id)
+{
+    platform::HelpViewer* viewer = EnsureHelpViewer();
+    switch (id) {
+    case cmd::kContextHelp: viewer->ShowTopic(m_helpContext); break;
+    case cmd::kHelpContents: viewer->ShowContents(); break;
+    case cmd::kHelpSearch:
+        viewer->ShowTopic(m_helpContext);
+        viewer->ShowSearch();
+        break;
+    case cmd::kHowToUseHelp: viewer->ShowHowToUse(); break;
+    default: break;
+    }
+}
+
+} // namespace tarvik::shell

@@ -1,0 +1,450 @@
+#include "shell/ui/FrameWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QTimerEvent>
+
+#include "platform/qt/HelpViewer.h"
+#include "shell/base/CommandIds.h"
+#include "shell/base/DesktopStore.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/ui/Artwork.h"
+#include "shell/ui/LargeTextViewer.h"
+#include "shell/ui/MenuTable.h"
+#include "shell/ui/ReportWindow.h"
+#include "shell/ui/TextFileWindow.h"
+
+namespace tarvik::shell {
+namespace {
+
+constexpr int kTimerPeriodMs = 50;
+
+QFont MakeFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QString MenuText(const MenuEntry& entry)
+{
+    QString text = QString::fromLatin1(entry.text.data(), qsizetype(entry.text.size()));
+    if (!entry.hint.empty())
+        text += QLatin1Char('\t') + QString::fromLatin1(entry.hint.data(), qsizetype(entry.hint.size()));
+    return text;
+}
+
+} // namespace
+
+FrameWindow::FrameWindow(std::filesystem::path dataDirectory, QWidget* parent)
+    : QMainWindow(parent), m_dataDirectory(std::move(dataDirectory)),
+      m_textFont(MakeFont(13, false)), m_smallTextFont(MakeFont(12, false)),
+      m_labelFont(MakeFont(12, true))
+{
+    setObjectName(QStringLiteral("Tarvik"));
+    setWindowTitle(QStringLiteral("Tarvik v3.0 for Windows"));
+    setWindowIcon(WorldIcon());
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MdiClient"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setBackground(QColor(128, 128, 128));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { OnActivationChanged(); });
+    m_state.station.station.location = "qth";
+    m_timerStarter = [this] { return startTimer(kTimerPeriodMs, Qt::PreciseTimer); };
+    BuildMenus();
+    BuildAccelerators();
+    qApp->installEventFilter(this);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    setGeometry(screen);
+}
+
+FrameWindow::~FrameWindow()
+{
+    qApp->removeEventFilter(this);
+    StopTimer();
+    delete m_helpViewer;
+}
+
+void FrameWindow::BuildMenus()
+{
+    QMenu* top = nullptr;
+    std::vector<QMenu*> stack;
+    for (const MenuEntry& entry : MenuTree()) {
+        QMenu* current = stack.empty() ? top : stack.back();
+        switch (entry.kind) {
+        case MenuEntryKind::TopMenu:
+            top = menuBar()->addMenu(MenuText(entry));
+            stack.clear();
+            m_menus.push_back(top);
+            break;
+        case MenuEntryKind::SubMenu:
+            stack.push_back(current->addMenu(MenuText(entry)));
+            m_menus.push_back(stack.back());
+            break;
+        case MenuEntryKind::EndSubMenu:
+            stack.pop_back();
+            break;
+        case MenuEntryKind::Separator:
+            current->addSeparator();
+            break;
+        case MenuEntryKind::Item: {
+            QAction* action = current->addAction(MenuText(entry));
+            action->setObjectName(QStringLiteral("cmd_%1").arg(entry.command));
+            action->setData(entry.command);
+            action->setCheckable(entry.checkable);
+            action->setChecked(entry.checkedInResource);
+            // A check item's mark is set by the command, not by Qt's toggle.
+            const int id = entry.command;
+            connect(action, &QAction::triggered, this, [this, id, action] {
+                if (action->isCheckable())
+                    action->setChecked(!action->isChecked());
+                ExecuteCommand(id);
+            });
+            m_actions[id] = action;
+            break;
+        }
+        }
+    }
+    for (QMenu* menu : m_menus) {
+        connect(menu, &QMenu::aboutToShow, this, &FrameWindow::RefreshCommandStates);
+        connect(menu, &QMenu::aboutToHide, this,
+                [this] { QTimer::singleShot(0, this, &FrameWindow::CheckMenuPauseEnd); });
+    }
+    // The MDI child list follows the fixed items of "&Window".
+    QMenu* windowMenu = m_menus.empty() ? nullptr : menuBar()->actions().at(kWindowMenuIndex)->menu();
+    if (windowMenu) {
+        QAction* listStart = windowMenu->addSeparator();
+        connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu, listStart] {
+            const QList<QAction*> actions = windowMenu->actions();
+            for (qsizetype i = actions.indexOf(listStart) + 1; i < actions.size(); ++i)
+                windowMenu->removeAction(actions[i]), delete actions[i];
+            const QList<QMdiSubWindow*> list = m_mdi->subWindowList(QMdiArea::CreationOrder);
+            listStart->setVisible(!list.isEmpty());
+            int n = 1;
+            for (QMdiSubWindow* sub : list) {
+                QAction* a = windowMenu->addAction(
+                    QStringLiteral("&%1 %2").arg(n++).arg(sub->windowTitle().remove(QStringLiteral("[*]"))));
+                a->setCheckable(true);
+                a->setChecked(sub == m_mdi->currentSubWindow());
+                connect(a, &QAction::triggered, this, [this, sub] { m_mdi->setActiveSubWindow(sub); });
+            }
+        });
+    }
+    menuBar()->installEventFilter(this);
+}
+
+void FrameWindow::BuildAccelerators()
+{
+    for (const Accelerator& accel : Accelerators()) {
+        auto* shortcut = new QShortcut(accel.key, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int id = accel.command;
+        connect(shortcut, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
+    }
+}
+
+void FrameWindow::Start()
+{
+    // Item 102 names the default logbook.
+    if (QAction* view = CommandAction(cmd::kViewLogbook)) {
+        const QString name = QString::fromStdString(m_state.station.qso.logbookFile).toUpper();
+        view->setText(QStringLiteral("&View  ") + name + QStringLiteral("   F4"));
+    }
+    if (m_desktopStore)
+        m_desktopStore->Restore(*this);
+    RefreshCommandStates();
+    if (m_pauseDepth == 0)
+        StartTimer();
+}
+
+void FrameWindow::SetDesktopStore(std::unique_ptr<DesktopStore> store)
+{
+    m_desktopStore = std::move(store);
+}
+
+QAction* FrameWindow::CommandAction(int id) const
+{
+    const auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+// ---- enabling and dispatch ----
+
+bool FrameWindow::CommandIsEnabled(int id) const
+{
+    if (IsCallbookCommand(id) && !m_state.callbookPresent)
+        return false;
+    if (BaseChildWindow* child = ActiveChild()) {
+        if (const auto enabled = child->CommandEnabled(id))
+            return *enabled;
+    }
+    if (IsChildCommand(id))
+        return false;
+    if (const CommandHandler* handler = m_commands.Find(id); handler && handler->enabled)
+        return handler->enabled();
+    return true;
+}
+
+bool FrameWindow::CommandIsChecked(int id, bool& checked) const
+{
+    const auto& prefs = m_state.displayPreferences;
+    switch (id) {
+    case cmd::kThickTrace: checked = prefs.thickTrace; return true;
+    case cmd::kSmallTrace: checked = prefs.smallTrace; return true;
+    case cmd::kBigButtons: checked = prefs.bigButtons; return true;
+    case cmd::kSmallButtons: checked = !prefs.bigButtons; return true;
+    case cmd::kSaveSettingsOnExit: checked = m_state.saveSettingsOnExit; return true;
+    default: break;
+    }
+    if (const CommandHandler* handler = m_commands.Find(id); handler && handler->checked) {
+        checked = handler->checked();
+        return true;
+    }
+    return false;
+}
+
+void FrameWindow::RefreshCommandStates()
+{
+    for (const auto& [id, action] : m_actions) {
+        action->setEnabled(CommandIsEnabled(id));
+        bool checked = false;
+        if (CommandIsChecked(id, checked)) {
+            action->setCheckable(true);
+            action->setChecked(checked);
+        }
+    }
+}
+
+void FrameWindow::ExecuteCommand(int id)
+{
+    if (m_shutDown || !CommandIsEnabled(id))
+        return;
+    QPointer<BaseChildWindow> child = ActiveChild();
+    bool handled = child && child->HandleCommand(id);
+    if (!handled) {
+        if (const CommandHandler* handler = m_commands.Find(id); handler && handler->run) {
+            const auto run = handler->run; // the handler may replace itself
+            run();
+            handled = true;
+        }
+    }
+    if (!handled)
+        RunFrameCommand(id);
+    RefreshCommandStates();
+}
+
+void FrameWindow::OnActivationChanged()
+{
+    QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    auto* now = sub ? qobject_cast<BaseChildWindow*>(sub->widget()) : nullptr;
+    if (now == m_activeChild)
+        return;
+    if (m_activeChild)
+        m_activeChild->Deactivated();
+    m_activeChild = now;
+    m_currentMap = (now && now->IsMapWindow()) ? now : nullptr;
+    if (now) {
+        connect(now, &QObject::destroyed, this, [this, now] {
+            if (m_activeChild == now)
+                m_activeChild = nullptr;
+            if (m_currentMap == now)
+                m_currentMap = nullptr;
+        }, Qt::UniqueConnection);
+    }
+    m_helpContext = now ? now->ActiveHelpContext() : help::kFrame;
+    if (now)
+        now->Activated();
+    RefreshCommandStates();
+}
+
+BaseChildWindow* FrameWindow::ActiveChild() const
+{
+    QMdiSubWindow* sub = m_mdi->currentSubWindow();
+    return sub ? qobject_cast<BaseChildWindow*>(sub->widget()) : nullptr;
+}
+
+std::vector<BaseChildWindow*> FrameWindow::ChildWindows() const
+{
+    std::vector<BaseChildWindow*> out;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* child = qobject_cast<BaseChildWindow*>(sub->widget()))
+            out.push_back(child);
+    }
+    return out;
+}
+
+QMdiSubWindow* FrameWindow::AddChildWindow(BaseChildWindow* window, bool maximised)
+{
+    QMdiSubWindow* sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    if (window->windowIcon().isNull())
+        sub->setWindowIcon(qobject_cast<TextFileWindow*>(window) ? NotesIcon() : WorldIcon());
+    if (maximised)
+        sub->showMaximized();
+    else
+        sub->show();
+    window->setFocus();
+    m_mdi->setActiveSubWindow(sub);
+    OnActivationChanged();
+    connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &FrameWindow::OnActivationChanged); });
+    return sub;
+}
+
+// ---- the timer ----
+
+void FrameWindow::StartTimer()
+{
+    if (m_timerId != 0 || m_shutDown)
+        return;
+    for (;;) {
+        m_timerId = m_timerStarter ? m_timerStarter() : 0;
+        if (m_timerId != 0)
+            return;
+        QWidget* owner = QApplication::focusWidget() ? QApplication::focusWidget()->window() : this;
+        if (ShowMessage(owner, QStringLiteral("Could not Create Timer"), QStringLiteral("Tarvik"),
+                        BoxIcon::Warning, BoxButtons::RetryCancel)
+            != BoxResult::Retry) {
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            return;
+        }
+    }
+}
+
+void FrameWindow::StopTimer()
+{
+    if (m_timerId != 0) {
+        killTimer(m_timerId);
+        m_timerId = 0;
+    }
+}
+
+void FrameWindow::PauseTracking()
+{
+    if (m_pauseDepth++ == 0)
+        StopTimer();
+}
+
+void FrameWindow::ResumeTracking()
+{
+    if (m_pauseDepth > 0 && --m_pauseDepth == 0)
+        StartTimer();
+}
+
+void FrameWindow::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_timerId) {
+        QMainWindow::timerEvent(event);
+        return;
+    }
+    ++m_ticks;
+    std::vector<QPointer<BaseChildWindow>> children;
+    for (BaseChildWindow* child : ChildWindows())
+        children.emplace_back(child);
+    for (const auto& child : children) {
+        if (child && m_timerId != 0)
+            child->TimerTick();
+    }
+}
+
+void FrameWindow::CheckMenuPauseEnd()
+{
+    if (m_menuPause && !QApplication::activePopupWidget()) {
+        m_menuPause = false;
+        ResumeTracking();
+    }
+}
+
+bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == menuBar() && event->type() == QEvent::MouseButtonPress) {
+        // A menu opened with the mouse stops the timer until it closes.
+        if (!m_menuPause) {
+            m_menuPause = true;
+            PauseTracking();
+        }
+        QTimer::singleShot(0, this, &FrameWindow::CheckMenuPauseEnd);
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1
+        && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+            ExecuteCommand(cmd::kContextHelp);
+            return true;
+        }
+        if (QApplication::activeModalWidget() && watched == QApplication::focusWidget()) {
+            ExecuteCommand(cmd::kContextHelp);
+            return false;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- closing ----
+
+bool FrameWindow::AllChildrenAgreeToClose()
+{
+    for (BaseChildWindow* child : ChildWindows()) {
+        if (!child->CanClose())
+            return false;
+    }
+    return true;
+}
+
+void FrameWindow::closeEvent(QCloseEvent* event)
+{
+    if (m_shutDown) {
+        event->accept();
+        return;
+    }
+    if (!m_reports.empty()) {
+        // A report is being written below us on the stack: stop it first and
+        // close once it has returned.
+        event->ignore();
+        for (ReportHandle* report : m_reports)
+            report->Abort();
+        QTimer::singleShot(50, this, &QWidget::close);
+        return;
+    }
+    if (!AllChildrenAgreeToClose()) {
+        event->ignore();
+        return;
+    }
+    Shutdown();
+    event->accept();
+}
+
+void FrameWindow::Shutdown()
+{
+    StopTimer();
+    m_shutDown = true;
+    if (m_desktopStore && !m_desktopStore->Write(*this)) {
+        ShowMessage(this, QStringLiteral("Unable to write desktop file."), QStringLiteral("Disk error"),
+                    BoxIcon::Warning, BoxButtons::Ok, true);
+    }
+    for (int i = 1; i <= m_state.temporaryFileCounter; ++i)
+        QFile::remove(QStringLiteral("Calls-%1").arg(i));
+    if (m_helpViewer)
+        m_helpViewer->close();
+    // The children have agreed to close; they go without asking again.
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        delete sub;
+}
+
+} // namespace tarvik::shell

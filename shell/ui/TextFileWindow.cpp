@@ -1,0 +1,296 @@
+#include "shell/ui/TextFileWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+#include "shell/base/CommandIds.h"
+#include "shell/base/ControlIds.h"
+#include "shell/base/Cp1252.h"
+#include "shell/base/FileDialogs.h"
+#include "shell/base/FrameServices.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/ui/DocumentStyle.h"
+#include "shell/ui/PrintJob.h"
+#include "shell/ui/TextFileIO.h"
+
+namespace tarvik::shell {
+
+// ---- BoundedEdit ----
+
+BoundedEdit::BoundedEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+qint64 BoundedEdit::StoredSize() const
+{
+    const QTextDocument* doc = document();
+    // characterCount() counts one separator per block, the last one included.
+    return qint64(doc->characterCount()) - 1 + qint64(doc->blockCount()) - 1;
+}
+
+bool BoundedEdit::Fits(qint64 added) const
+{
+    if (m_bound <= 0)
+        return true;
+    const QTextCursor cursor = textCursor();
+    const qint64 removed = cursor.selectionEnd() - cursor.selectionStart();
+    return StoredSize() - removed + added <= m_bound;
+}
+
+void BoundedEdit::keyPressEvent(QKeyEvent* event)
+{
+    qint64 added = 0;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        added = 2;
+    else if (!event->text().isEmpty() && event->text().at(0).isPrint())
+        added = event->text().size();
+    else if (event->key() == Qt::Key_Tab)
+        added = 1;
+    if (added > 0 && !isReadOnly() && !Fits(added)) {
+        QApplication::beep();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void BoundedEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText()) {
+        const QString text = source->text();
+        const qint64 added = text.size() + text.count(QLatin1Char('\n'));
+        if (!Fits(added)) {
+            QApplication::beep();
+            return;
+        }
+    }
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
+// ---- TextFileWindow ----
+
+TextFileWindow::TextFileWindow(FrameServices& frame, DocumentKind kind, const QString& fileName,
+                               QWidget* parent)
+    : BaseChildWindow(frame, parent), m_frameServices(frame), m_kind(kind), m_fileName(fileName)
+{
+    setObjectName(QStringLiteral("TextFileWindow"));
+    m_edit = new BoundedEdit(this);
+    SetControlId(m_edit, 200);
+    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_edit->setFont(DocumentFont(frame, kind));
+    // The selection stays visible when the edit is not focused.
+    QPalette palette = m_edit->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    m_edit->setPalette(palette);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_edit);
+    setFocusProxy(m_edit);
+    ApplyTabStops();
+    m_edit->SetBound(kEditBound);
+    if (!m_fileName.isEmpty())
+        Load();
+    connect(m_edit->document(), &QTextDocument::modificationChanged, this,
+            [this](bool) { UpdateTitle(); });
+    UpdateTitle();
+    resize(640, 400);
+}
+
+void TextFileWindow::ApplyTabStops()
+{
+    const std::vector<int> stops = ScreenTabStops(m_kind);
+    QTextOption option = m_edit->document()->defaultTextOption();
+    if (stops.empty()) {
+        option.setTabs({});
+        option.setTabStopDistance(QFontMetricsF(m_edit->font()).averageCharWidth() * 8);
+    } else {
+        QList<QTextOption::Tab> tabs;
+        for (int stop : stops)
+            tabs.append(QTextOption::Tab(qreal(stop), QTextOption::LeftTab));
+        option.setTabs(tabs);
+    }
+    m_edit->document()->setDefaultTextOption(option);
+}
+
+void TextFileWindow::Load()
+{
+    bool opened = false;
+    const QString text = ReadTextFile(m_fileName, &opened);
+    m_edit->setPlainText(text);
+    // The whole file is held: the bound grows to what was read.
+    m_edit->SetBound(std::max(kEditBound, m_edit->StoredSize()));
+    m_edit->document()->setModified(false);
+    m_edit->moveCursor(QTextCursor::Start);
+    m_newFile = false;
+}
+
+void TextFileWindow::UpdateTitle()
+{
+    setWindowTitle(m_fileName.isEmpty() ? QStringLiteral("(Untitled)") : m_fileName);
+    setWindowModified(IsModified());
+}
+
+bool TextFileWindow::IsModified() const
+{
+    return m_edit->document()->isModified();
+}
+
+void TextFileWindow::SetModified(bool modified)
+{
+    m_edit->document()->setModified(modified);
+}
+
+QStringList TextFileWindow::Lines() const
+{
+    QStringList lines = m_edit->toPlainText().split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void TextFileWindow::AppendLine(const QString& line)
+{
+    // Reports are not bounded: they are appended by the program, not typed.
+    m_edit->SetBound(0);
+    m_edit->appendPlainText(line);
+    m_edit->document()->setModified(true);
+}
+
+bool TextFileWindow::Save()
+{
+    if (!IsModified())
+        return true;
+    if (m_newFile || m_fileName.isEmpty())
+        return SaveAs();
+    return WriteTo(m_fileName);
+}
+
+bool TextFileWindow::SaveAs()
+{
+    FileDialogOptions options;
+    options.filter = QStringLiteral("Logbook files (*.LOG)");
+    options.defaultSuffix = QStringLiteral("log");
+    options.initialName = m_fileName;
+    const QString name = AskSaveFileName(m_frameServices, options);
+    if (name.isEmpty())
+        return false;
+    return WriteTo(name);
+}
+
+bool TextFileWindow::WriteTo(const QString& fileName)
+{
+    QString error;
+    const bool ok = WriteTextFileSafely(fileName, TextToFileBytes(m_edit->toPlainText()),
+                                        m_kind == DocumentKind::LogBook, &error);
+    if (!ok) {
+        TrackingPause pause(m_frameServices);
+        ShowMessage(this, QStringLiteral("Unable to write file \"%1\".\n%2").arg(fileName, error),
+                    QStringLiteral("Disk error"), BoxIcon::Warning);
+        return false;
+    }
+    m_fileName = fileName;
+    m_newFile = false;
+    m_edit->document()->setModified(false);
+    UpdateTitle();
+    return true;
+}
+
+void TextFileWindow::Print()
+{
+    PrintDocument(m_frameServices, Lines(), m_kind, false);
+}
+
+void TextFileWindow::RunSearch(bool replace, bool askFirst)
+{
+    if (askFirst) {
+        DialogScope scope(m_frameServices, m_frameServices.HelpContext());
+        SearchDialog dialog(replace, m_search, m_frameServices.FrameWidget());
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_search = dialog.Settings();
+        m_searched = true;
+    }
+    TrackingPause pause(m_frameServices);
+    if (!m_search.isReplace) {
+        if (!FindNextMatch(*m_edit, m_search))
+            ShowMessage(this, NotFoundMessage(m_search.findText), QStringLiteral("Find error"),
+                        BoxIcon::Warning);
+        return;
+    }
+    const int found = ReplaceMatches(*m_edit, m_search, [this] {
+        const BoxResult r = ShowMessage(this, QStringLiteral("Replace this occurrence?"),
+                                        QStringLiteral("Search/Replace"), BoxIcon::Question,
+                                        BoxButtons::YesNoCancel);
+        return r == BoxResult::Yes ? PromptAnswer::Yes
+             : r == BoxResult::No  ? PromptAnswer::No
+                                   : PromptAnswer::Cancel;
+    });
+    if (found == 0)
+        ShowMessage(this, NotFoundMessage(m_search.findText), QStringLiteral("Find error"),
+                    BoxIcon::Warning);
+}
+
+void TextFileWindow::Find()
+{
+    RunSearch(false, true);
+}
+
+void TextFileWindow::Replace()
+{
+    RunSearch(true, true);
+}
+
+void TextFileWindow::FindNext()
+{
+    RunSearch(m_search.isReplace, !m_searched);
+}
+
+bool TextFileWindow::HandleCommand(int id)
+{
+    switch (id) {
+    case cmd::kCut: m_edit->cut(); return true;
+    case cmd::kCopy: m_edit->copy(); return true;
+    case cmd::kPaste: m_edit->paste(); return true;
+    case cmd::kDelete: m_edit->textCursor().deleteChar(); return true;
+    case cmd::kClearAll: m_edit->selectAll(); m_edit->textCursor().removeSelectedText(); return true;
+    case cmd::kUndo: m_edit->undo(); return true;
+    case cmd::kFind: Find(); return true;
+    case cmd::kReplace: Replace(); return true;
+    case cmd::kFindNext: FindNext(); return true;
+    case cmd::kSave: Save(); return true;
+    case cmd::kSaveAs: SaveAs(); return true;
+    case cmd::kPrint: Print(); return true;
+    default: return BaseChildWindow::HandleCommand(id);
+    }
+}
+
+std::optional<bool> TextFileWindow::CommandEnabled(int id) const
+{
+    if ((id >= cmd::kCut && id <= cmd::kFindNext) || id == cmd::kSave || id == cmd::kSaveAs
+        || id == cmd::kPrint)
+        return true;
+    return BaseChildWindow::CommandEnabled(id);
+}
+
+bool TextFileWindow::CanClose()
+{
+    if (!IsModified())
+        return true;
+    TrackingPause pause(m_frameServices);
+    const QString text = m_fileName.isEmpty()
+        ? QStringLiteral("Untitled file has changed. Save?")
+        : QStringLiteral("File \"%1\" has changed.  Save?").arg(m_fileName);
+    switch (ShowMessage(this, text, QStringLiteral("File Changed"), BoxIcon::Question,
+                        BoxButtons::YesNoCancel)) {
+    case BoxResult::Yes: return Save();
+    case BoxResult::No: return true;
+    default: return false;
+    }
+}
+
+} // namespace tarvik::shell

@@ -1,0 +1,95 @@
+#pragma once
+
+// The editable text window of every small text document (logbook, prefix
+// table, settings file, callbook results, reports). Its edit control (child
+// 200) fills the window; the edit, find and file commands go to it.
+
+#include <QPlainTextEdit>
+#include <QString>
+
+#include "shell/base/BaseChildWindow.h"
+#include "shell/base/DocumentKind.h"
+#include "shell/ui/TextSearch.h"
+
+namespace tarvik::shell {
+
+/// The edit control: refuses typing and pasting that would make the text
+/// larger than its bound (in stored bytes, line breaks counted as CR LF).
+class BoundedEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit BoundedEdit(QWidget* parent = nullptr);
+    /// 0 = no bound.
+    void SetBound(qint64 bytes) { m_bound = bytes; }
+    qint64 Bound() const { return m_bound; }
+    /// Size of the text as stored.
+    qint64 StoredSize() const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    bool Fits(qint64 added) const;
+    qint64 m_bound = 0;
+};
+
+class TextFileWindow : public BaseChildWindow {
+    Q_OBJECT
+public:
+    /// The edit control's own bound for typed text. A file below the
+    /// large-file switch is always held whole, even when it is larger.
+    static constexpr qint64 kEditBound = 32760;
+
+    /// fileName empty: an untitled window. Otherwise the file is read; a file
+    /// that cannot be opened gives an empty window under that name.
+    TextFileWindow(FrameServices& frame, DocumentKind kind, const QString& fileName = {},
+                   QWidget* parent = nullptr);
+
+    DocumentKind Kind() const { return m_kind; }
+    const QString& FileName() const { return m_fileName; }
+    bool IsNewFile() const { return m_newFile; }
+    bool IsModified() const;
+    void SetModified(bool modified);
+    BoundedEdit* Editor() const { return m_edit; }
+    /// The lines of the text, leaving out a final empty line.
+    QStringList Lines() const;
+
+    /// Appends one line at the end (reports); the text is then modified.
+    void AppendLine(const QString& line);
+
+    /// Command 24333: nothing when unmodified, save-as when untitled, else
+    /// write the file (with the backup rule). True when the text is saved.
+    bool Save();
+    /// Command 24334: asks for a name, then writes. False when cancelled or failed.
+    bool SaveAs();
+    /// Writes the text to a file name, keeps a backup for logbooks, clears the
+    /// modified mark. On failure says so and changes nothing.
+    bool WriteTo(const QString& fileName);
+    void Print();
+    void Find();
+    void Replace();
+    void FindNext();
+
+    bool HandleCommand(int id) override;
+    std::optional<bool> CommandEnabled(int id) const override;
+    bool CanClose() override;
+
+protected:
+    void UpdateTitle();
+    void RunSearch(bool replace, bool askFirst);
+
+private:
+    void Load();
+    void ApplyTabStops();
+
+    FrameServices& m_frameServices;
+    DocumentKind m_kind;
+    QString m_fileName;
+    bool m_newFile = true;
+    BoundedEdit* m_edit = nullptr;
+    SearchSettings m_search;
+    bool m_searched = false;
+};
+
+} // namespace tarvik::shell
