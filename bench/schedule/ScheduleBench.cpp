@@ -1,0 +1,88 @@
+// The multiple-satellite schedule over one day for a synthesised catalogue.
+//
+// The catalogue is built from varied.tle, the 979 real two-line sets of
+// Debian's gpredict package (low orbits of every inclination, navigation
+// satellites, geostationary and Molniya orbits; tools/elements/extract_gpredict.py
+// "all"): satellite k takes the shape of real set k mod 979 (epoch,
+// inclination, eccentricity, argument of perigee, mean motion, decay rate) and
+// turns its node and mean anomaly on by golden-angle steps, so that the copies
+// spread over the sky instead of flying in formation.
+//
+// Reported: seconds per thousand satellite-days (the "s_per_1000_sat_days"
+// counter) and the report lines written.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "orbit/Schedule.h"
+#include "orbit/TwoLineReader.h"
+
+using namespace tarvik::orbit;
+
+namespace {
+
+std::vector<SatelliteRecord> RealSets()
+{
+    std::ifstream in(TARVIK_BENCH_SCHEDULE "/varied.tle", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<SatelliteRecord> records;
+    for (const auto& set : ReadTwoLineSets(text.str()))
+        if (set.valid)
+            records.push_back(NewElementRecord(set.name, set.elements));
+    if (records.empty())
+        throw std::runtime_error("no element sets in varied.tle");
+    return records;
+}
+
+std::vector<SatelliteRecord> SynthesisedCatalogue(std::size_t count)
+{
+    static const std::vector<SatelliteRecord> real = RealSets();
+    std::vector<SatelliteRecord> catalogue;
+    catalogue.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        SatelliteRecord r = real[k % real.size()];
+        const double turn = static_cast<double>(k / real.size());
+        r.elements.raan = std::fmod(r.elements.raan + turn * 137.50776, 360.0);
+        r.elements.meanAnomaly = std::fmod(r.elements.meanAnomaly + turn * 222.49224 + k * 0.7, 360.0);
+        r.name = "S" + std::to_string(k);
+        catalogue.push_back(std::move(r));
+    }
+    return catalogue;
+}
+
+void BM_MultipleScheduleOneDay(benchmark::State& state)
+{
+    ScheduleRequest request;
+    request.kind = ScheduleRequest::Kind::Multiple;
+    request.satellites = SynthesisedCatalogue(static_cast<std::size_t>(state.range(0)));
+    request.station.SetPosition(59.4333, 24.75); // Tallinn
+    request.station.heightM = 30;
+    request.start = {18, 1, 21, 0, 0, 0, 0};
+    request.days = 1;
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        lines = 0;
+        RunSchedule(
+            request,
+            [&lines](std::string_view) {
+                ++lines;
+                return true;
+            },
+            [] { return true; });
+    }
+    const double satDays = static_cast<double>(state.range(0)) * request.days;
+    // A rate inverted: seconds per (thousand satellite-days) per iteration.
+    state.counters["s_per_1000_sat_days"] = benchmark::Counter(
+        satDays / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+} // namespace
+
+BENCHMARK(BM_MultipleScheduleOneDay)->Arg(1000)->Arg(13000)->Unit(benchmark::kSecond)->Iterations(1);
+
+BENCHMARK_MAIN();
