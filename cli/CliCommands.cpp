@@ -1,0 +1,179 @@
+#include "cli/CliCommands.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "cli/CliOptions.h"
+#include "cli/CliText.h"
+#include "orbit/ElementImportFrame.h"
+#include "orbit/OrbitModel.h"
+#include "orbit/SatelliteList.h"
+#include "orbit/SatelliteState.h"
+#include "orbit/Schedule.h"
+#include "shell/core/SettingsFile.h"
+#include "stream/FileIO.h"
+
+namespace tarvik::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tarvik::orbit;
+
+/// One line on stderr and the error exit code.
+class Failure {
+public:
+    explicit Failure(std::string message) : m_message(std::move(message)) {}
+    const std::string& message() const { return m_message; }
+
+private:
+    std::string m_message;
+};
+
+SatelliteList ReadDatabase(const fs::path& dir)
+{
+    const fs::path path = dir / kSatelliteFile;
+    const auto bytes = stream::ReadWholeFile(path);
+    if (!bytes)
+        throw Failure("cannot read " + path.string() + " (no satellite database; import an element file first)");
+    auto list = ReadSatelliteList(*bytes);
+    if (!list)
+        throw Failure(path.string() + " is damaged: " + list.error().what());
+    return std::move(list).value();
+}
+
+StationInfo ReadStation(const fs::path& dir)
+{
+    const fs::path path = dir / std::string(shell::kSettingsFileName);
+    const auto settings = shell::ReadStationSettings(path);
+    if (!settings)
+        throw Failure("cannot read " + path.string() + " (the station settings)");
+    return settings->station;
+}
+
+const SatelliteRecord& FindByName(const SatelliteList& list, const std::string& name)
+{
+    auto index = list.Find(name);
+    if (!index)
+        index = list.Find(NormaliseSatelliteName(name));
+    if (!index)
+        throw Failure("no satellite named \"" + Cp1252ToUtf8(name) + "\" in " + std::string(kSatelliteFile));
+    return list[*index];
+}
+
+int Import(const CliOptions& o, std::ostream& err, int currentYear)
+{
+    const fs::path dir = o.dir;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        throw Failure("no data directory " + dir.string());
+    const auto format = o.command == Command::ImportAmsat ? ElementFileFormat::Amsat : ElementFileFormat::TwoLine;
+    const auto mode = o.readAll ? ImportMode::ReadAll : ImportMode::Update;
+    std::string flat(kInvalidElementText);
+    flat.replace(flat.find("\r\n"), 2, " ");
+    const auto summary = ImportElementFile(
+        o.file, format, mode, currentYear,
+        [&](const std::string& name) { err << Cp1252ToUtf8(InvalidElementCaption(name)) << ": " << flat << '\n'; },
+        nullptr, dir);
+    if (!summary)
+        throw Failure("cannot read element file " + o.file);
+    if (!summary->backup.ok)
+        throw Failure("could not write " + (dir / kSatelliteBackupFile).string() + ": " + summary->backup.error);
+    if (!summary->save.ok)
+        throw Failure("could not write " + (dir / kSatelliteFile).string() + ": " + summary->save.error);
+    if (summary->save.keptDamagedFile)
+        err << kDamagedFileKeptMessage << '\n';
+    if (!summary->fileComplete)
+        err << "tarvik-cli: " << o.file << " could not be read to its end; the sets before were imported\n";
+    return kExitOk;
+}
+
+int List(const CliOptions& o, std::ostream& out)
+{
+    for (const auto& record : ReadDatabase(o.dir))
+        out << Cp1252ToUtf8(record.name) << '\n';
+    return kExitOk;
+}
+
+int State(const CliOptions& o, std::ostream& out)
+{
+    const SatelliteList list = ReadDatabase(o.dir);
+    const SatelliteRecord& record = FindByName(list, o.names.front());
+    const StationInfo station = ReadStation(o.dir);
+    OrbitModel model(record);
+    const SatelliteState s = ComputeSatelliteState(model, o.at, station);
+    const std::pair<const char*, double> fields[] = {
+        {"azimuth", s.azimuth},       {"elevation", s.elevation},     {"rangeKm", s.rangeKm},
+        {"heightKm", s.heightKm},     {"dopplerHz", s.dopplerHz},     {"phase", s.phase},
+        {"subLat", s.subLat},         {"subLon", s.subLon},           {"orbitNumber", s.orbitNumber},
+        {"squint", s.squint},         {"illumination", s.illumination}, {"sunBeta", s.sunBeta},
+        {"sunAngle", s.sunAngle},     {"umbralDistance", s.umbralDistance}, {"eclipse", s.eclipse},
+        {"orbitX", s.orbitX},         {"orbitY", s.orbitY},
+    };
+    out << '{';
+    for (const auto& [name, value] : fields)
+        out << '"' << name << "\": " << JsonNumber(value) << ", ";
+    out << "\"modeName\": " << JsonString(Cp1252ToUtf8(s.modeName.view())) << "}\n";
+    return kExitOk;
+}
+
+int Schedule(const CliOptions& o, std::ostream& out)
+{
+    const SatelliteList list = ReadDatabase(o.dir);
+    ScheduleRequest request;
+    request.kind = o.command == Command::MultiSchedule ? ScheduleRequest::Kind::Multiple
+                                                       : ScheduleRequest::Kind::Single;
+    for (const auto& name : o.names)
+        request.satellites.push_back(FindByName(list, name));
+    request.station = ReadStation(o.dir);
+    request.start = o.at;
+    request.days = o.days;
+    request.detailed = o.detailedMinutes > 0;
+    request.detailMinutes = o.detailedMinutes;
+    request.dateFormat = o.dateFormat;
+    RunSchedule(
+        request,
+        [&out](std::string_view line) {
+            out << Cp1252ToUtf8(line) << '\n';
+            return static_cast<bool>(out);
+        },
+        [] { return true; });
+    out.flush();
+    return kExitOk;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear)
+{
+    const ParsedCommandLine parsed = ParseCommandLine(args);
+    if (!parsed.options) {
+        err << "tarvik-cli: " << parsed.error << '\n';
+        return kExitError;
+    }
+    const CliOptions& o = *parsed.options;
+    try {
+        switch (o.command) {
+        case Command::Help:
+            out << HelpText();
+            return kExitOk;
+        case Command::ImportTwoLine:
+        case Command::ImportAmsat:
+            return Import(o, err, currentYear);
+        case Command::List:
+            return List(o, out);
+        case Command::State:
+            return State(o, out);
+        case Command::Schedule:
+        case Command::MultiSchedule:
+            return Schedule(o, out);
+        }
+    } catch (const Failure& failure) {
+        err << "tarvik-cli: " << failure.message() << '\n';
+    } catch (const std::exception& e) {
+        err << "tarvik-cli: " << e.what() << '\n';
+    }
+    return kExitError;
+}
+
+} // namespace tarvik::cli

@@ -1,0 +1,247 @@
+#include "cli/CliOptions.h"
+
+#include <charconv>
+
+namespace tarvik::cli {
+
+namespace {
+
+bool ParseDigits(const std::string& text, std::size_t pos, std::size_t count, int& value)
+{
+    if (pos + count > text.size())
+        return false;
+    value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+int MonthLength(int year, int month)
+{
+    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && year % 4 == 0)
+        return 29;
+    return kLengths[month - 1];
+}
+
+std::optional<int> ParseCount(const std::string& text, int low, int high)
+{
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty() || value < low
+        || value > high)
+        return std::nullopt;
+    return value;
+}
+
+ParsedCommandLine Fail(std::string message) { return {std::nullopt, std::move(message)}; }
+
+} // namespace
+
+std::optional<orbit::CalendarTime> ParseInstant(const std::string& text, bool needSeconds)
+{
+    // 0123456789012345678901
+    // YYYY-MM-DDTHH:MM:SS.hh
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
+    if (text.size() < 16)
+        return std::nullopt;
+    if (!ParseDigits(text, 0, 4, year) || text[4] != '-' || !ParseDigits(text, 5, 2, month)
+        || text[7] != '-' || !ParseDigits(text, 8, 2, day) || (text[10] != 'T' && text[10] != ' ')
+        || !ParseDigits(text, 11, 2, hour) || text[13] != ':'
+        || !ParseDigits(text, 14, 2, minute))
+        return std::nullopt;
+    std::size_t pos = 16;
+    if (pos < text.size()) {
+        if (text[pos] != ':' || !ParseDigits(text, pos + 1, 2, second))
+            return std::nullopt;
+        pos += 3;
+        if (pos < text.size()) {
+            if (text[pos] != '.')
+                return std::nullopt;
+            const std::size_t digits = text.size() - pos - 1;
+            if (digits < 1 || digits > 2 || !ParseDigits(text, pos + 1, digits, hundredths))
+                return std::nullopt;
+            if (digits == 1)
+                hundredths *= 10;
+            pos = text.size();
+        }
+    } else if (needSeconds) {
+        return std::nullopt;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > MonthLength(year, month) || hour > 23
+        || minute > 59 || second > 59)
+        return std::nullopt;
+    orbit::CalendarTime t;
+    t.year = static_cast<std::uint16_t>(year);
+    t.month = static_cast<std::uint16_t>(month);
+    t.day = static_cast<std::uint16_t>(day);
+    t.hour = static_cast<std::uint16_t>(hour);
+    t.minute = static_cast<std::uint16_t>(minute);
+    t.second = static_cast<std::uint16_t>(second);
+    t.hundredths = static_cast<std::uint16_t>(hundredths);
+    return t;
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
+    CliOptions o;
+    std::vector<std::string> words;
+    std::optional<std::string> at, from, days, detailed;
+    bool multi = false, mmdd = false, help = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        const auto value = [&](std::optional<std::string>& target) -> bool {
+            if (i + 1 >= args.size())
+                return false;
+            target = args[++i];
+            return true;
+        };
+        std::optional<std::string> dir;
+        if (a == "--help" || a == "-h") {
+            help = true;
+        } else if (a == "--dir") {
+            if (!value(dir))
+                return Fail("--dir needs a folder");
+            o.dir = *dir;
+        } else if (a == "--read-all") {
+            o.readAll = true;
+        } else if (a == "--multi") {
+            multi = true;
+        } else if (a == "--mmdd") {
+            mmdd = true;
+        } else if (a == "--at") {
+            if (!value(at))
+                return Fail("--at needs an instant YYYY-MM-DDTHH:MM:SS[.hh]");
+        } else if (a == "--from") {
+            if (!value(from))
+                return Fail("--from needs an instant YYYY-MM-DDTHH:MM[:SS[.hh]]");
+        } else if (a == "--days") {
+            if (!value(days))
+                return Fail("--days needs a number");
+        } else if (a == "--detailed") {
+            if (!value(detailed))
+                return Fail("--detailed needs a number of minutes");
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            return Fail("unknown option " + a);
+        } else {
+            words.push_back(a);
+        }
+    }
+    if (help || words.empty())
+        return {o, {}};
+
+    const std::string& verb = words[0];
+    const auto noScheduleOptions = [&]() {
+        return !at && !from && !days && !detailed && !multi && !mmdd;
+    };
+    if (verb == "import") {
+        if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat"))
+            return Fail("usage: tarvik-cli import tle|amsat FILE [--read-all]");
+        if (!noScheduleOptions())
+            return Fail("import takes only --read-all");
+        o.command = words[1] == "tle" ? Command::ImportTwoLine : Command::ImportAmsat;
+        o.file = words[2];
+        return {o, {}};
+    }
+    if (o.readAll)
+        return Fail("--read-all belongs to import");
+    if (verb == "list") {
+        if (words.size() != 1 || !noScheduleOptions())
+            return Fail("usage: tarvik-cli list");
+        o.command = Command::List;
+        return {o, {}};
+    }
+    if (verb == "state") {
+        if (words.size() != 2 || !at || from || days || detailed || multi || mmdd)
+            return Fail("usage: tarvik-cli state NAME --at YYYY-MM-DDTHH:MM:SS[.hh]");
+        const auto instant = ParseInstant(*at, true);
+        if (!instant)
+            return Fail("the date does not parse: " + *at + " (want YYYY-MM-DDTHH:MM:SS[.hh])");
+        o.command = Command::State;
+        o.names = {words[1]};
+        o.at = *instant;
+        return {o, {}};
+    }
+    if (verb == "schedule") {
+        if (at)
+            return Fail("schedule takes --from, not --at");
+        if (!from || !days)
+            return Fail("schedule needs --from YYYY-MM-DDTHH:MM[:SS[.hh]] and --days N");
+        const auto instant = ParseInstant(*from, false);
+        if (!instant)
+            return Fail("the date does not parse: " + *from + " (want YYYY-MM-DDTHH:MM[:SS[.hh]])");
+        const auto dayCount = ParseCount(*days, 0, 36500);
+        if (!dayCount)
+            return Fail("--days wants a whole number from 0 to 36500, not " + *days);
+        o.days = *dayCount;
+        o.at = *instant;
+        o.at.year = static_cast<std::uint16_t>(o.at.year % 100);
+        o.dateFormat = mmdd ? orbit::DateFormat::MonthDayYear : orbit::DateFormat::DayMonthYear;
+        o.names.assign(words.begin() + 1, words.end());
+        if (multi) {
+            if (detailed)
+                return Fail("--detailed belongs to the single-satellite schedule");
+            if (o.names.empty())
+                return Fail("schedule --multi needs at least one satellite name");
+            if (o.names.size() > 13000)
+                return Fail("schedule --multi takes at most 13000 satellites");
+            o.command = Command::MultiSchedule;
+            return {o, {}};
+        }
+        if (o.names.size() != 1)
+            return Fail("schedule needs one satellite name (or --multi NAME [NAME ...])");
+        if (detailed) {
+            const auto minutes = ParseCount(*detailed, 1, 1440);
+            if (!minutes)
+                return Fail("--detailed wants minutes from 1 to 1440, not " + *detailed);
+            o.detailedMinutes = *minutes;
+        }
+        o.command = Command::Schedule;
+        return {o, {}};
+    }
+    return Fail("unknown command " + verb + " (try --help)");
+}
+
+std::string HelpText()
+{
+    return R"(Usage: tarvik-cli [--dir DIR] COMMAND ...
+
+Works in the data directory DIR (default: the current directory) on the files
+the station program uses there: SATELLIT.DAT (the satellite list, SATELLIT.BAK
+its backup) and TARVIK.INI (the station).
+
+Commands:
+  import tle FILE [--read-all]
+  import amsat FILE [--read-all]
+      Read the element sets of a two-line (NASA) or AMSAT bulletin file into
+      SATELLIT.DAT, after writing SATELLIT.BAK. Without --read-all a set
+      replaces a stored one of the same name only when its epoch is newer, and
+      the stored beacon, attitude and modes are kept; with --read-all every set
+      read replaces the stored one. A rejected set prints one line on stderr:
+      "Satellite: NAME: There was an error due to an invalid element value. The
+      satellite is beeing ignored."
+  list
+      One satellite name per line, in list order.
+  state NAME --at YYYY-MM-DDTHH:MM:SS[.hh]
+      The satellite's state at that UTC instant, seen from the station of
+      TARVIK.INI, as one JSON object.
+  schedule NAME --from YYYY-MM-DDTHH:MM[:SS[.hh]] --days N [--detailed MINUTES] [--mmdd]
+      The single-satellite schedule from that UTC instant (the year carried as
+      two digits) until 00:00 UTC N days after the start date. --detailed lists
+      every pass in steps of MINUTES; --mmdd writes dates month first.
+  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd]
+      The multiple-satellite schedule for those satellites, in that order.
+
+Names are matched as stored; a name typed in capitals ("AO-7") also finds the
+stored form ("Ao-7"). Report lines are written in UTF-8, one per line.
+
+Exit codes: 0 done; 2 an error (unknown satellite, a date that does not parse,
+missing TARVIK.INI or SATELLIT.DAT, an unreadable element file, a bad command
+line), reported in one line on stderr with nothing written.
+)";
+}
+
+} // namespace tarvik::cli
