@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "map/Footprint.h"
-#include "orbit/PassPrediction.h"
 #include "orbit/SatelliteList.h"
 #include "orbit/TimeUtil.h"
 
@@ -26,6 +25,16 @@ long Dist2(ScreenPoint a, ScreenPoint b)
 
 } // namespace
 
+int ApproachStep(double elevationDeg)
+{
+    const double e = std::fabs(elevationDeg);
+    if (e > 30)
+        return 8;
+    if (e > 20)
+        return 5;
+    return 1;
+}
+
 MapTracker::MapTracker(const DisplayPreferences& prefs, const TrigTable& trig,
                        const orbit::StationInfo& qth, ProjectionKind projection)
     : m_prefs(prefs), m_trig(trig), m_qth(qth)
@@ -38,7 +47,7 @@ MapTracker::MapTracker(const DisplayPreferences& prefs, const TrigTable& trig,
 
 bool MapTracker::AddSatellite(const orbit::SatelliteRecord& record)
 {
-    if (Count() >= kMaxMapSatellites)
+    if (Count() >= kMapSatelliteLimit)
         return false;
     m_satellites.emplace_back(record);
     return true;
@@ -49,6 +58,8 @@ void MapTracker::SetPrimary(int i)
     if (i < 0 || i >= Count())
         return;
     m_primary = i;
+    // The new primary's next-pass search starts afresh.
+    m_satellites[std::size_t(i)].countdownHours = -1;
     if (i + 1 < Count())
         m_satellites[std::size_t(i + 1)].last.x = kForceRedrawX;
 }
@@ -329,7 +340,7 @@ void MapTracker::NextPassStep(TrackingView& view)
     while (!s.found && sat.countdownHours < 24 && budget-- > 0) {
         advance(sat.countdownHours, sat.countdownMinutes);
         const orbit::SatelliteState at = StateAt(sat, s.time);
-        s.step = std::int16_t(orbit::NextStep(orbit::StepRule::Approach, at.elevation));
+        s.step = std::int16_t(ApproachStep(at.elevation));
         if (at.elevation * e < 0) {
             s.found = true;
             s.step = 1;
@@ -341,7 +352,7 @@ void MapTracker::NextPassStep(TrackingView& view)
     while (!s.durationDone && budget-- > 0) {
         advance(s.durationHours, s.durationMinutes);
         const orbit::SatelliteState at = StateAt(sat, s.time);
-        s.step = std::int16_t(orbit::NextStep(orbit::StepRule::Approach, at.elevation));
+        s.step = std::int16_t(ApproachStep(at.elevation));
         if (at.elevation < 0 || s.durationHours >= 12)
             s.durationDone = true;
     }

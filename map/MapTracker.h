@@ -21,7 +21,8 @@ class SatelliteList;
 
 namespace tarvik::map {
 
-inline constexpr int kMaxMapSatellites = 1999;
+/// Satellites one map window holds.
+inline constexpr int kMapSatelliteLimit = 1999;
 /// The station array's bound, the home station included.
 inline constexpr int kMaxMapStations = 101;
 /// Stations added by the user (dialog, picking on the map): the 100th is
@@ -67,6 +68,10 @@ struct NextPassSearch {
     orbit::CalendarTime time;        ///< year, month, day, hour, minute of the search
 };
 inline constexpr int kSearchStepsPerTick = 15;
+
+/// The approach rule of the pass search: 8 minutes beyond 30 degrees from the
+/// horizon, 5 beyond 20, else 1.
+int ApproachStep(double elevationDeg);
 
 /// What a satellite marker looks like.
 struct SatelliteMarker {

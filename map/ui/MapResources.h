@@ -1,0 +1,77 @@
+#pragma once
+
+// What every map window shares for the whole run: the coastlines, the sine
+// tables and the announcer; plus the seams through which the map text panel,
+// the set-date and tracking-station dialogs and the position readout plug
+// into the window. The frame's ShellState holds it (mapResources).
+
+#include <QPoint>
+#include <functional>
+#include <memory>
+
+#include "map/TrigTable.h"
+#include "map/WorldMap.h"
+
+class QPainter;
+
+namespace tarvik::orbit {
+class VoiceAnnouncer;
+class SoundOutput;
+}
+
+namespace tarvik::shell {
+class FrameServices;
+}
+
+namespace tarvik::map {
+class StationSet;
+}
+
+namespace tarvik::map::ui {
+
+class MapWindow;
+
+/// The text panel of a map window (left strip), its time-zone bands and any
+/// other per-window drawing a later part adds. One per window.
+class MapWindowPanel {
+public:
+    virtual ~MapWindowPanel() = default;
+    /// Every tick, after the primary satellite's next-pass steps. `forced`:
+    /// draw every line (after a repaint, a button press).
+    virtual void Update(MapWindow& window, bool forced) = 0;
+    /// Paints the panel strip (already filled with "Text background").
+    virtual void Paint(MapWindow& window, QPainter& painter) = 0;
+    /// Into the map image after a full redraw (projections 1 and 2 with the
+    /// time-zone preference; the panel decides).
+    virtual void DrawTimeZones(MapWindow& window, QPainter& mapImage, bool forced) = 0;
+};
+
+struct MapResources {
+    WorldMap world;
+    TrigTable trig;
+    /// The spoken announcements; null: acquisitions only beep.
+    std::shared_ptr<orbit::VoiceAnnouncer> voice;
+    std::shared_ptr<orbit::SoundOutput> sound;
+
+    /// Makes the panel of a new window; none: the panel strip stays plain.
+    std::function<std::unique_ptr<MapWindowPanel>()> makePanel;
+    /// "&Set new date..." (232) and "Add t&racking station..." (264) of a window.
+    std::function<void(MapWindow&)> setDate;
+    std::function<void(MapWindow&)> addTrackingStation;
+    /// The position readout while the right button is held (projections 1-3)
+    /// or a station is being picked: called with the client cursor position,
+    /// and with `end` when the button is released.
+    std::function<void(MapWindow&, QPoint client, QPainter* painter)> drawReadout;
+    /// The default tracking-station set for new windows, or null.
+    std::function<const StationSet*()> defaultStations;
+};
+
+/// Loads WORLD.DAT from the data directory, builds the tables and the
+/// announcer over the platform's sound player. A missing WORLD.DAT gives
+/// maps without land.
+std::shared_ptr<MapResources> MakeMapResources(shell::FrameServices& frame);
+
+/// The frame's resources, made on first use.
+MapResources& MapResourcesOf(shell::FrameServices& frame);
+
+} // namespace tarvik::map::ui

@@ -1,0 +1,397 @@
+#include "map/ui/MapWindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QScreen>
+
+#include "map/LandMasses.h"
+#include "map/StationSet.h"
+#include "map/ui/MapImageCanvas.h"
+#include "orbit/Sun.h"
+#include "orbit/TimeUtil.h"
+#include "orbit/Voice.h"
+#include "shell/base/Cp1252.h"
+#include "shell/base/FrameServices.h"
+#include "shell/base/ShellState.h"
+
+namespace tarvik::map::ui {
+
+namespace {
+
+struct ButtonSpec {
+    int id;
+    const char* text;
+    int x;
+};
+
+// The bullet of the real-time button is character 0x95 of the Windows set.
+const ButtonSpec kButtons[] = {
+    {kButtonBackward, "<<", 5},
+    {kButtonRealTime, "\xE2\x80\xA2>", 40},
+    {kButtonForward, ">>", 75},
+    {kButtonPause, "ll", 110},
+};
+
+} // namespace
+
+std::vector<orbit::SatelliteRecord> OneSatellite(const orbit::SatelliteRecord& record)
+{
+    return {record};
+}
+
+MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
+                     std::span<const orbit::SatelliteRecord> satellites, ProjectionKind projection,
+                     QWidget* parent)
+    : BaseChildWindow(frame, parent),
+      m_resources(resources),
+      m_tracker(frame.State().displayPreferences, resources.trig, frame.State().station.station, projection)
+{
+    setObjectName(kWindowClass);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(200, 60);
+    if (m_resources.voice)
+        m_resources.voice->Projection(int(projection));
+
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        auto* button = new QPushButton(QString::fromUtf8(kButtons[i].text), this);
+        button->setGeometry(kButtons[i].x, 5, 30, 18);
+        button->setFocusPolicy(Qt::NoFocus);
+        const int id = kButtons[i].id;
+        connect(button, &QPushButton::clicked, this, [this, id] { PressButton(id); });
+        m_buttons[i] = button;
+    }
+
+    for (const orbit::SatelliteRecord& record : satellites)
+        if (!m_tracker.AddSatellite(record))
+            break;
+
+    if (m_resources.defaultStations) {
+        if (const StationSet* set = m_resources.defaultStations()) {
+            for (const StationItem& item : set->items()) {
+                if (!m_tracker.AppendDefaultStation({item.name, DegreesMinutesToDecimal(item.latitude),
+                                                     DegreesMinutesToDecimal(item.longitude), item.height,
+                                                     kInvisible}))
+                    break;
+            }
+        }
+    }
+
+    m_tracker.Clock().SetTime(orbit::UtcNow(ReadLocalClock(), m_tracker.Qth()));
+    m_tracker.SetInitialCentre();
+    if (Prefs().sunTerminator)
+        m_tracker.AddSatellite(orbit::MakeSunRecord(m_tracker.Clock().year));
+    if (m_tracker.Count() > 0)
+        setWindowTitle(shell::FromCp1252(m_tracker.PrimarySatellite().Name()));
+    if (m_resources.makePanel)
+        m_panel = m_resources.makePanel();
+}
+
+MapWindow::~MapWindow()
+{
+    EndPainters();
+}
+
+const DisplayPreferences& MapWindow::Prefs() const
+{
+    return m_tracker.Prefs();
+}
+
+QColor MapWindow::Colour(ColourIndex index) const
+{
+    return ColourOf(Prefs(), index);
+}
+
+orbit::CalendarTime MapWindow::ReadLocalClock() const
+{
+    if (m_localClock)
+        return m_localClock();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    orbit::CalendarTime c;
+    c.year = std::uint16_t(d.year());
+    c.month = std::uint16_t(d.month());
+    c.day = std::uint16_t(d.day());
+    c.hour = std::uint16_t(t.hour());
+    c.minute = std::uint16_t(t.minute());
+    c.second = std::uint16_t(t.second());
+    c.hundredths = std::uint16_t(t.msec() / 10);
+    return c;
+}
+
+bool MapWindow::AddSatellite(const orbit::SatelliteRecord& record)
+{
+    if (!m_tracker.AddSatellite(record))
+        return false;
+    InvalidateMap();
+    return true;
+}
+
+void MapWindow::ReloadOrbitModels(const orbit::SatelliteList& list)
+{
+    m_tracker.ReloadOrbitModels(list);
+    InvalidateMap();
+}
+
+void MapWindow::InvalidateMap()
+{
+    m_needsFullRedraw = true;
+    update();
+}
+
+void MapWindow::EnsureMapImage()
+{
+    if (width() <= 0 || height() <= 0)
+        return;
+    if (m_needsFullRedraw || m_mapImage.isNull() || size() != m_imageSize)
+        RebuildMapImage();
+}
+
+void MapWindow::RebuildMapImage()
+{
+    EndPainters();
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    m_imageSize = size();
+    m_tracker.PrepareFullRedraw(m_imageSize.width(), m_imageSize.height());
+    m_mapImage = QImage(m_imageSize, QImage::Format_RGB32);
+    m_mapImage.fill(Colour(ColourIndex::MapBackground));
+    {
+        QPainter painter(&m_mapImage);
+        MapImageCanvas canvas(painter, Prefs());
+        const MapGeometry& g = m_tracker.Geometry();
+        const TrigTable& trig = m_resources.trig;
+        DrawMapBackground(g, trig, canvas, m_pointBuffer, true);
+        DrawGraticule(g, trig, canvas, m_pointBuffer);
+        DrawMapBackground(g, trig, canvas, m_pointBuffer, false);
+        DrawLandMasses(m_resources.world, g, trig, Prefs().frameOnly, canvas, m_pointBuffer);
+        DrawStations(painter);
+        const int p = int(g.projection);
+        if (m_panel && Prefs().showTimeZones && (p == 1 || p == 2))
+            m_panel->DrawTimeZones(*this, painter, true);
+    }
+    m_layer = m_mapImage;
+    if (m_tracker.Count() > 0)
+        m_tracker.Satellites().front().last.x = -1;
+    m_needsFullRedraw = false;
+    m_forceText = true;
+    QGuiApplication::restoreOverrideCursor();
+    update();
+}
+
+void MapWindow::DrawStations(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setFont(Frame().LabelFont());
+    const QFontMetrics metrics(Frame().LabelFont());
+    const auto& stations = m_tracker.Stations();
+    for (int i = 0; i < int(stations.size()); ++i) {
+        const TrackingStation& s = stations[std::size_t(i)];
+        if (!s.pixel.Visible())
+            continue;
+        const QColor colour = Colour(i == m_tracker.CurrentStation() ? ColourIndex::PrimaryStationMarker
+                                                                     : ColourIndex::SecondaryStationMarkers);
+        const int x = s.pixel.x;
+        const int y = s.pixel.y;
+        if (Prefs().labelGroundStations) {
+            const QString name = shell::FromCp1252(s.name);
+            const QRect box(x - metrics.horizontalAdvance(name) / 2, y + 3, metrics.horizontalAdvance(name),
+                            metrics.height());
+            if (Prefs().frameOnly)
+                painter.fillRect(box, Colour(ColourIndex::WaterMasses));
+            painter.setPen(colour);
+            painter.drawText(box.left(), box.top() + metrics.ascent(), name);
+        }
+        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap));
+        painter.drawLine(x - 4, y - 4, x + 4, y + 4);
+        painter.drawLine(x - 4, y + 4, x + 4, y - 4);
+    }
+}
+
+void MapWindow::RedrawStations()
+{
+    m_tracker.ForgetElevations();
+    if (m_tracker.Count() > 0)
+        m_tracker.Satellites().front().last.x = kForceRedrawX;
+    if (m_mapImage.isNull()) {
+        InvalidateMap();
+        return;
+    }
+    EndPainters();
+    m_tracker.PrepareFullRedraw(m_imageSize.width(), m_imageSize.height());
+    {
+        QPainter painter(&m_mapImage);
+        DrawStations(painter);
+    }
+    m_layer = m_mapImage;
+    update();
+}
+
+void MapWindow::DrawIntoMapImage(const std::function<void(QPainter&)>& draw)
+{
+    if (m_mapImage.isNull())
+        return;
+    EndPainters();
+    {
+        QPainter painter(&m_mapImage);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        draw(painter);
+    }
+    if (m_tracker.Count() > 0)
+        m_tracker.Satellites().front().last.x = kForceRedrawX;
+}
+
+void MapWindow::TimerTick()
+{
+    EnsureMapImage();
+    if (m_mapImage.isNull() || m_zoomMode || m_pickMode)
+        return;
+    m_tracker.Tick(ReadLocalClock(), *this);
+    EndPainters();
+}
+
+void MapWindow::EndPainters()
+{
+    if (m_layerPainter.isActive())
+        m_layerPainter.end();
+    if (m_imagePainter.isActive())
+        m_imagePainter.end();
+}
+
+void MapWindow::BeginSatelliteLayer()
+{
+    EndPainters();
+    m_layer = m_mapImage.copy();
+}
+
+void MapWindow::DrawMarker(const SatelliteMarker& marker)
+{
+    if (!m_layerPainter.isActive()) {
+        m_layerPainter.begin(&m_layer);
+        m_layerPainter.setRenderHint(QPainter::Antialiasing, false);
+        m_layerPainter.setFont(Frame().LabelFont());
+    }
+    QPainter& p = m_layerPainter;
+    const QColor colour = Colour(marker.colour);
+    const int x = marker.at.x;
+    const int y = marker.at.y;
+    p.setPen(QPen(colour, marker.penWidth == 1 ? 0 : marker.penWidth));
+    p.setBrush(Colour(ColourIndex::MapBackground));
+    p.drawEllipse(QRect(x - 3, y - 3, 6, 6));
+    if (!marker.label.empty()) {
+        const QString name = shell::FromCp1252(marker.label);
+        const QFontMetrics metrics(p.font());
+        p.setPen(colour);
+        p.drawText(x - metrics.horizontalAdvance(name) / 2, y + 3 + metrics.ascent(), name);
+    }
+}
+
+void MapWindow::DrawTrace(ScreenPoint at, ColourIndex colour, bool thick)
+{
+    if (!m_imagePainter.isActive()) {
+        m_imagePainter.begin(&m_mapImage);
+        m_imagePainter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    const QColor c = Colour(colour);
+    m_imagePainter.setPen(QPen(c, 0));
+    m_imagePainter.setBrush(c);
+    const int r = thick ? 3 : 1;
+    m_imagePainter.drawEllipse(QRect(at.x - r, at.y - r, 2 * r, 2 * r));
+}
+
+void MapWindow::DrawFootprintRun(std::span<const ScreenPoint> run, ColourIndex colour, int penWidth)
+{
+    if (!m_layerPainter.isActive()) {
+        m_layerPainter.begin(&m_layer);
+        m_layerPainter.setRenderHint(QPainter::Antialiasing, false);
+    }
+    m_qpoints.resize(run.size());
+    for (std::size_t i = 0; i < run.size(); ++i)
+        m_qpoints[i] = QPoint(run[i].x, run[i].y);
+    m_layerPainter.setPen(QPen(Colour(colour), penWidth == 1 ? 0 : penWidth));
+    m_layerPainter.setBrush(Qt::NoBrush);
+    m_layerPainter.drawPolyline(m_qpoints.data(), int(m_qpoints.size()));
+}
+
+void MapWindow::PresentSatelliteLayer()
+{
+    EndPainters();
+    update(QRect(TextPanelWidth(), 0, width() - TextPanelWidth(), height()));
+}
+
+void MapWindow::RequestFullRedraw()
+{
+    InvalidateMap();
+}
+
+void MapWindow::UpdateTextPanel()
+{
+    if (m_panel)
+        m_panel->Update(*this, m_forceText);
+    m_forceText = false;
+}
+
+void MapWindow::SetCaption(const std::string& name)
+{
+    setWindowTitle(shell::FromCp1252(name));
+}
+
+void MapWindow::Acquisition(double azimuthDeg)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (m_resources.voice) {
+        m_resources.voice->Acquisition(azimuthDeg);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            QApplication::beep();
+    }
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void MapWindow::LossOfSignal()
+{
+    if (m_resources.voice)
+        m_resources.voice->LossOfSignal();
+}
+
+void MapWindow::ThreeMinuteWarning()
+{
+    if (m_resources.voice)
+        m_resources.voice->AosInThreeMinutes();
+}
+
+void MapWindow::paintEvent(QPaintEvent* event)
+{
+    EnsureMapImage();
+    QPainter p(this);
+    const int panel = TextPanelWidth();
+    const QRect panelRect(0, 0, panel, height());
+    if (event->rect().intersects(panelRect)) {
+        p.fillRect(panelRect, Colour(ColourIndex::TextBackground));
+        if (m_panel)
+            m_panel->Paint(*this, p);
+    }
+    const QImage& image = m_layer.isNull() ? m_mapImage : m_layer;
+    if (!image.isNull())
+        p.drawImage(panel, 0, image);
+    else
+        p.fillRect(QRect(panel, 0, width() - panel, height()), Colour(ColourIndex::MapBackground));
+    if (m_dragging && !m_band.isNull()) {
+        p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(m_band.adjusted(0, 0, -1, -1));
+    }
+    if ((m_readout || m_pickMode) && m_resources.drawReadout)
+        m_resources.drawReadout(*this, m_readoutAt, &p);
+}
+
+void MapWindow::resizeEvent(QResizeEvent* event)
+{
+    BaseChildWindow::resizeEvent(event);
+    m_needsFullRedraw = true;
+}
+
+} // namespace tarvik::map::ui

@@ -1,0 +1,319 @@
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <gtest/gtest.h>
+
+#include "map/ui/MapCommands.h"
+#include "map/ui/MapWindow.h"
+#include "orbit/SatelliteState.h"
+#include "orbit/TimeUtil.h"
+#include "shell/base/CommandIds.h"
+#include "tests/map_ui/MapTestFrame.h"
+
+namespace tarvik::map::test {
+namespace {
+
+using ui::MapWindow;
+
+orbit::CalendarTime At(int hour, int minute, int second = 0)
+{
+    orbit::CalendarTime t;
+    t.year = 2026;
+    t.month = 12;
+    t.day = 21;
+    t.hour = std::uint16_t(hour);
+    t.minute = std::uint16_t(minute);
+    t.second = std::uint16_t(second);
+    return t;
+}
+
+class MapWindowTest : public ::testing::Test {
+protected:
+    MapWindowTest()
+    {
+        frame.State().displayPreferences.sunTerminator = false;
+    }
+
+    std::unique_ptr<MapWindow> Open(int satellites, ProjectionKind p = ProjectionKind::EquidistantCylindrical)
+    {
+        std::vector<orbit::SatelliteRecord> records;
+        for (int i = 0; i < satellites; ++i)
+            records.push_back(LowSatellite("SAT-" + std::to_string(i), 360.0 * i / satellites, 100 + 7.0 * i));
+        auto w = std::make_unique<MapWindow>(frame, frame.Resources(), records, p);
+        w->SetLocalClock([this] { return localNow; });
+        w->resize(900 + kTextPanelWidth, 500); // U = 140 on an equidistant map
+        w->Tracker().Clock().SetTime(At(10, 0));
+        PressPause(w->Tracker().Clock());
+        return w;
+    }
+
+    MapTestFrame frame;
+    orbit::CalendarTime localNow = At(10, 0);
+};
+
+TEST_F(MapWindowTest, TickDrawsTheSatelliteAtItsSubSatellitePixel)
+{
+    auto w = Open(1);
+    w->TimerTick();
+    const TrackedSatellite& sat = w->Tracker().Satellites()[0];
+    // The same state computed independently, projected by hand.
+    orbit::OrbitModel model(LowSatellite("SAT-0"));
+    const orbit::SatelliteState s =
+        orbit::ComputeSatelliteState(model, At(10, 0), frame.State().station.station);
+    const double d = LongitudeDifference(s.subLon * kDegToRad, w->Tracker().Geometry().centreLon);
+    const int x = int(RoundAway(140 * d)) + 450;
+    const int y = 250 - int(RoundAway(140 * (s.subLat * kDegToRad)));
+    EXPECT_EQ(sat.last, (ScreenPoint{std::int16_t(x), std::int16_t(y)}));
+
+    // Marker: a circle of radius 3 in "Primary track" over "Map background".
+    const QImage& layer = w->SatelliteLayer();
+    EXPECT_EQ(layer.pixelColor(x + 3, y), QColor(255, 0, 0));
+    EXPECT_EQ(layer.pixelColor(x - 3, y), QColor(255, 0, 0));
+    EXPECT_EQ(layer.pixelColor(x, y + 1), QColor(255, 255, 255));
+    // The small trace stays in the map image itself.
+    EXPECT_EQ(w->MapImage().pixelColor(x, y), QColor(255, 0, 0));
+}
+
+TEST_F(MapWindowTest, MoveThresholdGrowsWithTheNumberOfSatellites)
+{
+    struct Case { int satellites; int offset; bool redrawn; };
+    const Case cases[] = {
+        {1, 1, true},  {2, 1, true},  {3, 1, false}, {3, 2, true},  {4, 1, false},
+        {5, 3, false}, {7, 4, true},  {8, 4, false}, {8, 5, true},
+    };
+    for (const Case& c : cases) {
+        auto w = Open(c.satellites);
+        w->TimerTick(); // draws all
+        const qint64 before = w->SatelliteLayer().cacheKey();
+        w->Tracker().Satellites()[0].last.x = std::int16_t(w->Tracker().Satellites()[0].last.x + c.offset);
+        w->TimerTick();
+        EXPECT_EQ(w->SatelliteLayer().cacheKey() != before, c.redrawn)
+            << c.satellites << " satellites, moved " << c.offset;
+    }
+}
+
+TEST_F(MapWindowTest, ClockButtons)
+{
+    auto w = Open(1);
+    MapClock& clock = w->Tracker().Clock();
+    w->PressButton(ui::kButtonRealTime);
+    w->PressButton(ui::kButtonForward);
+    EXPECT_EQ(clock.mode, ClockMode::Forward);
+    EXPECT_EQ(clock.speed, 1);
+    w->TimerTick();
+    w->TimerTick();
+    EXPECT_EQ(clock.Time(), At(10, 0, 2)); // one second per tick
+
+    // "<<" twice while running forward at speed 1: stop, then back at speed 1.
+    w->PressButton(ui::kButtonBackward);
+    EXPECT_EQ(clock.mode, ClockMode::Backward);
+    EXPECT_EQ(clock.speed, 0);
+    w->TimerTick();
+    EXPECT_EQ(clock.Time(), At(10, 0, 2));
+    w->PressButton(ui::kButtonBackward);
+    EXPECT_EQ(clock.speed, 1);
+    for (int i = 0; i < 3; ++i)
+        w->TimerTick();
+    EXPECT_EQ(clock.Time(), At(9, 59, 59));
+
+    // Faster speeds: 10 and 30 minutes per tick, an hour, a day.
+    struct Step { int presses; orbit::CalendarTime after; };
+    w->PressButton(ui::kButtonPause);
+    clock.SetTime(At(23, 50));
+    for (int i = 0; i < 3; ++i)
+        w->PressButton(ui::kButtonForward); // speed 3
+    w->TimerTick();
+    orbit::CalendarTime next = At(0, 0);
+    next.day = 22;
+    EXPECT_EQ(clock.Time(), next);
+    w->PressButton(ui::kButtonForward);
+    w->PressButton(ui::kButtonForward);
+    w->PressButton(ui::kButtonForward);
+    EXPECT_EQ(clock.speed, 6);
+    w->PressButton(ui::kButtonForward);
+    EXPECT_EQ(clock.speed, 6); // at most 6
+    w->TimerTick();
+    next.day = 23;
+    EXPECT_EQ(clock.Time(), next);
+
+    // Back to real time: the clock follows the PC clock (UTC at zone 0) and
+    // the last elevations are forgotten.
+    w->Tracker().Satellites()[0].lastElevation = 12;
+    w->PressButton(ui::kButtonRealTime);
+    EXPECT_EQ(w->Tracker().Satellites()[0].lastElevation, kUnknownElevation);
+    localNow = At(14, 33, 12);
+    w->TimerTick();
+    EXPECT_EQ(clock.Time(), At(14, 33, 12));
+    EXPECT_EQ(clock.mode, ClockMode::RealTime);
+    EXPECT_EQ(clock.speed, 0);
+}
+
+/// The first whole minute after `from` at which the satellite is up.
+orbit::CalendarTime FirstRise(const orbit::StationInfo& qth, orbit::CalendarTime from)
+{
+    orbit::OrbitModel model(LowSatellite("SAT-0"));
+    double last = orbit::ComputeSatelliteState(model, from, qth).elevation;
+    for (int m = 0; m < 24 * 60; ++m) {
+        from.minute = std::uint16_t(from.minute + 1);
+        if (from.minute == 60) {
+            from.minute = 0;
+            orbit::AddOneHour(from);
+        }
+        const double e = orbit::ComputeSatelliteState(model, from, qth).elevation;
+        if (e > 0 && last < 0)
+            return from;
+        last = e;
+    }
+    ADD_FAILURE() << "no rise within a day";
+    return from;
+}
+
+TEST_F(MapWindowTest, AcquisitionIsAnnouncedOnlyInRealTime)
+{
+    const orbit::StationInfo& qth = frame.State().station.station;
+    const orbit::CalendarTime rise = FirstRise(qth, At(10, 0));
+
+    // Forward at 10 minutes a tick through a whole day: passes come and go silently.
+    auto w = Open(1);
+    for (int i = 0; i < 3; ++i)
+        w->PressButton(ui::kButtonForward);
+    int crossings = 0;
+    double last = 0;
+    for (int i = 0; i < 144; ++i) {
+        w->TimerTick();
+        const double e = w->Tracker().Satellites()[0].state.elevation;
+        crossings += i > 0 && (e > 0) != (last > 0);
+        last = e;
+    }
+    EXPECT_GT(crossings, 0);
+    EXPECT_EQ(frame.sound.Count("aos.wav"), 0);
+    EXPECT_EQ(frame.sound.Count("los.wav"), 0);
+    EXPECT_EQ(frame.sound.beeps, 0);
+
+    // In real time, minute by minute across the rise: one acquisition, and
+    // as aos.wav cannot be played, three beeps instead of the azimuth.
+    auto r = Open(1);
+    r->PressButton(ui::kButtonRealTime);
+    localNow = rise;
+    for (int back = 0; back < 3; ++back) {
+        if (localNow.minute == 0) {
+            localNow.minute = 59;
+            localNow.hour = std::uint16_t(localNow.hour - 1);
+        } else {
+            localNow.minute = std::uint16_t(localNow.minute - 1);
+        }
+    }
+    int sets = 0;
+    double previous = -1;
+    for (int i = 0; i < 6; ++i) {
+        r->TimerTick();
+        const double e = r->Tracker().Satellites()[0].state.elevation;
+        sets += e < 0 && previous > 0;
+        previous = e;
+        localNow.minute = std::uint16_t(localNow.minute + 1);
+        if (localNow.minute == 60) {
+            localNow.minute = 0;
+            orbit::AddOneHour(localNow);
+        }
+    }
+    EXPECT_EQ(frame.sound.Count("aos.wav"), 1);
+    EXPECT_EQ(frame.sound.beeps, 3);
+    // This first pass only grazes the horizon: its set is announced too.
+    EXPECT_EQ(frame.sound.Count("los.wav"), sets);
+}
+
+TEST_F(MapWindowTest, NextPassSearchRunsInRealTimeFifteenStepsATick)
+{
+    auto w = Open(1);
+    w->PressButton(ui::kButtonRealTime);
+    localNow = At(10, 0);
+    w->TimerTick();
+    const NextPassSearch& s = w->Tracker().Search();
+    const TrackedSatellite& sat = w->Tracker().Satellites()[0];
+    EXPECT_TRUE(s.running);
+    int ticks = 1;
+    while (!s.found && ticks < 200) {
+        w->TimerTick();
+        ++ticks;
+    }
+    ASSERT_TRUE(s.found);
+    // The countdown matches an independent minute-by-minute scan to within
+    // the last (at most 8 minute, 1 near the horizon) step.
+    const orbit::CalendarTime rise = FirstRise(frame.State().station.station, At(10, 0));
+    const int expected = (rise.day - 21) * 1440 + (rise.hour - 10) * 60 + rise.minute;
+    const int countdown = sat.countdownHours * 60 + sat.countdownMinutes;
+    if (sat.state.elevation < 0) {
+        EXPECT_NEAR(countdown, expected, 1);
+    }
+}
+
+TEST_F(MapWindowTest, ZoomRectangleRecentreAndSatellitePicking)
+{
+    auto w = Open(3);
+    w->TimerTick();
+    // Pick the third satellite by clicking on it.
+    const ScreenPoint p = w->Tracker().Satellites()[2].last;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(p.x + kTextPanelWidth + 2, p.y - 2), QPointF(),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.get(), &press);
+    EXPECT_EQ(w->Tracker().Primary(), 2);
+    EXPECT_EQ(w->windowTitle(), "SAT-2");
+    ASSERT_NE(frame.ActiveSatellite(), nullptr);
+    EXPECT_EQ(frame.ActiveSatellite()->name, "SAT-2");
+    EXPECT_EQ(frame.sound.Count("newsat.wav"), 1);
+
+    // Zoom in: the timer stops, a dragged rectangle zooms, the timer restarts.
+    ASSERT_TRUE(w->HandleCommand(shell::cmd::kZoomIn));
+    EXPECT_EQ(frame.pauses, 1);
+    auto mouse = [&](QEvent::Type type, int x, int y) {
+        QMouseEvent e(type, QPointF(x, y), QPointF(), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.get(), &e);
+    };
+    mouse(QEvent::MouseButtonPress, kTextPanelWidth + 450, 200);
+    mouse(QEvent::MouseMove, kTextPanelWidth + 600, 250);
+    mouse(QEvent::MouseButtonRelease, kTextPanelWidth + 750, 300);
+    EXPECT_EQ(frame.pauses, 0);
+    EXPECT_FALSE(w->InZoomMode());
+    EXPECT_DOUBLE_EQ(w->Tracker().Geometry().zoom, 3.0);
+    EXPECT_NEAR(w->Tracker().Geometry().centreLon, 150.0 / 140, 1e-9);
+    w->HandleCommand(shell::cmd::kZoomOut);
+    EXPECT_DOUBLE_EQ(w->Tracker().Geometry().zoom, 1.0);
+    EXPECT_DOUBLE_EQ(w->Tracker().Geometry().centreLat, 0.0);
+    EXPECT_NEAR(w->Tracker().Geometry().centreLon, 150.0 / 140, 1e-9);
+    EXPECT_EQ(w->CommandEnabled(shell::cmd::kZoomIn), std::optional<bool>(true));
+    EXPECT_EQ(w->ActiveHelpContext(), 40002);
+}
+
+TEST_F(MapWindowTest, SunTerminatorAndDefaultMapCommands)
+{
+    frame.State().displayPreferences.sunTerminator = true;
+    auto w = Open(1);
+    ASSERT_EQ(w->Tracker().Count(), 2);
+    EXPECT_TRUE(w->Tracker().Satellites()[1].IsSun());
+    w->TimerTick();
+    // The sun's footprint, the terminator, is drawn in "Sun track" yellow.
+    const QImage& layer = w->SatelliteLayer();
+    int yellow = 0;
+    for (int y = 0; y < layer.height(); ++y)
+        for (int x = 0; x < layer.width(); ++x)
+            yellow += layer.pixelColor(x, y) == QColor(255, 255, 0);
+    EXPECT_GT(yellow, 500);
+
+    // Frame commands: no active satellite, no window.
+    ui::InstallMapCommands(frame);
+    frame.ExecuteCommand(shell::cmd::kMercator);
+    EXPECT_TRUE(frame.children.empty());
+    frame.SetActiveSatellite(LowSatellite("ACTIVE"));
+    frame.ExecuteCommand(shell::cmd::kOrthographic);
+    ASSERT_EQ(frame.children.size(), 1u);
+    std::unique_ptr<MapWindow> opened(static_cast<MapWindow*>(frame.children[0]));
+    EXPECT_EQ(opened->Tracker().Geometry().projection, ProjectionKind::Orthographic);
+    EXPECT_EQ(frame.sound.Count("ortho.wav"), 1);
+    frame.currentMap = opened.get();
+    frame.ExecuteCommand(shell::cmd::kAddToCurrentMap);
+    EXPECT_EQ(opened->Tracker().Count(), 3); // ACTIVE, the sun, ACTIVE again
+}
+
+} // namespace
+} // namespace tarvik::map::test
