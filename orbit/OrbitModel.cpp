@@ -4,6 +4,7 @@
 
 #include "orbit/Angles.h"
 #include "orbit/SatelliteList.h"
+#include "orbit/SatelliteState.h"
 #include "orbit/TimeUtil.h"
 #include "stream/ObjectStream.h"
 
@@ -14,6 +15,7 @@ namespace {
 constexpr double kGmOverFourPiSquared = 7.5369793e13; // km³/day²
 constexpr double kNoMeanMotionAxis = 99999999.0;      // km
 constexpr double kRevolutionsPerRadian = 0.159154943092;
+constexpr int kMaxKeplerSteps = 100;
 
 void Initialise(OrbitParameters& p, const SatelliteRecord& record)
 {
@@ -74,25 +76,48 @@ void Initialise(OrbitParameters& p, const SatelliteRecord& record)
 OrbitModel::OrbitModel(const SatelliteRecord& record) : m_record(record)
 {
     Initialise(m_params, m_record);
-    m_attitudeKnown = m_record.AttitudeKnown();
+    Derive();
 }
 
 OrbitModel::OrbitModel(const SatelliteRecord& record, const OrbitParameters& params, const StationVectors& station)
-    : m_record(record), m_params(params), m_station(station), m_attitudeKnown(record.AttitudeKnown())
+    : m_record(record), m_params(params), m_station(station)
 {
+    Derive();
 }
 
 void OrbitModel::Reset(const SatelliteRecord& record)
 {
     m_record = record;
     Initialise(m_params, m_record);
+    Derive();
+}
+
+void OrbitModel::Derive()
+{
     m_attitudeKnown = m_record.AttitudeKnown();
+    m_epochDayNumber = DayNumber(static_cast<int>(m_params.YE), m_params.TE);
+    m_stationFor.reset();
 }
 
 double OrbitModel::TimeSinceEpoch(const CalendarTime& utc) const
 {
     const YearAndDay now = DayOfYear(utc);
-    return DayNumber(now.year, now.day) - DayNumber(static_cast<int>(m_params.YE), m_params.TE);
+    return DayNumber(now.year, now.day) - m_epochDayNumber;
+}
+
+const StationVectors& OrbitModel::UseStation(double latitudeDeg, double longitudeDeg, double heightM)
+{
+    const std::array<double, 3> key{latitudeDeg, longitudeDeg, heightM};
+    if (m_stationFor != key) {
+        m_station = MakeStationVectors(m_params, latitudeDeg, longitudeDeg, heightM);
+        m_stationFor = key;
+    }
+    return m_station;
+}
+
+void OrbitModel::SetLastRange(const Vec3& range)
+{
+    m_station.range = range;
 }
 
 OrbitPosition PropagatePosition(const OrbitModel& model, double T)
@@ -110,18 +135,33 @@ OrbitPosition PropagatePosition(const OrbitModel& model, double T)
     pos.M = m;
     pos.RN = p.RV + dr;
 
-    // Kepler's equation by Newton steps; the test follows the update.
+    // Kepler's equation by Newton steps; the test follows the update. Valid
+    // sets converge in a few steps; the step limit only keeps a damaged set
+    // (an eccentricity near 1) from hanging the program.
     double ecc = m;
     double d;
+    double lastCos, lastSin;
+    int steps = 0;
     do {
-        const double c = std::cos(ecc);
-        const double s = std::sin(ecc);
-        d = (ecc - p.e * s - m) / (1.0 - p.e * c);
+        lastCos = std::cos(ecc);
+        lastSin = std::sin(ecc);
+        d = (ecc - p.e * lastSin - m) / (1.0 - p.e * lastCos);
         ecc -= d;
-    } while (std::fabs(d) >= 0.002);
+    } while (std::fabs(d) >= 0.002 && ++steps < kMaxKeplerSteps);
 
-    const double c = std::cos(ecc);
-    const double s = std::sin(ecc);
+    // cos and sin of the final E: the last step's values turned back by D.
+    // |D| < 0.002 there, where these series are exact to double precision.
+    double c, s;
+    if (std::fabs(d) < 0.002) {
+        const double d2 = d * d;
+        const double cosD = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 - d2 * (1.0 / 720.0)));
+        const double sinD = d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0 - d2 * (1.0 / 5040.0))));
+        c = lastCos * cosD + lastSin * sinD;
+        s = lastSin * cosD - lastCos * sinD;
+    } else {
+        c = std::cos(ecc);
+        s = std::sin(ecc);
+    }
     pos.A = p.A0 * kd;
     pos.X = pos.A * (c - p.e);
     pos.Y = p.B0 * s * kd;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 #include "orbit/CalendarTime.h"
 #include "orbit/SatelliteRecord.h"
@@ -87,20 +89,32 @@ public:
     const SatelliteRecord& record() const { return m_record; }
     const OrbitParameters& parameters() const { return m_params; }
     const StationVectors& station() const { return m_station; }
-    StationVectors& station() { return m_station; }
     bool attitudeKnown() const { return m_attitudeKnown; }
+    /// DayNumber(YE, TE).
+    double epochDayNumber() const { return m_epochDayNumber; }
 
     /// Days since epoch of a UTC instant: DayNumber(YY, DN) − DayNumber(YE, TE).
     double TimeSinceEpoch(const CalendarTime& utc) const;
+
+    /// The station vectors for a position (degrees, metres), kept in the
+    /// model. They are computed afresh unless the last call used the same
+    /// position since the model was built, which gives the same values.
+    const StationVectors& UseStation(double latitudeDeg, double longitudeDeg, double heightM);
+    /// Keeps the range vector of the last computation (part of the stored form).
+    void SetLastRange(const Vec3& range);
 
     /// Builds a model from restored values, without initialising (stored form).
     OrbitModel(const SatelliteRecord& record, const OrbitParameters& params, const StationVectors& station);
 
 private:
+    void Derive();
+
     SatelliteRecord m_record;
     OrbitParameters m_params;
     StationVectors m_station;
     bool m_attitudeKnown = false;
+    double m_epochDayNumber = 0;
+    std::optional<std::array<double, 3>> m_stationFor; ///< position m_station was made for
 };
 
 /// The position at T days after epoch. Does not allocate.

@@ -16,7 +16,9 @@ constexpr double kTwoSeconds = 2.31481481482e-5;       // days
 constexpr double kSecondsPerDay = 1.15740740741e-5;    // 1 / 86400
 constexpr double kLightKmPerSecond = 299792.5;
 
-double Azimuth(double e, double n)
+} // namespace
+
+double ObserverAzimuth(double e, double n)
 {
     if (n == 0.0)
         return e >= 0 ? 90.0 : 270.0;
@@ -30,8 +32,6 @@ double Azimuth(double e, double n)
         az -= 360.0;
     return az;
 }
-
-} // namespace
 
 void ModeName::Assign(std::string_view text)
 {
@@ -76,24 +76,24 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
                                      double longitudeDeg, double heightM)
 {
     const OrbitParameters& p = model.parameters();
-    StationVectors& st = model.station();
-    st = MakeStationVectors(p, latitudeDeg, longitudeDeg, heightM);
+    const StationVectors& st = model.UseStation(latitudeDeg, longitudeDeg, heightM);
 
     const YearAndDay now = DayOfYear(utc);
-    const double epochDay = DayNumber(static_cast<int>(p.YE), p.TE);
+    const double epochDay = model.epochDayNumber();
     const double t1 = DayNumber(now.year, now.day) - epochDay;
     const OrbitPosition pos = PropagatePosition(model, t1);
 
     SatelliteState state;
 
     // Observer step, first evaluation.
-    st.range = {pos.earth.x - st.O.x, pos.earth.y - st.O.y, pos.earth.z - st.O.z};
-    const double rho1 = Length(st.range);
-    const Vec3 unit{st.range.x / rho1, st.range.y / rho1, st.range.z / rho1};
+    const Vec3 range{pos.earth.x - st.O.x, pos.earth.y - st.O.y, pos.earth.z - st.O.z};
+    model.SetLastRange(range);
+    const double rho1 = Length(range);
+    const Vec3 unit{range.x / rho1, range.y / rho1, range.z / rho1};
     const double u = Dot(unit, st.U);
     const double e = Dot(unit, st.E);
     const double n = Dot(unit, st.N);
-    state.azimuth = Azimuth(e, n);
+    state.azimuth = ObserverAzimuth(e, n);
     state.elevation = ArcSin(u) * kRadToDeg;
     const double squint = pos.attitudeKnown ? ArcCos(-Dot(pos.spinEarth, unit)) * kRadToDeg : 0.0;
     state.subLon = AngleOfXY(pos.earth.x, pos.earth.y) * kRadToDeg;

@@ -74,6 +74,10 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
 StationVectors MakeStationVectors(const OrbitParameters& params, double latitudeDeg, double longitudeDeg,
                                   double heightM);
 
+/// Azimuth in degrees, 0 <= Az < 360, of a direction with east and north
+/// components e and n (90 or 270 straight east or west).
+double ObserverAzimuth(double e, double n);
+
 /// The mode name for an orbit phase: "N/A" when mode 1 is switched off,
 /// otherwise the last mode k whose window phaseFrom <= phase <= phaseTo holds.
 std::string_view ModeForPhase(const SatelliteRecord& record, double phase);

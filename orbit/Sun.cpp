@@ -10,8 +10,12 @@ namespace tarvik::orbit {
 Vec3 SunDirection(const OrbitParameters& p, double T)
 {
     const double mas = p.MASD * T * kDegToRad + p.MASE;
-    const double tas = p.WW * T + p.MRSE + p.EQC1 * std::sin(mas) + p.EQC2 * std::sin(2.0 * mas) +
-                       p.EQC3 * std::sin(3.0 * mas);
+    // sin 2x and sin 3x from sin x and cos x.
+    const double sm = std::sin(mas);
+    const double cm = std::cos(mas);
+    const double sin2 = 2.0 * sm * cm;
+    const double sin3 = sm * (3.0 - 4.0 * sm * sm);
+    const double tas = p.WW * T + p.MRSE + p.EQC1 * sm + p.EQC2 * sin2 + p.EQC3 * sin3;
     const double st = std::sin(tas);
     return {std::cos(tas), st * p.CNS, st * p.SNS};
 }
