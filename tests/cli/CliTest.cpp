@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "cli/CliCommands.h"
+#include "cli/CliOptions.h"
+#include "cli/CliText.h"
+#include "orbit/OrbitModel.h"
+#include "orbit/SatelliteList.h"
+#include "orbit/SatelliteState.h"
+#include "shell/core/SettingsFile.h"
+#include "tests/support/TestSupport.h"
+
+using namespace tarvik;
+using tarvik::test::DataFile;
+using tarvik::test::Fixture;
+using tarvik::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliRun {
+    int code = -1;
+    std::string out, err;
+};
+
+CliRun Cli(std::vector<std::string> args)
+{
+    std::ostringstream out, err;
+    CliRun r;
+    r.code = cli::RunCli(args, out, err, 2018);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+/// The shipped data folder copied, so that nothing a test runs changes data/.
+void CopyShippedData(const TempDir& dir)
+{
+    for (const char* name : {"SATELLIT.DAT", "TARVIK.INI", "amateur.tle", "amateur.txt"})
+        fs::copy_file(DataFile(name), dir / name);
+}
+
+} // namespace
+
+TEST(CliCommandLine, ErrorsGiveOneLineAndExitCode2)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        {"frobnicate"},
+        {"list", "extra"},
+        {"import", "xml", "f"},
+        {"import", "tle"},
+        {"list", "--read-all"},
+        {"state", "AO-7"},
+        {"state", "AO-7", "--at", "2018-01-21T00:00"},       // seconds required
+        {"state", "AO-7", "--at", "2018-01-21T00:00:00.123"},
+        {"schedule", "AO-7", "--from", "2018-13-01T00:00", "--days", "1"},
+        {"schedule", "AO-7", "--from", "2018-02-29T00:00", "--days", "1"},
+        {"schedule", "AO-7", "--from", "2018-01-21T24:00", "--days", "1"},
+        {"schedule", "AO-7", "--from", "21.01.2018", "--days", "1"},
+        {"schedule", "AO-7", "--from", "2018-01-21T00:00"},
+        {"schedule", "AO-7", "--from", "2018-01-21T00:00", "--days", "x"},
+        {"schedule", "AO-7", "--from", "2018-01-21T00:00", "--days", "1", "--detailed", "0"},
+        {"schedule", "--multi", "--from", "2018-01-21T00:00", "--days", "1"},
+        {"schedule", "--multi", "A", "--from", "2018-01-21T00:00", "--days", "1", "--detailed", "5"},
+        {"schedule", "A", "B", "--from", "2018-01-21T00:00", "--days", "1"},
+        {"--dir"},
+        {"list", "--bogus"},
+    };
+    for (const auto& args : bad) {
+        const CliRun r = Cli(args);
+        EXPECT_EQ(r.code, cli::kExitError) << args[0];
+        EXPECT_EQ(LineCount(r.err), 1) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+TEST(CliCommandLine, InstantsAndOptions)
+{
+    const auto t = cli::ParseInstant("2024-02-29T23:59:58.5", true);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(*t, (orbit::CalendarTime{2024, 2, 29, 23, 59, 58, 50}));
+    EXPECT_EQ(cli::ParseInstant("2018-01-21T06:07", false), (orbit::CalendarTime{2018, 1, 21, 6, 7, 0, 0}));
+    EXPECT_FALSE(cli::ParseInstant("2018-01-21T06:07:60", false));
+    EXPECT_FALSE(cli::ParseInstant("2018-01-21T06:07:", false));
+
+    const auto parsed = cli::ParseCommandLine(
+        {"--dir", "d", "schedule", "AO-7", "--from", "2018-01-30T12:34:56.78", "--days", "3", "--detailed", "10", "--mmdd"});
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    const cli::CliOptions& o = *parsed.options;
+    EXPECT_EQ(o.command, cli::Command::Schedule);
+    EXPECT_EQ(o.dir, "d");
+    EXPECT_EQ(o.at, (orbit::CalendarTime{18, 1, 30, 12, 34, 56, 78})); // the year as two digits
+    EXPECT_EQ(o.days, 3);
+    EXPECT_EQ(o.detailedMinutes, 10);
+    EXPECT_EQ(o.dateFormat, orbit::DateFormat::MonthDayYear);
+
+    const CliRun help = Cli({"--help"});
+    EXPECT_EQ(help.code, 0);
+    for (const char* word : {"import tle", "import amsat", "--read-all", "list", "state", "--at", "schedule",
+                             "--multi", "--from", "--days", "--detailed", "--mmdd", "--dir", "Exit codes"})
+        EXPECT_NE(help.out.find(word), std::string::npos) << word;
+}
+
+TEST(CliImport, RejectedSetsOnStderrAndTheListUpdated)
+{
+    TempDir dir;
+    const CliRun r = Cli({"--dir", dir.path().string(), "import", "tle", Fixture("import/header.tle").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "Satellite: Bad inclination: There was an error due to an invalid element value. "
+              "The satellite is beeing ignored.\n");
+    const CliRun list = Cli({"--dir", dir.path().string(), "list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, " sun\nIss (zarya)\nLast set\nOscar 7\n");
+
+    // A second import backs up the first.
+    const CliRun again = Cli({"--dir", dir.path().string(), "import", "amsat", Fixture("import/bad_eccentricity.txt").string(), "--read-all"});
+    EXPECT_EQ(again.code, 0);
+    EXPECT_EQ(LineCount(again.err), 1);
+    EXPECT_EQ(again.err.substr(0, 20), "Satellite: Fo-29: Th");
+    EXPECT_TRUE(fs::exists(dir / "SATELLIT.BAK"));
+    EXPECT_EQ(Cli({"--dir", dir.path().string(), "list"}).out, " sun\nIss (zarya)\nLast set\nOscar 7\nRs-12\n");
+}
+
+TEST(CliErrors, MissingFilesAndUnknownNamesWriteNothing)
+{
+    TempDir dir;
+    const std::string d = dir.path().string();
+    const CliRun noFile = Cli({"--dir", d, "import", "tle", (dir / "nothing.tle").string()});
+    EXPECT_EQ(noFile.code, 2);
+    EXPECT_FALSE(fs::exists(dir / "SATELLIT.DAT"));
+    EXPECT_FALSE(fs::exists(dir / "SATELLIT.BAK"));
+
+    EXPECT_EQ(Cli({"--dir", d, "list"}).code, 2); // no SATELLIT.DAT
+    ASSERT_EQ(Cli({"--dir", d, "import", "tle", Fixture("import/header.tle").string()}).code, 0);
+    const CliRun noIni = Cli({"--dir", d, "schedule", "Oscar 7", "--from", "1995-05-03T00:00", "--days", "1"});
+    EXPECT_EQ(noIni.code, 2);
+    EXPECT_NE(noIni.err.find("TARVIK.INI"), std::string::npos);
+    EXPECT_TRUE(noIni.out.empty());
+
+    fs::copy_file(Fixture("cli/STATION.INI"), dir / "TARVIK.INI");
+    const CliRun unknown = Cli({"--dir", d, "state", "AO-99", "--at", "1995-05-03T00:00:00"});
+    EXPECT_EQ(unknown.code, 2);
+    EXPECT_EQ(unknown.err, "tarvik-cli: no satellite named \"AO-99\" in SATELLIT.DAT\n");
+
+    tarvik::test::WriteText(dir / "SATELLIT.DAT", "damaged");
+    const CliRun damaged = Cli({"--dir", d, "list"});
+    EXPECT_EQ(damaged.code, 2);
+    EXPECT_EQ(LineCount(damaged.err), 1);
+    EXPECT_EQ(tarvik::test::ReadText(dir / "SATELLIT.DAT"), "damaged");
+}
+
+TEST(CliState, JsonFieldsReadBackToTheSameDoubles)
+{
+    TempDir dir;
+    CopyShippedData(dir);
+    fs::copy_file(Fixture("cli/STATION.INI"), dir / "TARVIK.INI", fs::copy_options::overwrite_existing);
+    const CliRun r = Cli({"--dir", dir.path().string(), "state", "ISS (ZARYA)", "--at", "2018-01-21T12:34:56.78"});
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    const auto bytes = tarvik::test::ReadBytes(dir / "SATELLIT.DAT");
+    auto list = orbit::ReadSatelliteList(bytes);
+    ASSERT_TRUE(list);
+    const auto index = list->Find("Iss (zarya)");
+    ASSERT_TRUE(index);
+    // The station line values carry a trailing blank and tab: still read as numbers.
+    const auto station = shell::ReadStationSettings(dir / "TARVIK.INI")->station;
+    EXPECT_NEAR(station.latitude, 59.4333333, 1e-6);
+    orbit::OrbitModel model(list.value()[*index]);
+    const orbit::SatelliteState s =
+        orbit::ComputeSatelliteState(model, orbit::CalendarTime{2018, 1, 21, 12, 34, 56, 78}, station);
+    const std::pair<const char*, double> fields[] = {
+        {"azimuth", s.azimuth},       {"elevation", s.elevation},       {"rangeKm", s.rangeKm},
+        {"heightKm", s.heightKm},     {"dopplerHz", s.dopplerHz},       {"phase", s.phase},
+        {"subLat", s.subLat},         {"subLon", s.subLon},             {"orbitNumber", s.orbitNumber},
+        {"squint", s.squint},         {"illumination", s.illumination}, {"sunBeta", s.sunBeta},
+        {"sunAngle", s.sunAngle},     {"umbralDistance", s.umbralDistance}, {"eclipse", s.eclipse},
+        {"orbitX", s.orbitX},         {"orbitY", s.orbitY},
+    };
+    for (const auto& [name, value] : fields) {
+        const std::string key = std::string("\"") + name + "\": ";
+        const auto at = r.out.find(key);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(std::strtod(r.out.c_str() + at + key.size(), nullptr), value) << name;
+    }
+    EXPECT_NE(r.out.find("\"modeName\": \"N/A\"}"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.front(), '{');
+    EXPECT_EQ(LineCount(r.out), 1);
+}
+
+// The shipped data as a new user runs it: a day of AO-7 passes over the sample
+// station, in UTF-8, and the shipped files untouched.
+TEST(CliSchedule, ShippedDataGivesASensibleSchedule)
+{
+    TempDir dir;
+    CopyShippedData(dir);
+    const CliRun r = Cli({"--dir", dir.path().string(), "schedule", "AO-7", "--from", "2018-01-21T00:00", "--days", "1"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);)
+        all.push_back(line);
+    ASSERT_GT(all.size(), 10u);
+    EXPECT_EQ(all[0], "       Satellite schedule for : Ao-7");
+    // 12.5 revolutions a day, from 59 degrees north: about ten passes.
+    int passes = 0;
+    for (const auto& line : all)
+        if (line.substr(0, 10) == " 21/01/18 ") {
+            ++passes;
+            EXPECT_NE(line.find("\xC2\xB0 | "), std::string::npos) << line; // the degree sign in UTF-8
+        }
+    EXPECT_GE(passes, 8);
+    EXPECT_LE(passes, 14);
+    EXPECT_EQ(all[4], " 21/01/18  00:36   19.8\xC2\xB0 | 00:46   85.3\xC2\xB0  25.8\xC2\xB0 | 00:57  154.8\xC2\xB0 |  00:21");
+    EXPECT_EQ(all.back(), "For Recreational Use Only.");
+
+    const CliRun multi = Cli({"--dir", dir.path().string(), "schedule", "--multi", "AO-7", "FO-29", "SO-50",
+                           "--from", "2018-01-21T00:00", "--days", "1", "--mmdd"});
+    ASSERT_EQ(multi.code, 0) << multi.err;
+    EXPECT_NE(multi.out.find("       Ao-7, Fo-29, So-50\n"), std::string::npos);
+    EXPECT_NE(multi.out.find(" 01/21/18  00:36 | Ao-7            19.8\xC2\xB0 | 00:57  154.8\xC2\xB0 |  00:21\n"),
+              std::string::npos)
+        << multi.out;
+    for (const char* name : {"SATELLIT.DAT", "TARVIK.INI"})
+        EXPECT_EQ(tarvik::test::ReadBytes(dir / name), tarvik::test::ReadBytes(DataFile(name))) << name;
+}
+
+TEST(CliProgram, RunsAsAProgramWithItsExitCodes)
+{
+    TempDir dir;
+    CopyShippedData(dir);
+    const std::string program = TARVIK_CLI_PROGRAM;
+    const std::string out = (dir / "out.txt").string();
+    const std::string base = "'" + program + "' --dir '" + dir.path().string() + "' ";
+    EXPECT_EQ(std::system((base + "list > '" + out + "'").c_str()), 0);
+    EXPECT_EQ(LineCount(tarvik::test::ReadText(out)), 115);
+    EXPECT_EQ(tarvik::test::ReadText(out).substr(0, 5), " sun\n");
+    const int status = std::system((base + "state NOSUCH --at 2018-01-21T00:00:00 2> '" + out + "'").c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(LineCount(tarvik::test::ReadText(out)), 1);
+}
