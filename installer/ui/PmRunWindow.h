@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ProgramGroups.h"
+
+namespace tarvik::installer {
+
+/// The other side of the program-group conversation. Execute takes one
+/// command string and must answer through `acknowledge` later (from the event
+/// loop), positively or not; a partner that never answers is given up after
+/// the link's timeout.
+class ShellPartner {
+public:
+    using Acknowledge = std::function<void(bool positive)>;
+    virtual ~ShellPartner() = default;
+    virtual bool Connect() = 0;
+    virtual void Execute(const std::string& commandString, Acknowledge acknowledge) = 0;
+};
+
+/// The partner that writes freedesktop menu entries.
+class DesktopMenuPartner : public ShellPartner {
+public:
+    explicit DesktopMenuPartner(std::unique_ptr<platform::DesktopMenuShell> shell) : m_shell(std::move(shell)) {}
+    bool Connect() override { return m_shell->Connect(); }
+    void Execute(const std::string& commandString, Acknowledge acknowledge) override;
+
+private:
+    std::unique_ptr<platform::DesktopMenuShell> m_shell;
+};
+
+/// The hidden window "PMRun Window" that holds the conversation: one command
+/// at a time, each acknowledged before the next is sent, messages for a
+/// missing or unresponsive partner and for rejected commands.
+class PmRunWindow : public QWidget {
+    Q_OBJECT
+public:
+    PmRunWindow(ShellPartner& partner, std::string caption, int timeoutMs);
+
+    bool Connect();
+    bool connected() const { return m_connected; }
+    /// Sends "[command(arguments)]"; shows the "Unresponsive" text when the
+    /// link is not connected.
+    void Execute(const std::string& command, const std::string& arguments);
+    /// Shows the rejection of a command that is never sent.
+    void Refuse(const std::string& commandText);
+    /// Waits for the last acknowledgement, then ends the conversation.
+    void Disconnect();
+
+private:
+    void WaitWhileBusy();
+    void Acknowledged(unsigned token, bool positive);
+
+    ShellPartner& m_partner;
+    std::string m_caption;
+    int m_timeoutMs;
+    bool m_connected = false;
+    bool m_busy = false;
+    unsigned m_token = 0;
+    std::string m_pending;
+};
+
+} // namespace tarvik::installer

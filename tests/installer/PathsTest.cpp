@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "installer/core/InstallSteps.h"
+#include "installer/core/ScriptPaths.h"
+#include "platform/DosPaths.h"
+#include "tests/support/TestSupport.h"
+
+using namespace tarvik::installer;
+using tarvik::platform::DriveMap;
+
+namespace {
+
+PathBases Bases()
+{
+    return {"C:\\TARVIK", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "A:\\"};
+}
+
+} // namespace
+
+TEST(ComposePath, BaseKindsSubdirectoriesAndBackslashes)
+{
+    struct Case {
+        int kind;
+        PathBases bases;
+        const char* subdirectory;
+        const char* name;
+        const char* expected;
+    };
+    const PathBases b = Bases();
+    PathBases slashes = b;
+    slashes.target = "D:\\APPS\\\\\\";
+    PathBases disk2 = b;
+    disk2.source = "A:\\DISK2";
+    PathBases shortTarget = b;
+    shortTarget.target = "C:";
+    const Case cases[] = {
+        {0, b, "", "TARVIK.EXE", "C:\\TARVIK\\TARVIK.EXE"},
+        {0, b, "VOICE", "1.WAV", "C:\\TARVIK\\VOICE\\1.WAV"},
+        {0, b, "", "", "C:\\TARVIK\\"},
+        {0, slashes, "", "X", "D:\\APPS\\X"},
+        {1, b, "", "WIN.INI", "C:\\WINDOWS\\WIN.INI"},
+        {2, b, "", "CTL3D.DLL", "C:\\WINDOWS\\SYSTEM\\CTL3D.DLL"},
+        {3, b, "", "AUTOEXEC.BAT", "C:\\AUTOEXEC.BAT"},
+        {3, shortTarget, "", "X", "C:\\X"},
+        {4, b, "", "WIN.INI", "WIN.INI"},
+        {4, b, "SUB", "X", "SUB\\X"},
+        {4, b, "", "", ""},
+        {99, b, "", "INSTALL.INF", "A:\\INSTALL.INF"},
+        {99, disk2, "", "FILE", "A:\\DISK2\\FILE"},
+        {99, disk2, "VOICE", "1.WA_", "A:\\DISK2\\VOICE\\1.WA_"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComposePath(c.kind, c.bases, c.subdirectory, c.name), c.expected) << c.kind << " " << c.name;
+}
+
+TEST(ComposePath, PathsOverTheLimitAreRefusedNotCut)
+{
+    PathBases b = Bases();
+    b.target = "C:\\" + std::string(66, 'D'); // "C:\DDD..." is 69 characters
+    const std::string nine = "ABCDE.FGH";      // 69 + 1 + 9 = 79
+    ASSERT_EQ(ComposePath(0, b, "", nine).size(), 79u);
+    EXPECT_EQ(ComposePathWithin(kFilePathLimit, 0, b, "", nine)->size(), 79u);
+    EXPECT_FALSE(ComposePathWithin(kFilePathLimit, 0, b, "", nine + "I"));
+
+    b.target = "C:\\" + std::string(115, 'D'); // 118 characters
+    EXPECT_EQ(ComposePathWithin(kValuePathLimit, 0, b, "", nine)->size(), 128u);
+    EXPECT_FALSE(ComposePathWithin(kValuePathLimit, 0, b, "", nine + "I"));
+    EXPECT_EQ(ComposePathWithin(kValuePathLimit, 4, b, "", ""), std::string());
+}
+
+TEST(ComposePath, SourceDirectoryOfAScriptPath)
+{
+    EXPECT_EQ(DirectoryOfScriptPath("A:\\INSTALL.INF"), "A:\\");
+    EXPECT_EQ(DirectoryOfScriptPath("A:\\DISK1\\SETUP\\INSTALL.INF"), "A:\\DISK1\\SETUP\\");
+    EXPECT_EQ(DirectoryOfScriptPath("INSTALL.INF"), "");
+}
+
+TEST(DriveMap, DrivesAreFoldersAndNothingEscapesThem)
+{
+    tarvik::test::TempDir dir;
+    DriveMap drives(dir.path());
+    drives.MapDrive('a', dir / "floppy");
+    EXPECT_EQ(drives.Resolve("C:\\TARVIK\\TARVIK.INI").path, dir / "drive_c" / "TARVIK" / "TARVIK.INI");
+    EXPECT_EQ(drives.Resolve("a:\\DISK1").path, dir / "floppy" / "DISK1");
+    EXPECT_EQ(drives.Resolve("C:/TARVIK//X/./Y").path, dir / "drive_c" / "TARVIK" / "X" / "Y");
+    EXPECT_EQ(drives.ResolveProfile("WIN.INI").path, dir / "drive_c" / "WINDOWS" / "WIN.INI");
+
+    for (const char* bad : {"C:\\..\\etc\\passwd", "C:\\TARVIK\\..\\..\\X", "\\\\server\\share\\X", "/etc/passwd",
+                            "TARVIK\\X", "C:\\A:B"}) {
+        const auto mapped = drives.Resolve(bad);
+        EXPECT_FALSE(mapped.ok()) << bad;
+        EXPECT_FALSE(mapped.error.empty()) << bad;
+    }
+    EXPECT_NE(drives.Resolve("C:\\..\\X").error.find("\"..\""), std::string::npos);
+}
+
+TEST(DriveMap, NamesMatchExistingFilesWithoutCase)
+{
+    tarvik::test::TempDir dir;
+    std::filesystem::create_directories(dir / "drive_c" / "Tarvik");
+    tarvik::test::WriteText(dir / "drive_c" / "Tarvik" / "world.dat", "x");
+    DriveMap drives(dir.path());
+    EXPECT_EQ(drives.Resolve("C:\\TARVIK\\WORLD.DAT").path, dir / "drive_c" / "Tarvik" / "world.dat");
+    EXPECT_EQ(drives.ToDos(dir / "drive_c" / "Tarvik" / "world.dat"), "C:\\Tarvik\\world.dat");
+    EXPECT_FALSE(drives.ToDos("/nowhere/else"));
+}
+
+TEST(DriveMap, ExpandedFormOfDosPaths)
+{
+    using tarvik::platform::dos::ExpandDosPath;
+    EXPECT_EQ(ExpandDosPath("c:\\tarvik"), "C:\\tarvik");
+    EXPECT_EQ(ExpandDosPath("C:\\TARVIK\\"), "C:\\TARVIK\\");
+    EXPECT_EQ(ExpandDosPath("C:TARVIK"), "C:\\TARVIK");
+    EXPECT_EQ(ExpandDosPath("C:\\A\\..\\B"), "C:\\B");
+    EXPECT_FALSE(ExpandDosPath("C:\\.."));
+    EXPECT_FALSE(ExpandDosPath("TARVIK"));
+}
+
+TEST(TargetCheck, TextsThreeFourAndFive)
+{
+    auto plenty = [](const std::string&) { return std::optional<std::uint64_t>(1u << 30); };
+    auto little = [](const std::string&) { return std::optional<std::uint64_t>(999); };
+    struct Case {
+        const char* typed;
+        const char* source;
+        int text;
+    };
+    const Case cases[] = {
+        {"C:\\TARVIK", "A:\\", 0},
+        {"c:\\tarvik\\", "A:\\", 0},
+        {"C:", "A:\\", 3},
+        {"TARVIK", "A:\\", 3},
+        {"C:TARVIK", "A:\\", 3},
+        {"C:\\TARVIK\\..\\WINDOWS", "A:\\", 3},
+        {"A:\\", "A:\\", 4},
+        {"A:\\DISK1", "A:\\DISK1\\", 4},
+        {"a:\\disk1\\", "A:\\DISK1\\", 4},
+        {"a:\\disk1\\\\", "A:\\DISK1\\", 3},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckTarget(c.typed, c.source, 1000, plenty), c.text) << c.typed;
+    EXPECT_EQ(CheckTarget("C:\\TARVIK", "A:\\", 1000, little), 5);
+    EXPECT_EQ(CheckTarget("C:\\" + std::string(80, 'X'), "A:\\", 1000, plenty), 3);
+}
+
+TEST(InstallSteps, LanguageGroupNameAndCommandLine)
+{
+    EXPECT_EQ(ChooseLanguage("deu", "fra"), "deu");
+    EXPECT_EQ(ChooseLanguage("", "fra"), "fra");
+    EXPECT_EQ(ChooseLanguage("../x", "e n"), "enu");
+    EXPECT_EQ(ChooseLanguage("abcdefg", ""), "abcde");
+    EXPECT_EQ(LanguageLibraryName("deu"), "INSTAdeu.DLL");
+
+    EXPECT_EQ(QuoteGroupName("TARVIK"), "TARVIK");
+    EXPECT_EQ(QuoteGroupName("Ham Radio"), "\"Ham Radio\"");
+    EXPECT_EQ(QuoteGroupName("\"Ham Radio\""), "\"Ham Radio\"");
+    EXPECT_EQ(QuoteGroupName("(x)"), "\"(x)\"");
+    EXPECT_EQ(QuoteGroupName("A " + std::string(29, 'B')), "\"A " + std::string(26, 'B') + "\"");
+
+    const auto options = ParseQuellorArguments({"--drive", "d=/srv/d", "--windows-dir", "D:\\WIN", "A:\\INSTALL.INF"});
+    ASSERT_TRUE(options.error.empty()) << options.error;
+    ASSERT_EQ(options.drives.size(), 1u);
+    EXPECT_EQ(options.drives[0].first, 'D');
+    EXPECT_EQ(options.script, "A:\\INSTALL.INF");
+    const auto drives = MakeDriveMap(options);
+    EXPECT_EQ(drives.windowsDirectory(), "D:\\WIN");
+    EXPECT_EQ(drives.systemDirectory(), "D:\\WIN\\SYSTEM");
+    EXPECT_FALSE(ParseQuellorArguments({"--drive", "nonsense"}).error.empty());
+    EXPECT_FALSE(ParseQuellorArguments({"--windows-dir", "WIN"}).error.empty());
+    EXPECT_FALSE(ParseQuellorArguments({"a", "b"}).error.empty());
+}
+
+TEST(InstallSteps, ScriptLocationGivesTheSourceDirectory)
+{
+    tarvik::test::TempDir dir;
+    DriveMap drives(dir / "drives");
+    const std::string longName = std::string(90, 'L') + ".INF"; // used whatever its length
+    const auto far = LocateScript((dir / "disks" / "DISK1" / longName).string(), dir.path(), drives);
+    EXPECT_TRUE(far.error.empty());
+    EXPECT_EQ(far.file, dir / "disks" / "DISK1" / longName);
+    EXPECT_EQ(far.sourceDirectory, "A:\\");
+    EXPECT_EQ(drives.DriveFolder('A'), dir / "disks" / "DISK1");
+
+    DriveMap second(dir / "drives");
+    const auto own = LocateScript(std::nullopt, dir / "drives" / "drive_c" / "SETUP", second);
+    EXPECT_EQ(own.sourceDirectory, "C:\\SETUP\\");
+    EXPECT_EQ(own.file, dir / "drives" / "drive_c" / "SETUP" / "INSTALL.INF");
+}
