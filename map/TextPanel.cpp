@@ -72,6 +72,29 @@ std::string VisibleText(const NextPassReadout& next, bool above)
 
 } // namespace
 
+NextPassReadout ReadNextPass(const NextPassSearch& search, int countdownHours, int countdownMinutes,
+                             bool nextRiseEnabled)
+{
+    NextPassReadout next;
+    if (!nextRiseEnabled)
+        return next;
+    if (search.found) {
+        next.countdown = NextPassReadout::Countdown::Found;
+        next.hours = countdownHours;
+        next.minutes = countdownMinutes;
+    } else {
+        next.countdown = countdownHours >= 24 ? NextPassReadout::Countdown::NotWithin24h
+                                              : NextPassReadout::Countdown::Searching;
+    }
+    if (search.durationDone) {
+        next.visible = search.durationHours >= 12 ? NextPassReadout::Visible::Beyond12h
+                                                  : NextPassReadout::Visible::Known;
+        next.visibleHours = search.durationHours;
+        next.visibleMinutes = search.durationMinutes;
+    }
+    return next;
+}
+
 int PanelPairCount(int clientHeight)
 {
     return std::clamp((clientHeight - 23) / 30, 0, 10);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "map/MapTracker.h"
 #include "orbit/CalendarTime.h"
 #include "orbit/SatelliteState.h"
 
@@ -32,6 +33,10 @@ struct NextPassReadout {
     int visibleHours = 0;
     int visibleMinutes = 0;
 };
+
+/// The readout of a satellite's next-pass search and countdown.
+NextPassReadout ReadNextPass(const NextPassSearch& search, int countdownHours, int countdownMinutes,
+                             bool nextRiseEnabled);
 
 /// The formatting preferences the panel follows.
 struct PanelFormat {

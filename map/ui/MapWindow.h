@@ -85,6 +85,10 @@ public:
     void ClearForceTextRedraw() { m_forceText = false; }
     int TextPanelWidth() const { return m_tracker.Geometry().textPanelWidth; }
 
+    // ---- desktop record and time-zone drawing (map/ui/MapWindowRecordAccess.cpp) ----
+    std::uint16_t DesktopTypeNumber() const override;
+    void StoreDesktop(stream::ByteWriter& writer) const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -94,6 +98,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class MapWindowRecordAccess;
+
     // ---- TrackingView ----
     void BeginSatelliteLayer() override;
     void DrawMarker(const SatelliteMarker& marker) override;

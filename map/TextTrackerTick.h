@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "map/MapTracker.h"
+#include "orbit/CalendarTime.h"
+
+namespace tarvik::map {
+
+/// What a text tracker's tick says: the announcements of every satellite.
+class TrackerAnnouncer {
+public:
+    virtual ~TrackerAnnouncer() = default;
+    virtual void Acquisition(double azimuthDeg) = 0;
+    virtual void LossOfSignal() = 0;
+    virtual void ThreeMinuteWarning() = 0;
+};
+
+/// One timer tick of a text tracker over the satellites of a tracker: the clock
+/// advances; every satellite is computed for the home station (never a
+/// selected tracking station) and runs the acquisition and loss step and its
+/// own next-pass search (`searches` holds one per satellite and grows to fit).
+/// `localReading` is the PC clock, used in real time only.
+void TextTrackerTick(MapTracker& tracker, std::vector<NextPassSearch>& searches,
+                     const orbit::CalendarTime& localReading, TrackerAnnouncer& announcer);
+
+/// One satellite's share of the tick after its state is known.
+void TextTrackerSatelliteStep(MapTracker& tracker, int i, NextPassSearch& search, TrackerAnnouncer& announcer);
+
+} // namespace tarvik::map

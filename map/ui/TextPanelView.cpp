@@ -1,0 +1,109 @@
+#include "map/ui/TextPanelView.h"
+
+#include <QPainter>
+
+#include "map/ui/MapWindow.h"
+#include "map/ui/MapWindowRecordAccess.h"
+#include "map/ui/PanelPainter.h"
+#include "shell/base/FrameServices.h"
+
+namespace tarvik::map::ui {
+
+namespace {
+
+bool HasTimeZones(const MapWindow& window)
+{
+    const int p = int(window.Tracker().Geometry().projection);
+    return window.Tracker().Prefs().showTimeZones && (p == 1 || p == 2);
+}
+
+TimeZoneFrame FrameOf(const MapWindow& window)
+{
+    const MapTracker& tracker = window.Tracker();
+    const MapGeometry& g = tracker.Geometry();
+    const double edge = g.projection == ProjectionKind::Mercator ? 1.3962634 : 1.5707963267948966;
+    TimeZoneFrame frame;
+    frame.unit = g.unit;
+    frame.centreX = g.centreX;
+    frame.centreLon = g.centreLon;
+    frame.topEdgeY = ProjectToScreen(g, tracker.Trig(), edge, g.centreLon).y;
+    frame.bottomEdgeY = ProjectToScreen(g, tracker.Trig(), -edge, g.centreLon).y;
+    return frame;
+}
+
+void PaintZones(const MapWindow& window, QPainter& painter)
+{
+    const TimeZoneFrame frame = FrameOf(window);
+    if (frame.unit <= 0)
+        return;
+    const int height = MeasureTimeZoneFontHeight(TimeZoneBandWidth(frame));
+    PaintTimeZones(painter, LayoutTimeZones(frame, window.Tracker().Clock().hour, height),
+                   window.Tracker().Prefs());
+}
+
+} // namespace
+
+std::vector<PanelLine> PanelLinesOf(const MapWindow& window)
+{
+    const MapTracker& tracker = window.Tracker();
+    if (tracker.Count() == 0)
+        return {};
+    const TrackedSatellite& primary = tracker.PrimarySatellite();
+    const DisplayPreferences& prefs = tracker.Prefs();
+    const NextPassReadout next =
+        ReadNextPass(tracker.Search(), primary.countdownHours, primary.countdownMinutes, prefs.nextRise);
+    return BuildPanelLines(tracker.Clock().Time(), primary.state, next, {prefs.dayMonthDate, prefs.kilometres},
+                           window.height());
+}
+
+void TextPanelView::EnsureStrip(MapWindow& window)
+{
+    const QSize size(std::max(1, window.TextPanelWidth()), std::max(1, window.height()));
+    if (m_strip.size() == size)
+        return;
+    m_strip = QImage(size, QImage::Format_RGB32);
+    m_strip.fill(ToQColor(window.Tracker().Prefs().Colour(ColourIndex::TextBackground)));
+    m_panel.Clear();
+}
+
+void TextPanelView::Update(MapWindow& window, bool forced)
+{
+    EnsureStrip(window);
+    if (forced)
+        m_strip.fill(ToQColor(window.Tracker().Prefs().Colour(ColourIndex::TextBackground)));
+    m_lastDrawn = m_panel.LinesToDraw(PanelLinesOf(window), forced);
+    if (!m_lastDrawn.empty()) {
+        QPainter painter(&m_strip);
+        PaintPanelLines(painter, m_lastDrawn, window.Tracker().Prefs(), window.Frame().TextFont(),
+                        window.TextPanelWidth());
+    }
+    if (forced) {
+        window.update(QRect(0, 0, window.TextPanelWidth(), window.height()));
+    } else {
+        for (const auto& line : m_lastDrawn)
+            window.update(PanelLineRect(line.row, window.TextPanelWidth()));
+    }
+    // A new hour of the clock moves the labels of the time-zone bands.
+    if (HasTimeZones(window) && m_zones.NeedsDraw(window.Tracker().Clock().hour, forced))
+        MapWindowRecordAccess::DrawIntoMapImage(window, [&window](QPainter& painter) { PaintZones(window, painter); });
+}
+
+void TextPanelView::Paint(MapWindow& window, QPainter& painter)
+{
+    EnsureStrip(window);
+    painter.drawImage(0, 0, m_strip);
+}
+
+void TextPanelView::DrawTimeZones(MapWindow& window, QPainter& mapImage, bool forced)
+{
+    if (!HasTimeZones(window) || !m_zones.NeedsDraw(window.Tracker().Clock().hour, forced))
+        return;
+    PaintZones(window, mapImage);
+}
+
+void InstallTextPanel(MapResources& resources)
+{
+    resources.makePanel = [] { return std::make_unique<TextPanelView>(); };
+}
+
+} // namespace tarvik::map::ui

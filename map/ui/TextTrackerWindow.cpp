@@ -1,0 +1,219 @@
+#include "map/ui/TextTrackerWindow.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "map/ui/PanelPainter.h"
+#include "orbit/Voice.h"
+#include "shell/base/CommandIds.h"
+#include "shell/base/Cp1252.h"
+#include "shell/base/FrameServices.h"
+
+namespace tarvik::map::ui {
+
+QString TextTrackerCaption(std::span<const orbit::SatelliteRecord> satellites)
+{
+    if (satellites.size() > 1)
+        return QStringLiteral("Multi sat text tracker");
+    return QStringLiteral("Text tracking: ") + (satellites.empty() ? QString() : shell::FromCp1252(satellites[0].name));
+}
+
+TextTrackerWindow::TextTrackerWindow(shell::FrameServices& frame, MapResources& resources,
+                                     std::span<const orbit::SatelliteRecord> satellites, QWidget* parent)
+    : MapWindow(frame, resources, satellites, ProjectionKind(kTextTrackerProjectionNumber), parent)
+{
+    setObjectName(kWindowClass);
+    // The sun-terminator preference does not apply here: take back the sun
+    // the map window added after the given satellites.
+    const int given = int(std::min<std::size_t>(satellites.size(), std::size_t(kMapSatelliteLimit)));
+    auto& sats = Tracker().Satellites();
+    if (int(sats.size()) > given && sats.back().IsSun())
+        sats.pop_back();
+    setWindowTitle(TextTrackerCaption(satellites));
+    m_scroll = new QScrollBar(Qt::Vertical, this);
+    m_scroll->setSingleStep(1);
+    connect(m_scroll, &QScrollBar::valueChanged, this, [this] { ForceRedraw(); });
+    UpdateScrollRange();
+}
+
+int TextTrackerWindow::TableWidth() const
+{
+    return std::max(0, width() - (m_scroll ? m_scroll->sizeHint().width() : 0));
+}
+
+void TextTrackerWindow::UpdateScrollRange()
+{
+    if (!m_scroll)
+        return;
+    // At least the 60 units of the scroller; more when the rows need them.
+    const int needed = (m_sheet.ContentHeight(Tracker().Count()) - height()) / kScrollUnitY + 1;
+    m_scroll->setRange(0, std::max(kScrollRangeY, needed));
+    m_scroll->setPageStep(std::max(1, height() / kScrollUnitY));
+}
+
+void TextTrackerWindow::ForceRedraw()
+{
+    m_force = true;
+    update();
+}
+
+void TextTrackerWindow::EnsureTable()
+{
+    const QSize size(std::max(1, TableWidth()), std::max(1, height()));
+    if (m_table.size() != size) {
+        m_table = QImage(size, QImage::Format_RGB32);
+        m_force = true;
+    }
+    if (m_fittedWidth != TableWidth() && m_force) {
+        m_sheet.Fit(TableWidth());
+        m_fittedWidth = TableWidth();
+        UpdateScrollRange();
+    }
+}
+
+TrackerCells TextTrackerWindow::CellsOf(int i) const
+{
+    const MapTracker& tracker = Tracker();
+    const TrackedSatellite& sat = tracker.Satellites()[std::size_t(i)];
+    const NextPassSearch search = std::size_t(i) < m_searches.size() ? m_searches[std::size_t(i)] : NextPassSearch{};
+    const NextPassReadout next =
+        ReadNextPass(search, sat.countdownHours, sat.countdownMinutes, tracker.Prefs().nextRise);
+    return BuildTrackerCells(sat.Name(), tracker.Clock().Time(), sat.state, next, tracker.Prefs().dayMonthDate);
+}
+
+void TextTrackerWindow::SetLocalClock(std::function<orbit::CalendarTime()> clock)
+{
+    m_localClock = clock;
+    MapWindow::SetLocalClock(std::move(clock));
+}
+
+orbit::CalendarTime TextTrackerWindow::ReadLocal() const
+{
+    if (m_localClock)
+        return m_localClock();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    return orbit::CalendarTime{std::uint16_t(d.year()), std::uint16_t(d.month()), std::uint16_t(d.day()),
+                               std::uint16_t(t.hour()), std::uint16_t(t.minute()), std::uint16_t(t.second()),
+                               std::uint16_t(t.msec() / 10)};
+}
+
+void TextTrackerWindow::TimerTick()
+{
+    EnsureTable();
+    MapTracker& tracker = Tracker();
+    TextTrackerTick(tracker, m_searches, ReadLocal(), *this);
+
+    const bool force = m_force || ForceTextRedraw();
+    m_force = false;
+    ClearForceTextRedraw();
+    const DisplayPreferences& prefs = tracker.Prefs();
+    const int offset = (m_scroll ? m_scroll->value() : 0) * kScrollUnitY;
+    QRegion drawn;
+    {
+        QPainter painter(&m_table);
+        if (force) {
+            m_table.fill(ToQColor(prefs.Colour(ColourIndex::TextBackground)));
+            m_sheet.Clear();
+            drawn += m_sheet.DrawHeader(painter, prefs, offset);
+        }
+        for (int i = 0; i < tracker.Count(); ++i) {
+            // Blocks wholly outside the window are left for when they scroll in.
+            const QRect block = m_sheet.CellRect(i, TrackerCell::Name).translated(0, -offset);
+            if (block.top() > height() || block.top() + m_sheet.BlockHeight() < 0)
+                continue;
+            const TrackedSatellite& sat = tracker.Satellites()[std::size_t(i)];
+            drawn += m_sheet.DrawRow(painter, i, CellsOf(i), sat.state.elevation >= 0, force, prefs, offset);
+        }
+    }
+    if (force)
+        update();
+    else if (!drawn.isEmpty())
+        update(drawn);
+}
+
+bool TextTrackerWindow::HandleCommand(int id)
+{
+    switch (id) {
+    case shell::cmd::kZoomIn:
+    case shell::cmd::kZoomOut:
+    case shell::cmd::kAddTrackingStation:
+        return false; // map windows only: they have the mouse handling for it
+    default:
+        return MapWindow::HandleCommand(id);
+    }
+}
+
+std::optional<bool> TextTrackerWindow::CommandEnabled(int id) const
+{
+    switch (id) {
+    case shell::cmd::kCopy:
+    case shell::cmd::kSetNewDate:
+        return true;
+    case shell::cmd::kZoomIn:
+    case shell::cmd::kZoomOut:
+    case shell::cmd::kAddTrackingStation:
+        return false;
+    default:
+        return MapWindow::CommandEnabled(id);
+    }
+}
+
+void TextTrackerWindow::paintEvent(QPaintEvent* event)
+{
+    EnsureTable();
+    QPainter painter(this);
+    painter.fillRect(event->rect(), ToQColor(Tracker().Prefs().Colour(ColourIndex::TextBackground)));
+    painter.drawImage(0, 0, m_table);
+}
+
+void TextTrackerWindow::resizeEvent(QResizeEvent* event)
+{
+    BaseChildWindow::resizeEvent(event);
+    if (m_scroll) {
+        const int w = m_scroll->sizeHint().width();
+        m_scroll->setGeometry(width() - w, 0, w, height());
+    }
+    // The four time-control buttons stay at the top edge.
+    for (auto* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
+        button->move(button->x(), 5);
+    m_force = true;
+    EnsureTable();
+    UpdateScrollRange();
+}
+
+void TextTrackerWindow::mousePressEvent(QMouseEvent*) {}
+void TextTrackerWindow::mouseMoveEvent(QMouseEvent*) {}
+void TextTrackerWindow::mouseReleaseEvent(QMouseEvent*) {}
+
+void TextTrackerWindow::Acquisition(double azimuthDeg)
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (Resources().voice) {
+        Resources().voice->Acquisition(azimuthDeg);
+    } else {
+        for (int i = 0; i < 3; ++i)
+            QApplication::beep();
+    }
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void TextTrackerWindow::LossOfSignal()
+{
+    if (Resources().voice)
+        Resources().voice->LossOfSignal();
+}
+
+void TextTrackerWindow::ThreeMinuteWarning()
+{
+    if (Resources().voice)
+        Resources().voice->AosInThreeMinutes();
+}
+
+} // namespace tarvik::map::ui

@@ -1,0 +1,169 @@
+#include "map/ui/TrackerCommands.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "map/DateStepper.h"
+#include "map/ui/DateDialog.h"
+#include "map/ui/MapWindow.h"
+#include "map/ui/TextPanelView.h"
+#include "map/ui/TextTrackerWindow.h"
+#include "orbit/ui/SelectionWindowHooks.h"
+#include "shell/base/CommandIds.h"
+#include "shell/base/CommandRegistry.h"
+#include "shell/base/FrameServices.h"
+
+namespace tarvik::map::ui {
+
+namespace {
+
+std::span<const orbit::SatelliteRecord> Bounded(const std::vector<orbit::SatelliteRecord>& satellites)
+{
+    return std::span(satellites).first(std::min(satellites.size(), kSelectionWindowLimit));
+}
+
+MapWindow* ActiveMapWindow(shell::FrameServices& frame)
+{
+    return dynamic_cast<MapWindow*>(frame.ActiveChild());
+}
+
+} // namespace
+
+TextTrackerWindow* OpenTextTracker(shell::FrameServices& frame, std::span<const orbit::SatelliteRecord> satellites)
+{
+    if (satellites.empty())
+        return nullptr;
+    auto* window = new TextTrackerWindow(frame, MapResourcesOf(frame), satellites);
+    frame.AddChildWindow(window);
+    return window;
+}
+
+void OpenSelectedMaps(shell::FrameServices& frame, int projection,
+                      const std::vector<orbit::SatelliteRecord>& satellites, bool oneWindow)
+{
+    if (projection < 1 || projection > 5 || satellites.empty())
+        return;
+    MapResources& resources = MapResourcesOf(frame);
+    const auto bounded = Bounded(satellites);
+    if (oneWindow) {
+        frame.AddChildWindow(new MapWindow(frame, resources, bounded, ProjectionKind(projection)));
+        return;
+    }
+    for (const auto& satellite : bounded)
+        frame.AddChildWindow(new MapWindow(frame, resources, std::span(&satellite, 1), ProjectionKind(projection)));
+}
+
+void OpenSelectedTextTrackers(shell::FrameServices& frame, const std::vector<orbit::SatelliteRecord>& satellites,
+                              bool oneWindow)
+{
+    const auto bounded = Bounded(satellites);
+    if (oneWindow) {
+        OpenTextTracker(frame, bounded);
+        return;
+    }
+    for (const auto& satellite : bounded)
+        OpenTextTracker(frame, std::span(&satellite, 1));
+}
+
+MapWindow* LastActiveMap(shell::FrameServices& frame)
+{
+    if (auto* current = dynamic_cast<MapWindow*>(frame.CurrentMap()))
+        return current;
+    // While a dialog has the focus the frame may have no active child: look
+    // through the MDI activation history, latest first.
+    for (shell::BaseChildWindow* child : frame.ChildWindows()) {
+        auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+        if (!sub || !sub->mdiArea())
+            continue;
+        const auto history = sub->mdiArea()->subWindowList(QMdiArea::ActivationHistoryOrder);
+        for (auto it = history.rbegin(); it != history.rend(); ++it)
+            if (auto* map = qobject_cast<MapWindow*>((*it)->widget()))
+                return map;
+        break;
+    }
+    return nullptr;
+}
+
+bool AddSelectedToLastMap(shell::FrameServices& frame, const std::vector<orbit::SatelliteRecord>& satellites)
+{
+    MapWindow* map = LastActiveMap(frame);
+    if (!map)
+        return false;
+    for (const auto& satellite : Bounded(satellites))
+        if (!map->AddSatellite(satellite))
+            break;
+    map->InvalidateMap();
+    return true;
+}
+
+bool SetWindowDate(MapWindow& window, const std::function<bool(DateDialog&)>& run)
+{
+    shell::FrameServices& frame = window.Frame();
+    shell::DialogScope scope(frame, frame.HelpContext());
+    MapClock& clock = window.Tracker().Clock();
+    DateDialog dialog(DateFieldsFromClock(clock.year, clock.month, clock.day, clock.hour, clock.minute, clock.second),
+                      frame.FrameWidget());
+    const bool ok = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
+    if (!ok)
+        return false;
+    window.PressButton(kButtonPause);
+    const auto values = DateFieldValues(dialog.Texts());
+    std::int16_t* fields[kDateFieldCount] = {&clock.year, &clock.month, &clock.day,
+                                             &clock.hour, &clock.minute, &clock.second};
+    for (int i = 0; i < kDateFieldCount; ++i)
+        if (values[std::size_t(i)])
+            *fields[i] = std::int16_t(*values[std::size_t(i)]);
+    clock.hundredths = 0;
+    window.Tracker().ForgetElevations();
+    window.update();
+    return true;
+}
+
+void InstallTrackerCommands(shell::FrameServices& frame)
+{
+    MapResources& resources = MapResourcesOf(frame);
+    InstallTextPanel(resources);
+    resources.setDate = [](MapWindow& window) { SetWindowDate(window); };
+
+    shell::CommandRegistry& commands = frame.Commands();
+    commands.Install(shell::cmd::kTextTracking, {[&frame] {
+                                                     if (const orbit::SatelliteRecord* active = frame.ActiveSatellite())
+                                                         OpenTextTracker(frame, std::span(active, 1));
+                                                 },
+                                                 [&frame] { return frame.ActiveSatellite() != nullptr; },
+                                                 {}});
+    // The active map window or text tracker carries 232 out itself; this is
+    // for the frame's menu rule.
+    commands.Install(shell::cmd::kSetNewDate, {[&frame] {
+                                                   if (MapWindow* window = ActiveMapWindow(frame))
+                                                       SetWindowDate(*window);
+                                               },
+                                               [&frame] { return ActiveMapWindow(frame) != nullptr; },
+                                               {}});
+
+    orbit::ui::SelectionWindowHooks& hooks = orbit::ui::SelectionHooks(frame.State());
+    hooks.openMaps = [&frame](int projection, const std::vector<orbit::SatelliteRecord>& satellites,
+                              bool oneWindow) { OpenSelectedMaps(frame, projection, satellites, oneWindow); };
+    hooks.openTextTrackers = [&frame](const std::vector<orbit::SatelliteRecord>& satellites, bool oneWindow) {
+        OpenSelectedTextTrackers(frame, satellites, oneWindow);
+    };
+    hooks.addToMap = [&frame](const std::vector<orbit::SatelliteRecord>& satellites) {
+        AddSelectedToLastMap(frame, satellites);
+    };
+    hooks.hasLastMap = [&frame] { return LastActiveMap(frame) != nullptr; };
+    if (!hooks.activeMapStation) {
+        hooks.activeMapStation = [&frame]() -> std::optional<orbit::StationInfo> {
+            MapWindow* map = ActiveMapWindow(frame);
+            if (!map || map->Tracker().Stations().empty())
+                return std::nullopt;
+            const TrackingStation& s =
+                map->Tracker().Stations()[std::size_t(map->Tracker().CurrentStation())];
+            orbit::StationInfo station = map->Tracker().Qth();
+            station.SetPosition(s.latitude, s.longitude);
+            station.heightM = s.heightM;
+            return station;
+        };
+    }
+}
+
+} // namespace tarvik::map::ui
