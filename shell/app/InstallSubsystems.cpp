@@ -1,5 +1,7 @@
 #include "shell/app/InstallSubsystems.h"
 
+#include "orbit/ui/ElementCommands.h"
+
 #include "shell/base/FrameServices.h"
 #include "shell/ui/FrameWindow.h"
 
@@ -12,6 +14,9 @@ std::optional<StationSettings> RunFirstTimeSetup(FrameServices&)
 
 void RunSubsystemStartup(FrameServices&) {}
 
-void InstallSubsystemCommands(FrameWindow&) {}
+void InstallSubsystemCommands(FrameWindow& frame)
+{
+    orbit::ui::InstallElementCommands(frame);
+}
 
 } // namespace tarvik::shell
