@@ -132,6 +132,16 @@ ScheduleOutcome RunSchedule(const ScheduleRequest& request, const ReportLineSink
     return detail::RunMultipleSchedule(request, out, keepGoing);
 }
 
+CalendarTime ScheduleStart(int day, int month, int year, const CalendarTime& utcNow)
+{
+    const auto field = [](int v) { return static_cast<std::uint16_t>(std::clamp(v, 0, 0xFFFF)); };
+    CalendarTime start = utcNow;
+    start.day = field(day);
+    start.month = field(month);
+    start.year = field(((year % 100) + 100) % 100);
+    return start;
+}
+
 std::string ScheduleWindowTitle(const ScheduleRequest& request)
 {
     if (request.kind == ScheduleRequest::Kind::Multiple)

@@ -58,6 +58,11 @@ enum class ScheduleOutcome {
 ScheduleOutcome RunSchedule(const ScheduleRequest& request, const ReportLineSink& sink,
                             const ContinueScan& keepGoing);
 
+/// The scan start of the schedule dialogs: the entered day, month and year,
+/// the year carried as two digits (year modulo 100), with the time of day
+/// (hour, minute, second, hundredths) of `utcNow`, the PC clock in UTC.
+CalendarTime ScheduleStart(int day, int month, int year, const CalendarTime& utcNow);
+
 /// Title of the report window: the satellite's name, or
 /// "Multiple satellites schedule".
 std::string ScheduleWindowTitle(const ScheduleRequest& request);

@@ -128,6 +128,33 @@ TEST(CliImport, RejectedSetsOnStderrAndTheListUpdated)
     EXPECT_EQ(Cli({"--dir", dir.path().string(), "list"}).out, " sun\nIss (zarya)\nLast set\nOscar 7\nRs-12\n");
 }
 
+// The shipped AMSAT file is made from the shipped two-line file: both imports
+// give the same elements. Only a name that begins with a digit differs: the
+// AMSAT reader takes a value that does not start with a letter as a number
+// and stops at the first letter ("2015-049G" is read as "2015-049").
+TEST(CliImport, ShippedFilesInBothFormatsGiveTheSameElements)
+{
+    TempDir two, amsat;
+    ASSERT_EQ(Cli({"--dir", two.path().string(), "import", "tle", DataFile("amateur.tle").string()}).code, 0);
+    const CliRun r = Cli({"--dir", amsat.path().string(), "import", "amsat", DataFile("amateur.txt").string()});
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    const auto fromTwoLine = orbit::ReadSatelliteList(tarvik::test::ReadBytes(two / "SATELLIT.DAT"));
+    const auto fromAmsat = orbit::ReadSatelliteList(tarvik::test::ReadBytes(amsat / "SATELLIT.DAT"));
+    ASSERT_TRUE(fromTwoLine && fromAmsat);
+    ASSERT_EQ(fromTwoLine->size(), 115u);
+    ASSERT_EQ(fromAmsat->size(), 115u);
+    for (std::size_t i = 0; i < fromTwoLine->size(); ++i) {
+        const auto& a = fromTwoLine.value()[i];
+        const auto& b = fromAmsat.value()[i];
+        EXPECT_EQ(a.elements, b.elements) << a.name;
+        if (a.name == "2015-049g")
+            EXPECT_EQ(b.name, "2015-049");
+        else
+            EXPECT_EQ(a.name, b.name);
+    }
+}
+
 TEST(CliErrors, MissingFilesAndUnknownNamesWriteNothing)
 {
     TempDir dir;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orbit/Schedule.h"
+#include "orbit/Sun.h"
 #include "orbit/TwoLineReader.h"
 #include "tests/schedule/ScheduleFixtures.h"
 #include "tests/support/TestSupport.h"
@@ -106,6 +107,24 @@ TEST(SingleSchedule, InViewAtTheStartGivesAnAosAtTheStartStep)
     EXPECT_EQ(passes[0].substr(0, 17), " 21/01/18  00:40 ");
     request.dateFormat = DateFormat::MonthDayYear;
     EXPECT_EQ(PassLines(RunToEnd(request))[0].substr(0, 10), " 01/21/18 ");
+}
+
+TEST(SingleSchedule, DialogStartTakesTheClockTimeOfDay)
+{
+    const CalendarTime now{2026, 12, 22, 15, 4, 33, 12};
+    EXPECT_EQ(ScheduleStart(30, 1, 18, now), (CalendarTime{18, 1, 30, 15, 4, 33, 12}));
+    EXPECT_EQ(ScheduleStart(1, 2, 2005, now), (CalendarTime{5, 2, 1, 15, 4, 33, 12}));
+    EXPECT_EQ(ScheduleStart(0, 0, 0, now), (CalendarTime{0, 0, 0, 15, 4, 33, 12}));
+    // Invalid dialog numbers read as 0: the scan still ends.
+    auto request = Single("Ao-7", ScheduleStart(0, 0, 0, now), 1);
+    EXPECT_TRUE(EndsWithClosing(RunToEnd(request)));
+    ScheduleRequest r = request;
+    r.detailed = true;
+    r.detailMinutes = 0; // taken as 1
+    EXPECT_TRUE(EndsWithClosing(RunToEnd(r)));
+    EXPECT_EQ(ScheduleWindowTitle(r), "Ao-7");
+    r.kind = ScheduleRequest::Kind::Multiple;
+    EXPECT_EQ(ScheduleWindowTitle(r), "Multiple satellites schedule");
 }
 
 TEST(DetailedSchedule, WithoutBeaconAndAttitude)
@@ -263,6 +282,7 @@ TEST(MultipleSchedule, PassingOverHiddenMinutesChangesNothing)
         for (const auto& set : ReadTwoLineSets(ReadText(path)))
             if (set.valid)
                 sats.push_back(NewElementRecord(set.name, set.elements));
+    sats.push_back(MakeSunRecord(2018));
     ASSERT_GT(sats.size(), 200u);
     const auto request = Multiple(sats, At(1, 21, 7, 30), 1);
     std::vector<std::string> lines[2];
