@@ -118,20 +118,23 @@ void InstallSettingsCommands(FrameServices& frame)
     commands.Install(cmd::kSoundSettings, {[&frame] { RunSoundOptions(frame); }, {}, {}});
 }
 
-void RunSettingsStartup(FrameServices& frame)
+void PlayWelcomeAtStartup(FrameServices& frame)
 {
-    if (!frame.State().voice)
-        frame.State().voice = MakeFrameVoice(frame);
-    const auto path = SettingsPath(frame.DataDirectory());
-    if (WelcomePhraseOn(path))
+    if (frame.State().voice)
+        return;
+    frame.State().voice = MakeFrameVoice(frame);
+    if (WelcomePhraseOn(SettingsPath(frame.DataDirectory())))
         frame.State().voice->Welcome();
+}
 
-    StartupSettings startup = LoadStartupSettings(path);
-    frame.State().station = startup.settings;
+StationSettings RunFirstTimeSetup(FrameServices& frame)
+{
+    PlayWelcomeAtStartup(frame);
+    StartupSettings startup = LoadStartupSettings(SettingsPath(frame.DataDirectory()));
     QWidget* parent = frame.FrameWidget();
     switch (startup.outcome) {
     case StartupSettings::Outcome::Read:
-        return;
+        return startup.settings;
     case StartupSettings::Outcome::Unreadable: {
         ArrowCursor arrow;
         ShowMessage(parent,
@@ -139,7 +142,7 @@ void RunSettingsStartup(FrameServices& frame)
                                    "settings and leaves the file as it is.")
                         .arg(FromCp1252(startup.error)),
                     QStringLiteral("Tarvik"), BoxIcon::Warning, BoxButtons::Ok, true);
-        return;
+        return startup.settings;
     }
     case StartupSettings::Outcome::CreateFailed: {
         ArrowCursor arrow;
@@ -148,7 +151,7 @@ void RunSettingsStartup(FrameServices& frame)
                                    "settings.")
                         .arg(FromCp1252(startup.error)),
                     QStringLiteral("Disk error"), BoxIcon::Warning, BoxButtons::Ok, true);
-        return;
+        return startup.settings;
     }
     case StartupSettings::Outcome::Created:
         break;
@@ -160,9 +163,19 @@ void RunSettingsStartup(FrameServices& frame)
         welcome.exec();
     }
     DialogScope scope(frame, help::kStationSetup);
-    StationSettings& settings = frame.State().station;
+    StationSettings settings = startup.settings;
     ExecStationSetup(parent, settings, StationSetupTextsFrom(settings), frame.DataDirectory(),
                      [&frame] { frame.ShowHelpTopic(frame.HelpContext()); });
+    return settings;
+}
+
+void RunSettingsStartup(FrameServices& frame)
+{
+    PlayWelcomeAtStartup(frame);
+    if (auto read = ReadStationSettings(SettingsPath(frame.DataDirectory())))
+        frame.State().station = *read;
+    else
+        frame.State().station = RunFirstTimeSetup(frame);
 }
 
 } // namespace tarvik::shell::settings

@@ -19,12 +19,23 @@ namespace tarvik::shell::settings {
 /// voice announcer (State().voice) when there is none.
 void InstallSettingsCommands(FrameServices& frame);
 
-/// The settings steps of start-up, once, before the frame starts: the welcome
-/// announcement when "WelcomePhrase" of TARVIK.INI is not 0 (default 1), then
-/// the station settings read from TARVIK.INI into State().station. Only when
-/// the file does not exist, the first-time setup writes it and shows the
-/// welcome dialog and the station setup. A file that exists but cannot be
-/// read is reported; the program then runs on defaults and writes nothing.
+/// The welcome announcement of start-up: the first call makes the program's
+/// voice announcer (State().voice) and plays welcome.wav when "WelcomePhrase"
+/// of TARVIK.INI in the data directory is not 0 (1 when the file or the key
+/// is missing); later calls, and calls once the announcer exists, do nothing.
+void PlayWelcomeAtStartup(FrameServices& frame);
+
+/// Start-up when TARVIK.INI could not be read. Only when the file does not
+/// exist, the first-time setup writes it, shows the welcome dialog
+/// "FIRSTTIMEDLG" and then the station setup, and returns what was entered.
+/// A file that exists but cannot be read is reported and never written over;
+/// the result is then the defaults the program runs on. The welcome
+/// announcement comes first.
+StationSettings RunFirstTimeSetup(FrameServices& frame);
+
+/// Both steps for a caller that has not read the settings: the welcome, then
+/// State().station from TARVIK.INI, or from RunFirstTimeSetup when it cannot
+/// be read.
 void RunSettingsStartup(FrameServices& frame);
 
 /// Command 236: the station setup dialog on the frame's settings.
