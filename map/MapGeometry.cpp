@@ -45,13 +45,6 @@ double ArcSinOf(double x)
     return std::atan(x / std::sqrt(1.0 - x * x));
 }
 
-double AtanhSigned(double s)
-{
-    const double a = std::fabs(s);
-    const double v = 0.5 * std::log((1.0 + a) / (1.0 - a));
-    return s < 0 ? -v : v;
-}
-
 } // namespace
 
 void ComputeScale(MapGeometry& g, int clientWidth, int clientHeight)
@@ -62,7 +55,7 @@ void ComputeScale(MapGeometry& g, int clientWidth, int clientHeight)
     const int byWidth = w / d.width;
     const int byHeight = h / d.height;
     const int base = byWidth < byHeight ? byWidth : byHeight;
-    const double unit = std::max(0.0, RoundAway(base * g.zoom * 1.4) * 1.0);
+    const double unit = std::max(0.0, double(RoundAway(std::min(base * g.zoom * 1.4, 16383.0))));
     // R = 2 U must stay a 16-bit pixel count as well.
     g.unit = std::int16_t(std::min(unit, 16383.0));
     g.radius = std::int16_t(2 * g.unit);
@@ -97,7 +90,7 @@ ScreenPoint ProjectToScreen(const MapGeometry& g, const TrigTable& trig, double 
         if (std::fabs(lat) >= kMercatorLimit)
             return kInvisible;
         xp = RoundAway(u * d);
-        yp = RoundAway(u * (AtanhSigned(trig.SinT(lat)) - g.centreLat));
+        yp = RoundAway(u * (trig.MercatorT(lat) - g.centreLat));
         break;
     case ProjectionKind::EquidistantCylindrical:
         xp = RoundAway(u * d);

@@ -224,7 +224,7 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view)
         width = PenWidth(m_prefs.lineStylePrimary);
     }
 
-    view.DrawMarker({p, colour, width, m_prefs.labelTracks ? std::string_view(sat.Name()) : std::string_view()});
+    view.DrawMarker({p, colour, width, m_prefs.labelTracks ? std::string_view(sat.Name()) : std::string_view(), i});
     if (m_prefs.thickTrace)
         view.DrawTrace(p, colour, true);
     else if (m_prefs.smallTrace)

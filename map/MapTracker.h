@@ -79,6 +79,7 @@ struct SatelliteMarker {
     ColourIndex colour;
     int penWidth;
     std::string_view label; ///< empty: no label
+    int satellite = 0;      ///< index on the map
 };
 
 /// What the tick draws on and says through; the map window implements it.

@@ -11,6 +11,9 @@ TrigTable::TrigTable()
     for (std::size_t k = 0; k < kSize; ++k) {
         m_cos[k] = std::cos(a);
         m_sin[k] = std::sin(a);
+        const double s = std::fabs(m_sin[k]);
+        const double y = s < 1.0 ? 0.5 * std::log((1.0 + s) / (1.0 - s)) : 0.0;
+        m_mercator[k] = m_sin[k] < 0 ? -y : y;
         a += 0.01;
     }
 }
@@ -34,9 +37,5 @@ TrigTable BuildTrigTables()
     return TrigTable();
 }
 
-long RoundAway(double value)
-{
-    return std::lround(value);
-}
 
 } // namespace tarvik::map

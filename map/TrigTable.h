@@ -23,16 +23,23 @@ public:
     double SinT(double t) const { return m_sin[IndexOf(t)]; }
     double CosAt(std::size_t k) const { return m_cos[k]; }
     double SinAt(std::size_t k) const { return m_sin[k]; }
+    /// atanh(sinT(t)), the Mercator ordinate of the table's latitude, by the
+    /// same index: 0.5 ln((1 + |s|) / (1 - |s|)) with the sign of s.
+    double MercatorT(double t) const { return m_mercator[IndexOf(t)]; }
 
 private:
     std::array<double, kSize> m_cos{};
     std::array<double, kSize> m_sin{};
+    std::array<double, kSize> m_mercator{};
 };
 
 /// Builds the tables (once, at start-up).
 TrigTable BuildTrigTables();
 
 /// Round half away from zero, the rounding of every map computation.
-long RoundAway(double value);
+inline long RoundAway(double value)
+{
+    return long(value >= 0 ? value + 0.5 : value - 0.5);
+}
 
 } // namespace tarvik::map

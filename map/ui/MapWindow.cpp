@@ -9,6 +9,7 @@
 #include "map/LandMasses.h"
 #include "map/StationSet.h"
 #include "map/ui/MapImageCanvas.h"
+#include "map/ui/PixelLines.h"
 #include "orbit/Sun.h"
 #include "orbit/TimeUtil.h"
 #include "orbit/Voice.h"
@@ -156,6 +157,7 @@ void MapWindow::RebuildMapImage()
     EndPainters();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_imageSize = size();
+    m_stamps.clear(); // colours may have changed
     m_tracker.PrepareFullRedraw(m_imageSize.width(), m_imageSize.height());
     m_mapImage = QImage(m_imageSize, QImage::Format_RGB32);
     m_mapImage.fill(Colour(ColourIndex::MapBackground));
@@ -269,24 +271,75 @@ void MapWindow::BeginSatelliteLayer()
 
 void MapWindow::DrawMarker(const SatelliteMarker& marker)
 {
-    if (!m_layerPainter.isActive()) {
-        m_layerPainter.begin(&m_layer);
-        m_layerPainter.setRenderHint(QPainter::Antialiasing, false);
-        m_layerPainter.setFont(Frame().LabelFont());
-    }
-    QPainter& p = m_layerPainter;
     const QColor colour = Colour(marker.colour);
     const int x = marker.at.x;
     const int y = marker.at.y;
-    p.setPen(QPen(colour, marker.penWidth == 1 ? 0 : marker.penWidth));
-    p.setBrush(Colour(ColourIndex::MapBackground));
-    p.drawEllipse(QRect(x - 3, y - 3, 6, 6));
-    if (!marker.label.empty()) {
-        const QString name = shell::FromCp1252(marker.label);
-        const QFontMetrics metrics(p.font());
-        p.setPen(colour);
-        p.drawText(x - metrics.horizontalAdvance(name) / 2, y + 3 + metrics.ascent(), name);
+    // The circle from (x - 3, y - 3) to (x + 3, y + 3), stamped pixel by pixel.
+    const QImage& stamp = Stamp(colour.rgb(), marker.penWidth);
+    const int size = stamp.width();
+    const int half = size / 2;
+    const int layerWidth = m_layer.width();
+    const int layerHeight = m_layer.height();
+    if (x + half >= 0 && x - half < layerWidth && y + half >= 0 && y - half < layerHeight) {
+        for (int sy = 0; sy < size; ++sy) {
+            const int ly = y - half + sy;
+            if (ly < 0 || ly >= layerHeight)
+                continue;
+            const QRgb* src = reinterpret_cast<const QRgb*>(stamp.constScanLine(sy));
+            QRgb* dst = reinterpret_cast<QRgb*>(m_layer.scanLine(ly));
+            for (int sx = 0; sx < size; ++sx) {
+                const int lx = x - half + sx;
+                if (qAlpha(src[sx]) != 0 && lx >= 0 && lx < layerWidth)
+                    dst[lx] = src[sx] | 0xFF000000u;
+            }
+        }
     }
+    if (!marker.label.empty()) {
+        if (!m_layerPainter.isActive()) {
+            m_layerPainter.begin(&m_layer);
+            m_layerPainter.setRenderHint(QPainter::Antialiasing, false);
+            m_layerPainter.setFont(Frame().LabelFont());
+        }
+        const LabelText& label = Label(marker.satellite, marker.label);
+        m_layerPainter.setPen(colour);
+        m_layerPainter.drawStaticText(x - label.width / 2, y + 3, label.text);
+    }
+}
+
+const QImage& MapWindow::Stamp(QRgb colour, int penWidth)
+{
+    for (const MarkerStamp& s : m_stamps)
+        if (s.colour == colour && s.penWidth == penWidth)
+            return s.pattern;
+    constexpr int kSize = 15;
+    constexpr int kCentre = kSize / 2;
+    QImage pattern(kSize, kSize, QImage::Format_ARGB32);
+    pattern.fill(Qt::transparent);
+    {
+        QPainter p(&pattern);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(colour), penWidth == 1 ? 0 : penWidth));
+        p.setBrush(Colour(ColourIndex::MapBackground));
+        p.drawEllipse(QRect(kCentre - 3, kCentre - 3, 6, 6));
+    }
+    m_stamps.push_back({colour, penWidth, pattern});
+    return m_stamps.back().pattern;
+}
+
+const MapWindow::LabelText& MapWindow::Label(int satellite, std::string_view name)
+{
+    if (satellite >= int(m_labels.size()))
+        m_labels.resize(std::size_t(satellite) + 1);
+    LabelText& label = m_labels[std::size_t(satellite)];
+    if (label.name != name || label.width == 0) {
+        const QString text = shell::FromCp1252(name);
+        label.name = std::string(name);
+        label.text = QStaticText(text);
+        label.text.setTextFormat(Qt::PlainText);
+        label.text.prepare(QTransform(), Frame().LabelFont());
+        label.width = std::max(1, QFontMetrics(Frame().LabelFont()).horizontalAdvance(text));
+    }
+    return label;
 }
 
 void MapWindow::DrawTrace(ScreenPoint at, ColourIndex colour, bool thick)
@@ -304,6 +357,10 @@ void MapWindow::DrawTrace(ScreenPoint at, ColourIndex colour, bool thick)
 
 void MapWindow::DrawFootprintRun(std::span<const ScreenPoint> run, ColourIndex colour, int penWidth)
 {
+    if (penWidth == 1) {
+        DrawPixelPolyline(m_layer, run, Colour(colour).rgb());
+        return;
+    }
     if (!m_layerPainter.isActive()) {
         m_layerPainter.begin(&m_layer);
         m_layerPainter.setRenderHint(QPainter::Antialiasing, false);

@@ -9,10 +9,12 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStaticText>
 #include <array>
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "map/MapBackground.h"
 #include "map/MapTracker.h"
@@ -136,6 +138,24 @@ private:
     QPainter m_imagePainter;
     PointBuffer m_pointBuffer;
     std::vector<QPoint> m_qpoints;
+    /// Satellite names as laid-out texts with their widths, made once per
+    /// satellite (and again when a slot's name changes).
+    struct LabelText {
+        std::string name;
+        QStaticText text;
+        int width = 0;
+    };
+    std::vector<LabelText> m_labels;
+    const LabelText& Label(int satellite, std::string_view name);
+    /// The marker circle as Qt draws it, kept as a pixel pattern per colour
+    /// and pen width and stamped into the layer.
+    struct MarkerStamp {
+        QRgb colour = 0;
+        int penWidth = 0;
+        QImage pattern;
+    };
+    std::vector<MarkerStamp> m_stamps;
+    const QImage& Stamp(QRgb colour, int penWidth);
     bool m_needsFullRedraw = true;
     bool m_forceText = true;
 

@@ -51,7 +51,10 @@ int main(int argc, char** argv)
     t.hour = 9;
     t.minute = 30;
     window.Tracker().Clock().SetTime(t);
-    map::PressPause(window.Tracker().Clock());
+    // Forward at speed 0: the clock stands still but is not paused, so the
+    // globe follows its primary satellite.
+    map::PressForward(window.Tracker().Clock());
+    map::PressBackward(window.Tracker().Clock());
     window.Tracker().AddStation({"Tokyo", 35.68, 139.69, 40, map::kInvisible});
     window.Tracker().AddStation({"Cape Town", -33.92, 18.42, 20, map::kInvisible});
     window.setGeometry(0, 0, 1920, 1080);
