@@ -5,6 +5,7 @@
 
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindow.h"
+#include "map/ui/PixelLines.h"
 #include "orbit/SatelliteState.h"
 #include "orbit/TimeUtil.h"
 #include "shell/base/CommandIds.h"
@@ -313,6 +314,35 @@ TEST_F(MapWindowTest, SunTerminatorAndDefaultMapCommands)
     frame.currentMap = opened.get();
     frame.ExecuteCommand(shell::cmd::kAddToCurrentMap);
     EXPECT_EQ(opened->Tracker().Count(), 3); // ACTIVE, the sun, ACTIVE again
+}
+
+} // namespace
+} // namespace tarvik::map::test
+
+namespace tarvik::map::test {
+namespace {
+
+TEST(PixelLines, SegmentsLeaveTheirEndPixelAndClipToTheImage)
+{
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const std::vector<ScreenPoint> line = {{2, 2}, {6, 2}, {6, 5}, {-30, 5}};
+    ui::DrawPixelPolyline(image, line, qRgb(255, 0, 0));
+    auto red = [&](int x, int y) { return image.pixelColor(x, y) == QColor(255, 0, 0); };
+    for (int x = 2; x <= 6; ++x)
+        EXPECT_TRUE(red(x, 2)) << x;
+    EXPECT_TRUE(red(6, 4));
+    EXPECT_TRUE(red(6, 5)); // start of the last segment
+    EXPECT_TRUE(red(0, 5));
+    EXPECT_FALSE(red(7, 2));
+    EXPECT_FALSE(red(6, 6));
+    // The last point of a polyline stays unset, as with the old line drawing.
+    QImage second(10, 10, QImage::Format_RGB32);
+    second.fill(Qt::white);
+    const std::vector<ScreenPoint> diagonal = {{1, 1}, {4, 4}};
+    ui::DrawPixelPolyline(second, diagonal, qRgb(0, 0, 255));
+    EXPECT_EQ(second.pixelColor(3, 3), QColor(0, 0, 255));
+    EXPECT_EQ(second.pixelColor(4, 4), QColor(255, 255, 255));
 }
 
 } // namespace
