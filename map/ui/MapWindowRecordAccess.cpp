@@ -112,16 +112,16 @@ void MapWindowRecordAccess::Apply(MapWindow& window, const MapWindowRecord& reco
     sats.clear();
     for (std::size_t i = 0; i < record.satellites.size(); ++i) {
         sats.emplace_back(record.satellites[i].record());
-        TrackedSatellite& sat = sats.back();
-        sat.model = record.satellites[i];
-        sat.countdownHours = record.countdownHours[i];
-        sat.countdownMinutes = record.countdownMinutes[i];
-        sat.last = record.lastPixels[i];
+        sats.back().model = record.satellites[i];
     }
+    // SetPrimary restarts the primary's search and forces the next satellite
+    // to redraw: the stored countdowns and pixels go in after it.
     tracker.SetPrimary(record.primary - 1);
-    // SetPrimary forces the next satellite to redraw; keep the stored pixel.
-    if (std::size_t(record.primary) < sats.size())
-        sats[std::size_t(record.primary)].last = record.lastPixels[std::size_t(record.primary)];
+    for (std::size_t i = 0; i < sats.size(); ++i) {
+        sats[i].countdownHours = record.countdownHours[i];
+        sats[i].countdownMinutes = record.countdownMinutes[i];
+        sats[i].last = record.lastPixels[i];
+    }
 
     auto& stations = tracker.Stations();
     stations.assign(record.stations.begin(), record.stations.begin() + record.stationCount);
