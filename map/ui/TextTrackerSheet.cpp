@@ -47,10 +47,16 @@ void TextTrackerSheet::Fit(int clientWidth)
     m_lineHeight = std::max(1, metrics.height());
     m_ascent = metrics.ascent();
     m_columnX[0] = kLeftMargin;
-    for (int c = 0; c < kTrackerColumnCount; ++c)
-        m_columnX[std::size_t(c) + 1] =
-            m_columnX[std::size_t(c)]
-            + metrics.horizontalAdvance(shell::FromCp1252(kTrackerTemplates[std::size_t(c)]));
+    for (int c = 0; c < kTrackerColumnCount; ++c) {
+        int width = metrics.horizontalAdvance(shell::FromCp1252(kTrackerTemplates[std::size_t(c)]));
+        // The date template has no blank after it and is narrower than its
+        // heading "UTC Date": the column takes the heading's width and one
+        // blank (the trailing blanks of the last column make room for it).
+        if (TrackerColumn(c) == TrackerColumn::DateTime)
+            width = std::max(width, metrics.horizontalAdvance(QStringLiteral("UTC Date")))
+                    + metrics.horizontalAdvance(QLatin1Char(' '));
+        m_columnX[std::size_t(c) + 1] = m_columnX[std::size_t(c)] + width;
+    }
     Clear();
 }
 
@@ -98,13 +104,20 @@ QRegion TextTrackerSheet::DrawHeader(QPainter& painter, const DisplayPreferences
     const QColor normal = ToQColor(prefs.Colour(ColourIndex::NormalText));
     const QColor background = ToQColor(prefs.Colour(ColourIndex::TextBackground));
     QRegion drawn;
+    // Headings are not clipped to their column: "UTC Date" is a little wider
+    // than the dates under it, and the next heading starts with a blank.
     auto header = [&](int line, TrackerColumn column, int width, std::string_view text) {
         const int y = kTop + line * m_lineHeight - offsetY;
-        const QRect rect(ColumnX(column), y, width, m_lineHeight);
-        DrawCell(painter, rect, shell::FromCp1252(text), normal, background);
+        const QString label = shell::FromCp1252(text);
+        const QRect rect(ColumnX(column), y, std::max(width, painter.fontMetrics().horizontalAdvance(label)),
+                         m_lineHeight);
+        painter.fillRect(rect, background);
+        painter.setPen(normal);
+        painter.drawText(rect.left(), rect.top() + m_ascent, label);
         drawn += rect;
     };
-    for (int c = 0; c < kTrackerColumnCount; ++c) {
+    // Right to left, so that a heading running past its column is not covered.
+    for (int c = kTrackerColumnCount - 1; c >= 0; --c) {
         const auto column = TrackerColumn(c);
         const std::string_view text = kTrackerHeaders[std::size_t(c)];
         if (text.empty())
