@@ -1,5 +1,6 @@
 #include "shell/app/InstallSubsystems.h"
 
+#include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
 
 #include "shell/base/FrameServices.h"
@@ -17,6 +18,7 @@ void RunSubsystemStartup(FrameServices&) {}
 void InstallSubsystemCommands(FrameWindow& frame)
 {
     orbit::ui::InstallElementCommands(frame);
+    map::ui::InstallTrackerCommands(frame);
 }
 
 } // namespace tarvik::shell
