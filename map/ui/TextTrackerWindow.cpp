@@ -109,6 +109,12 @@ void TextTrackerWindow::TimerTick()
     EnsureTable();
     MapTracker& tracker = Tracker();
     TextTrackerTick(tracker, m_searches, ReadLocal(), *this);
+    if (tracker.Count() != m_drawnCount) {
+        // Satellites were added ("&Add to map"): room for their rows.
+        m_drawnCount = tracker.Count();
+        UpdateScrollRange();
+        m_force = true;
+    }
 
     const bool force = m_force || ForceTextRedraw();
     m_force = false;

@@ -72,6 +72,7 @@ private:
     QImage m_table;
     bool m_force = true;
     int m_fittedWidth = -1;
+    int m_drawnCount = -1;
 };
 
 /// The caption of a text tracker: "Text tracking: " and the name for one

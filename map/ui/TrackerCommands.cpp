@@ -113,8 +113,6 @@ bool SetWindowDate(MapWindow& window, const std::function<bool(DateDialog&)>& ru
     for (int i = 0; i < kDateFieldCount; ++i)
         if (values[std::size_t(i)])
             *fields[i] = std::int16_t(*values[std::size_t(i)]);
-    clock.hundredths = 0;
-    window.Tracker().ForgetElevations();
     window.update();
     return true;
 }

@@ -250,6 +250,19 @@ TEST_F(TrackingWindows, TextTrackerShowsOneRowPerSatelliteForTheHomeStation)
         EXPECT_EQ(t->CommandEnabled(id), false) << id;
 }
 
+TEST_F(TrackingWindows, SatellitesAddedToATextTrackerGetTheirRows)
+{
+    auto t = Open<TextTrackerWindow>(1);
+    t->TimerTick();
+    frame.currentMap = t.get();
+    ASSERT_TRUE(ui::AddSelectedToLastMap(frame, Satellites(3)));
+    t->TimerTick();
+    ASSERT_EQ(t->Tracker().Count(), 4);
+    EXPECT_EQ(t->Searches(), 4);
+    EXPECT_TRUE(RegionHas(t->Table(), t->Sheet().CellRect(3, TrackerCell::Name), QColor(0, 0, 0)));
+    EXPECT_EQ(t->CellsOf(3)[0], "SAT-2");
+}
+
 TEST_F(TrackingWindows, TextTrackerRunsAPassSearchForEverySatelliteInRealTime)
 {
     auto t = Open<TextTrackerWindow>(3);
