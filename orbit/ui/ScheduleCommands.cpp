@@ -50,21 +50,27 @@ void FillRequest(CommandContext& ctx, const ScheduleDialogValues& values, Schedu
                                                                            : DateFormat::MonthDayYear;
 }
 
-/// While a report runs: 253 and 254 grayed, help context 40014, busy cursor.
+/// While a report runs: 253 and 254 grayed, help context 40014 (set once the
+/// report window is open and active), busy cursor.
 class ReportRunning {
 public:
-    explicit ReportRunning(CommandContext& ctx) : m_ctx(ctx), m_savedContext(ctx.frame.HelpContext())
+    explicit ReportRunning(CommandContext& ctx) : m_ctx(ctx)
     {
         m_ctx.scheduleRunning = true;
-        m_ctx.frame.SetHelpContext(shell::help::kSchedules);
         m_ctx.frame.RefreshCommandStates();
         QApplication::setOverrideCursor(Qt::BusyCursor);
+    }
+    void WindowOpened()
+    {
+        m_savedContext = m_ctx.frame.HelpContext();
+        m_ctx.frame.SetHelpContext(shell::help::kSchedules);
     }
     ~ReportRunning()
     {
         QApplication::restoreOverrideCursor();
         m_ctx.scheduleRunning = false;
-        m_ctx.frame.SetHelpContext(m_savedContext);
+        if (m_savedContext)
+            m_ctx.frame.SetHelpContext(*m_savedContext);
         m_ctx.frame.RefreshCommandStates();
     }
     ReportRunning(const ReportRunning&) = delete;
@@ -72,7 +78,7 @@ public:
 
 private:
     CommandContext& m_ctx;
-    int m_savedContext;
+    std::optional<int> m_savedContext;
 };
 
 void RunReport(CommandContext& ctx, const ScheduleRequest& request)
@@ -82,6 +88,7 @@ void RunReport(CommandContext& ctx, const ScheduleRequest& request)
         ctx.frame.OpenReportWindow(FromCp1252(ScheduleWindowTitle(request)));
     if (!report)
         return;
+    running.WindowOpened();
     shell::TextReport& window = *report;
     RunSchedule(
         request, [&window](std::string_view line) { return window.AppendLine(line); },

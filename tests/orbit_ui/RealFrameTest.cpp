@@ -1,0 +1,117 @@
+// The schedule command in the program's own frame: the report fills a real
+// text window while the event loop runs, the menu grays 253 and 254 meanwhile,
+// and Esc aborts it with "      ABORTED... ".
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include "orbit/SatelliteList.h"
+#include "orbit/Schedule.h"
+#include "orbit/ui/ElementCommands.h"
+#include "orbit/ui/UiSupport.h"
+#include "shell/core/SettingsFile.h"
+#include "shell/ui/FrameWindow.h"
+#include "shell/ui/TextFileWindow.h"
+#include "tests/support/TestSupport.h"
+
+using namespace tarvik;
+using namespace tarvik::orbit;
+using namespace tarvik::orbit::ui;
+using tarvik::test::Fixture;
+
+TEST(RealFrame, EscAbortsTheScheduleInItsTextWindow)
+{
+    tarvik::test::TempDir dir;
+    tarvik::test::ScopedCurrentDir cwd(dir.path());
+    std::filesystem::copy_file(Fixture("orbit_ui/TARVIK.INI"), dir / "TARVIK.INI");
+    shell::FrameWindow frame(dir.path());
+    frame.State().station = *shell::ReadStationSettings(dir / "TARVIK.INI");
+    CalendarTime clock;
+    clock.year = 2018;
+    clock.month = 1;
+    clock.day = 21;
+    clock.hour = 12;
+
+    ElementCommandOptions options;
+    options.chooseFile = [](ElementFileKind) { return std::optional(Fixture("orbit_ui/sats.tle")); };
+    options.localClock = [&] { return clock; };
+    options.execDialog = [](QDialog& dialog) {
+        qobject_cast<QLineEdit*>(FindControl(&dialog, 104))->setText("30");
+        return static_cast<int>(QDialog::Accepted);
+    };
+    InstallElementCommands(frame, options);
+    frame.Start();
+    frame.show();
+    // Should any box wait for an answer, the test fails instead of hanging.
+    QTimer watchdog;
+    watchdog.setInterval(5000);
+    QObject::connect(&watchdog, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "unexpected modal " << modal->objectName().toStdString();
+            modal->close();
+        }
+    });
+    watchdog.start();
+
+    frame.ExecuteCommand(237);
+    const SatelliteList list = LoadSatelliteList(2018, dir.path());
+    frame.SetActiveSatellite(list[*list.Find("Ao-7")]);
+    ASSERT_TRUE(frame.CommandAction(253)->isEnabled());
+
+    bool grayed253 = false, grayed254 = false;
+    int helpWhileRunning = 0;
+    bool escSent = false;
+    QTimer::singleShot(150, &frame, [&] {
+        grayed253 = !frame.CommandAction(253)->isEnabled();
+        grayed254 = !frame.CommandAction(254)->isEnabled();
+        helpWhileRunning = frame.HelpContext();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &frame;
+        QTest::keyClick(target, Qt::Key_Escape);
+        escSent = true;
+    });
+    frame.ExecuteCommand(253);
+    EXPECT_TRUE(escSent) << "the report ended before Esc: it did not keep the program responsive";
+    EXPECT_TRUE(grayed253);
+    EXPECT_TRUE(grayed254);
+    EXPECT_EQ(helpWhileRunning, 40014);
+    EXPECT_TRUE(frame.CommandAction(253)->isEnabled());
+    EXPECT_EQ(frame.HelpContext(), 40000);
+
+    shell::TextFileWindow* report = nullptr;
+    for (shell::BaseChildWindow* child : frame.ChildWindows())
+        if (auto* text = dynamic_cast<shell::TextFileWindow*>(child))
+            report = text;
+    ASSERT_NE(report, nullptr);
+    QStringList lines = report->Editor()->toPlainText().split('\n');
+    while (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    ASSERT_GE(lines.size(), 8);
+    EXPECT_EQ(lines.mid(lines.size() - 5),
+              (QStringList{"      ABORTED... ", " ------------------------------------------------------------------",
+                           "...Done", " ", "For Recreational Use Only."}));
+
+    // What came before the abort is the engine's report for the same request.
+    ScheduleRequest request;
+    request.satellites = {*frame.ActiveSatellite()};
+    request.station = frame.State().station.station;
+    request.start = clock;
+    request.start.year = 18;
+    request.days = 30;
+    std::vector<std::string> expected;
+    RunSchedule(
+        request, [&](std::string_view line) {
+            expected.emplace_back(line);
+            return static_cast<int>(expected.size()) < lines.size() - 5;
+        },
+        [] { return true; });
+    ASSERT_EQ(static_cast<int>(expected.size()), lines.size() - 5);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(lines[static_cast<int>(i)], FromCp1252(expected[i])) << i;
+    // The report stays an ordinary modified text window; let it go unasked.
+    report->SetModified(false);
+}
