@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -15,24 +16,39 @@ constexpr std::uint8_t kSzddMagic[8] = {'S', 'Z', 'D', 'D', 0x88, 0xF0, 0x27, 0x
 constexpr std::size_t kSzddHeaderSize = 14;
 constexpr std::size_t kBlock = 1024;
 
-/// Cuts what libmspack writes into the 1024-byte blocks the copy loop reports.
+/// Gathers what libmspack writes (it may hand over a byte at a time) into the
+/// 1024-byte blocks the copy loop reports.
 struct Chunker {
     const LzSink* sink = nullptr;
     std::uint64_t written = 0;
     bool stopped = false;
+    std::uint8_t buffer[kBlock] = {};
+    std::size_t used = 0;
 
     bool Put(const std::uint8_t* data, std::size_t size)
     {
         while (size > 0) {
-            const std::size_t n = size < kBlock ? size : kBlock;
-            if (!(*sink)(data, n)) {
-                stopped = true;
-                return false;
-            }
-            written += n;
+            const std::size_t n = std::min(size, kBlock - used);
+            std::memcpy(buffer + used, data, n);
+            used += n;
             data += n;
             size -= n;
+            if (used == kBlock && !Flush())
+                return false;
         }
+        return true;
+    }
+
+    bool Flush()
+    {
+        if (used == 0)
+            return true;
+        if (!(*sink)(buffer, used)) {
+            stopped = true;
+            return false;
+        }
+        written += used;
+        used = 0;
         return true;
     }
 };
@@ -131,6 +147,8 @@ LzResult CopyPlain(const std::filesystem::path& source, const LzSink& sink)
         if (!chunker.Put(buffer, n))
             break;
     }
+    if (!chunker.stopped && result.error == 0)
+        chunker.Flush();
     std::fclose(file);
     result.stopped = chunker.stopped;
     result.written = chunker.written;
@@ -214,6 +232,8 @@ LzResult ExpandLzFile(const std::filesystem::path& source, const LzSink& sink)
     } else {
         const int status = decompressor->extract(decompressor, header, "output");
         decompressor->close(decompressor, header);
+        if (status == MSPACK_ERR_OK && !chunker.stopped)
+            chunker.Flush();
         if (chunker.stopped)
             result.stopped = true;
         else if (status == MSPACK_ERR_WRITE)

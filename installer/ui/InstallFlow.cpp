@@ -229,7 +229,7 @@ bool InstallFlow::CopyStep()
     CopyProgress progress(total);
     CopyJob job{m_script, m_chosen, m_bases, m_drives};
     const int result = CopyFiles(job, prompts, progress);
-    wait.close();
+    wait.Finish();
     return result == kCopyOk;
 }
 

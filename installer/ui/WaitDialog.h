@@ -36,7 +36,17 @@ public:
     void SetDestination(const QString& destination);
     void SetProgress(std::uint64_t copied, std::uint64_t percent);
     bool cancelRequested() const { return m_cancelRequested; }
-    void reject() override { ButtonClicked(kIdCancel); }
+    /// Esc asks like the Cancel button; closing at the end of the copy does not.
+    void reject() override
+    {
+        if (!m_finished)
+            ButtonClicked(kIdCancel);
+    }
+    void Finish()
+    {
+        m_finished = true;
+        close();
+    }
 
 protected:
     void ButtonClicked(int id) override;
@@ -48,6 +58,7 @@ private:
     QLabel* m_copied;
     PercentBar* m_bar;
     bool m_cancelRequested = false;
+    bool m_finished = false;
 };
 
 } // namespace tarvik::installer

@@ -114,6 +114,14 @@ TEST(LzExpansion, ExpandsCompressedCopiesPlainAndRefusesCutFiles)
     EXPECT_EQ(platform::ExpandLzFileToMemory(Fixture("installer/HELLO.TX_")), ReadBytes(Fixture("installer/HELLO.TXT")));
     EXPECT_EQ(platform::ExpandLzFileToMemory(Fixture("installer/HELLO.TXT")), ReadBytes(Fixture("installer/HELLO.TXT")));
 
+    std::size_t blocks = 0;
+    const auto whole = platform::ExpandLzFile(Fixture("installer/HELLO.TX_"), [&](const std::uint8_t*, std::size_t) {
+        ++blocks;
+        return true;
+    });
+    EXPECT_EQ(whole.written, 9994u);
+    EXPECT_EQ(blocks, 10u); // blocks of 1024 bytes, the last one shorter
+
     std::size_t largest = 0;
     const auto cut = platform::ExpandLzFile(Fixture("installer/CUT.TX_"), [&](const std::uint8_t*, std::size_t n) {
         largest = std::max(largest, n);
