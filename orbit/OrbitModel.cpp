@@ -22,7 +22,7 @@ void Initialise(OrbitParameters& p, const SatelliteRecord& record)
     p = OrbitParameters{};
     const KeplerElements& el = record.elements;
     const YearAndDay epoch = SplitEpoch(el.epoch);
-    p.YE = epoch.year;
+    p.YE = std::trunc(el.epoch * 0.001);
     p.TE = epoch.day;
 
     p.ALAT = record.attitudeLat * kDegToRad;
@@ -62,8 +62,8 @@ void Initialise(OrbitParameters& p, const SatelliteRecord& record)
     // (57..99 → 19xx, 00..56 → 20xx). Counting with two-digit years would put
     // every 20xx epoch 36525 days early and turn the Greenwich hour angle and
     // the sun's longitude by 0.77°. For 19xx epochs both counts agree.
-    const int fullYear = EpochFullYear(epoch.year);
-    const int fullReference = 1900 + static_cast<int>(p.YG);
+    const double fullYear = (p.YE >= 0 && p.YE <= 56) ? 2000.0 + p.YE : 1900.0 + p.YE;
+    const double fullReference = 1900.0 + p.YG;
     p.DE = std::trunc((fullYear - 1) * p.YM) - std::trunc((fullReference - 1) * p.YM) + p.TE;
 
     p.GHAE = p.G0 * kDegToRad + p.DE * p.WE;
@@ -95,7 +95,7 @@ void OrbitModel::Reset(const SatelliteRecord& record)
 void OrbitModel::Derive()
 {
     m_attitudeKnown = m_record.AttitudeKnown();
-    m_epochDayNumber = DayNumber(static_cast<int>(m_params.YE), m_params.TE);
+    m_epochDayNumber = DayNumber(TruncateToInt(m_params.YE), m_params.TE);
     m_stationFor.reset();
 }
 

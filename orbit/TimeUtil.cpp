@@ -1,6 +1,8 @@
 #include "orbit/TimeUtil.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "orbit/StationInfo.h"
 
@@ -53,10 +55,21 @@ void DayForward(CalendarTime& t)
 
 } // namespace
 
+int TruncateToInt(double x)
+{
+    if (!(x == x))
+        return 0;
+    if (x >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (x <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(x);
+}
+
 YearAndDay SplitEpoch(double epoch)
 {
     const double ye = std::trunc(epoch * 0.001);
-    return {static_cast<int>(ye), epoch - 1000.0 * ye};
+    return {TruncateToInt(ye), epoch - 1000.0 * ye};
 }
 
 YearAndDay DayOfYear(const CalendarTime& utc)
@@ -77,12 +90,16 @@ double DayNumber(int twoDigitYear, double dayOfYear)
     // Rounded down rather than toward zero: only year 00 differs, which would
     // otherwise be one day short and put every instant from 01 on a day off
     // for an epoch in 00.
-    return std::floor((twoDigitYear - 1) * 365.25) + dayOfYear;
+    return std::floor((static_cast<double>(twoDigitYear) - 1.0) * 365.25) + dayOfYear;
 }
 
 int EpochFullYear(int twoDigitYear)
 {
-    return twoDigitYear >= 57 ? 1900 + twoDigitYear : 2000 + twoDigitYear;
+    if (twoDigitYear >= 0 && twoDigitYear <= 56)
+        return 2000 + twoDigitYear;
+    if (twoDigitYear >= 57 && twoDigitYear <= 99)
+        return 1900 + twoDigitYear;
+    return twoDigitYear;
 }
 
 int MonthLength(int year, int month)
@@ -102,11 +119,14 @@ int MonthLength(int year, int month)
 
 void LocalToUtc(CalendarTime& t, const StationInfo& station)
 {
-    int zone = static_cast<int>(std::trunc(station.timeZoneHours));
-    const double fraction = station.timeZoneHours - zone;
+    // Real zones lie within a day; the clamp only keeps a damaged setting
+    // from overflowing the hour arithmetic.
+    const double hours = std::clamp(station.timeZoneHours, -1000.0, 1000.0);
+    int zone = static_cast<int>(std::trunc(hours));
+    const double fraction = hours - zone;
     int minute = t.minute;
     if (fraction != 0.0) {
-        if (station.timeZoneHours > 0) {
+        if (hours > 0) {
             minute -= 30;
             if (minute < 0) {
                 minute += 60;

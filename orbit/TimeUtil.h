@@ -12,6 +12,10 @@ struct YearAndDay {
     double day = 0;   ///< day of year with fraction
 };
 
+/// Truncates toward zero into an int, saturating at the int range (NaN gives
+/// 0): values from a damaged file must not make the conversion undefined.
+int TruncateToInt(double x);
+
 /// YE = Trunc(epoch × 0.001), TE = epoch − 1000 × YE, for an epoch YYDDD.dddddddd.
 YearAndDay SplitEpoch(double epoch);
 
@@ -25,7 +29,8 @@ YearAndDay DayOfYear(const CalendarTime& utc);
 double DayNumber(int twoDigitYear, double dayOfYear);
 
 /// The four-digit year of a two-digit element epoch year, by the two-line
-/// convention: 57..99 are 1957..1999, 00..56 are 2000..2056.
+/// convention: 57..99 are 1957..1999, 00..56 are 2000..2056. Other values are
+/// not two-digit years and come back unchanged.
 int EpochFullYear(int twoDigitYear);
 
 /// Days in a month of a year given with two or four digits; February has 29 days
