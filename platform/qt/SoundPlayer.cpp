@@ -19,7 +19,8 @@ namespace tarvik::platform {
 
 namespace {
 
-constexpr int kWaitMarginMs = 1500;
+constexpr int kWaitMarginMs = 4000;
+constexpr std::size_t kMaxKeptEffects = 64;
 constexpr int kBeepGapMs = 150;
 constexpr int kWavFormatPcm = 1;
 
@@ -154,8 +155,27 @@ bool SoundPlayer::DeviceAvailable()
 
 void SoundPlayer::Stop()
 {
-    if (m_async)
-        m_async->stop();
+    if (m_current)
+        m_current->stop();
+    m_current = nullptr;
+}
+
+QSoundEffect& SoundPlayer::Effect(const QString& file)
+{
+    auto it = m_effects.find(file);
+    if (it == m_effects.end()) {
+        if (m_effects.size() >= kMaxKeptEffects) {
+            for (auto drop = m_effects.begin(); drop != m_effects.end(); ++drop)
+                if (drop->second.get() != m_current) {
+                    m_effects.erase(drop);
+                    break;
+                }
+        }
+        auto effect = std::make_unique<QSoundEffect>();
+        effect->setSource(QUrl::fromLocalFile(file));
+        it = m_effects.emplace(file, std::move(effect)).first;
+    }
+    return *it->second;
 }
 
 bool SoundPlayer::Play(const std::filesystem::path& file, bool wait)
@@ -167,19 +187,14 @@ bool SoundPlayer::Play(const std::filesystem::path& file, bool wait)
     if (!info || !DeviceAvailable())
         return false;
     Stop(); // a new sound replaces the one playing
-    const QUrl source = QUrl::fromLocalFile(QString::fromStdString(found->string()));
-
-    if (!wait) {
-        if (!m_async)
-            m_async = std::make_unique<QSoundEffect>();
-        m_async->setSource(source);
-        m_async->play();
-        return m_async->status() != QSoundEffect::Error;
-    }
-
-    QSoundEffect effect;
-    effect.setSource(source);
+    QSoundEffect& effect = Effect(QString::fromStdString(found->string()));
+    if (effect.status() == QSoundEffect::Error)
+        return false;
     effect.play();
+    m_current = &effect;
+    if (!wait)
+        return true;
+
     bool started = false;
     const int limitMs = int(info->DurationSeconds() * 1000) + kWaitMarginMs;
     WaitQuietly(limitMs, [&] {
@@ -189,8 +204,10 @@ bool SoundPlayer::Play(const std::filesystem::path& file, bool wait)
             started = true;
         return started && !effect.isPlaying();
     });
-    effect.stop();
-    return started;
+    if (m_current == &effect && effect.isPlaying())
+        effect.stop(); // the limit: never wait longer
+    m_current = nullptr;
+    return started && effect.status() != QSoundEffect::Error;
 }
 
 void SoundPlayer::Beep()

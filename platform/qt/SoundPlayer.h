@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -51,7 +53,12 @@ public:
     static bool DeviceAvailable();
 
 private:
-    std::unique_ptr<QSoundEffect> m_async;
+    /// The effect of a file, loaded once and kept: a loaded effect starts at
+    /// once, a new one first opens its stream.
+    QSoundEffect& Effect(const QString& file);
+
+    std::map<QString, std::unique_ptr<QSoundEffect>> m_effects;
+    QSoundEffect* m_current = nullptr;
 };
 
 } // namespace tarvik::platform

@@ -62,9 +62,12 @@ TEST(SoundPlayer, SynchronousPlaybackReturnsWhetherOrNotADeviceExists)
     const bool played = player.Play(file, true);
     if (!SoundPlayer::DeviceAvailable()) {
         EXPECT_FALSE(played); // no device: as quiet as a missing file
+    } else {
+        EXPECT_TRUE(played);
+        EXPECT_GE(clock.elapsed(), qint64(length * 1000) - 100); // waited for the end
     }
     // It waits for the end at most, plus the load margin.
-    EXPECT_LT(clock.elapsed(), qint64(length * 1000) + 3000);
+    EXPECT_LT(clock.elapsed(), qint64(length * 1000) + 5000);
     player.Beep();
 }
 
