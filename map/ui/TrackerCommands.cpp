@@ -1,6 +1,7 @@
 #include "map/ui/TrackerCommands.h"
 
 #include <QMdiArea>
+#include <algorithm>
 #include <QMdiSubWindow>
 
 #include "map/DateStepper.h"
@@ -34,6 +35,10 @@ TextTrackerWindow* OpenTextTracker(shell::FrameServices& frame, std::span<const 
     if (satellites.empty())
         return nullptr;
     auto* window = new TextTrackerWindow(frame, MapResourcesOf(frame), satellites);
+    // Wide enough for a readable row; high enough for the header and a few
+    // satellites (the window scrolls for more).
+    const int rows = int(std::min<std::size_t>(satellites.size(), 6));
+    window->resize(760, std::clamp(60 + 55 * (rows + 1), 170, 520));
     frame.AddChildWindow(window);
     return window;
 }
@@ -113,6 +118,10 @@ bool SetWindowDate(MapWindow& window, const std::function<bool(DateDialog&)>& ru
     for (int i = 0; i < kDateFieldCount; ++i)
         if (values[std::size_t(i)])
             *fields[i] = std::int16_t(*values[std::size_t(i)]);
+    // Countdowns found for the old instant would be wrong for the new one:
+    // every search starts again (and waits while the clock is paused).
+    for (TrackedSatellite& sat : window.Tracker().Satellites())
+        sat.countdownHours = -1;
     window.update();
     return true;
 }

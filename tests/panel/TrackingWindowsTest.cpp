@@ -326,6 +326,7 @@ TEST_F(TrackingWindows, SetDateChangesOnlyThatWindowsClockAndPausesIt)
     EXPECT_EQ(clock.hour, 9);
     EXPECT_EQ(clock.mode, ClockMode::Paused);
     EXPECT_EQ(clock.speed, 0);
+    EXPECT_EQ(a->Tracker().Satellites()[0].countdownHours, -1); // searched again from the new instant
     // The other window keeps its clock.
     EXPECT_EQ(b->Tracker().Clock().year, 2026);
     EXPECT_EQ(b->Tracker().Clock().day, 21);
