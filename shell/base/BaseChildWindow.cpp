@@ -117,9 +117,10 @@ bool BaseChildWindow::CopyAsBitmap()
 
 void BaseChildWindow::closeEvent(QCloseEvent* event)
 {
-    if (CanClose())
+    if (CanClose()) {
         event->accept();
-    else
+        emit Closed();
+    } else
         event->ignore();
 }
 

@@ -63,6 +63,10 @@ public:
     /// hourglass cursor; "Unable to copy Bitmap" (caption "Error") on failure.
     bool CopyAsBitmap();
 
+signals:
+    /// The window has agreed to close (it is deleted soon after).
+    void Closed();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -260,14 +260,7 @@ void FrameWindow::OnActivationChanged()
         m_activeChild->Deactivated();
     m_activeChild = now;
     m_currentMap = (now && now->IsMapWindow()) ? now : nullptr;
-    if (now) {
-        connect(now, &QObject::destroyed, this, [this, now] {
-            if (m_activeChild == now)
-                m_activeChild = nullptr;
-            if (m_currentMap == now)
-                m_currentMap = nullptr;
-        }, Qt::UniqueConnection);
-    }
+
     m_helpContext = now ? now->ActiveHelpContext() : help::kFrame;
     if (now)
         now->Activated();
@@ -292,6 +285,14 @@ std::vector<BaseChildWindow*> FrameWindow::ChildWindows() const
 
 QMdiSubWindow* FrameWindow::AddChildWindow(BaseChildWindow* window, bool maximised)
 {
+    connect(window, &QObject::destroyed, this, [this, window] {
+        if (m_activeChild == window)
+            m_activeChild = nullptr;
+        if (m_currentMap == window)
+            m_currentMap = nullptr;
+    });
+    const bool sized = window->testAttribute(Qt::WA_Resized);
+    const QSize wanted = window->size();
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     if (window->windowIcon().isNull())
@@ -300,6 +301,8 @@ QMdiSubWindow* FrameWindow::AddChildWindow(BaseChildWindow* window, bool maximis
         sub->showMaximized();
     else
         sub->show();
+    if (sized && !maximised)
+        sub->resize(wanted + (sub->size() - window->size()));
     window->setFocus();
     m_mdi->setActiveSubWindow(sub);
     OnActivationChanged();

@@ -12,6 +12,7 @@ ReportHandle::ReportHandle(TextFileWindow* window, std::vector<ReportHandle*>& r
 {
     m_running.push_back(this);
     connect(window, &QObject::destroyed, this, [this] { m_window = nullptr; });
+    connect(window, &BaseChildWindow::Closed, this, [this] { m_window = nullptr; });
     qApp->installEventFilter(this);
 }
 

@@ -46,11 +46,10 @@ std::string TextToFileBytes(const QString& text)
 
 QString BackupName(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const QString backup = name.size() >= 3 ? name.left(name.size() - 3) + QStringLiteral("BAK")
-                                            : name + QStringLiteral(".BAK");
-    return info.dir().filePath(backup);
+    const QString name = QFileInfo(path).fileName();
+    if (name.size() >= 3)
+        return path.left(path.size() - 3) + QStringLiteral("BAK");
+    return path + QStringLiteral(".BAK");
 }
 
 bool WriteTextFileSafely(const QString& path, const std::string& bytes, bool keepBackup,

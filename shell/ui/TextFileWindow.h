@@ -37,9 +37,9 @@ private:
 class TextFileWindow : public BaseChildWindow {
     Q_OBJECT
 public:
-    /// The edit control's own bound for typed text. A file below the
-    /// large-file switch is always held whole, even when it is larger.
-    static constexpr qint64 kEditBound = 32760;
+    /// The bound of typed text: the large-file switch, so that every file
+    /// that opens in this window is held whole and still opens here once saved.
+    static constexpr qint64 kEditBound = kLargeFileThreshold;
 
     /// fileName empty: an untitled window. Otherwise the file is read; a file
     /// that cannot be opened gives an empty window under that name.

@@ -1,0 +1,365 @@
+// The frame's behaviour: enabling rules as windows are activated, accelerators,
+// Open by extension, the default logbook command, the timer with its pauses,
+// help, reports and closing.
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "platform/qt/HelpViewer.h"
+#include "shell/base/CommandIds.h"
+#include "shell/base/CommandRegistry.h"
+#include "shell/base/FrameServices.h"
+#include "shell/ui/FrameWindow.h"
+#include "shell/ui/LargeTextViewer.h"
+#include "shell/ui/TextFileWindow.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace tarvik::shell {
+namespace {
+
+using test::FakeChild;
+
+const std::vector<int> kTextCommands = {24320, 24321, 24322, 24323, 24324, 24325,
+                                        24326, 24327, 24328, 24333, 24334, 251};
+
+class Frame : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd{dir.path()};
+    FrameWindow frame{dir.path()};
+
+    void SetUp() override
+    {
+        frame.Start();
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+    }
+    bool Enabled(int id) { return frame.CommandAction(id)->isEnabled(); }
+    void Activate(QWidget* content)
+    {
+        for (QMdiSubWindow* sub : frame.MdiArea()->subWindowList())
+            if (sub->widget() == content)
+                frame.MdiArea()->setActiveSubWindow(sub);
+    }
+};
+
+TEST_F(Frame, TextWindowEnablesEditFileAndPrintCommandsWhileActive)
+{
+    auto* text = new TextFileWindow(frame, DocumentKind::PlainText);
+    frame.AddChildWindow(text);
+    for (int id : kTextCommands)
+        EXPECT_TRUE(Enabled(id)) << id;
+    for (int id : {101, 103, 262, 263, 264, 232})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(frame.HelpContext(), 40000);
+
+    // Another child becomes active: only Copy stays (as a bitmap copy).
+    auto* other = new FakeChild(frame, {});
+    frame.AddChildWindow(other);
+    for (int id : kTextCommands)
+        EXPECT_EQ(Enabled(id), id == 24321) << id;
+
+    Activate(text);
+    EXPECT_TRUE(Enabled(24333));
+    frame.MdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    for (int id : kTextCommands)
+        EXPECT_FALSE(Enabled(id)) << id;
+}
+
+TEST_F(Frame, LargeViewerEnablesSaveAndPrintAndSetsHelpContext)
+{
+    test::WriteText(dir / "big.txt", std::string(40000, 'x'));
+    BaseChildWindow* window = frame.OpenDocument("big.txt", DocumentKind::PlainText);
+    ASSERT_NE(qobject_cast<LargeTextViewer*>(window), nullptr);
+    for (int id : {24333, 24334, 251, 24321})
+        EXPECT_TRUE(Enabled(id)) << id;
+    for (int id : {24320, 24322, 24326, 24328})
+        EXPECT_FALSE(Enabled(id)) << id;
+    EXPECT_EQ(frame.HelpContext(), 40005);
+    frame.MdiArea()->closeAllSubWindows();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.HelpContext(), 40000);
+    EXPECT_FALSE(Enabled(24333));
+}
+
+TEST_F(Frame, F5DoesNothingWithoutALogbookWindow)
+{
+    int frameRuns = 0;
+    frame.Commands().Install(101, {[&] { ++frameRuns; }, {}, {}});
+    QTest::keyClick(&frame, Qt::Key_F5);
+    EXPECT_EQ(frameRuns, 0);
+
+    auto* text = new TextFileWindow(frame, DocumentKind::PlainText);
+    frame.AddChildWindow(text);
+    QTest::keyClick(text->Editor(), Qt::Key_F5);
+    EXPECT_EQ(frameRuns, 0);
+
+    // A window that carries 101 (a logbook) gets it from the accelerator.
+    auto* logbook = new FakeChild(frame, {101, 103});
+    frame.AddChildWindow(logbook);
+    EXPECT_TRUE(Enabled(101));
+    QTest::keyClick(&frame, Qt::Key_F5);
+    EXPECT_EQ(logbook->handled, std::vector<int>{101});
+    EXPECT_EQ(frameRuns, 0);
+}
+
+TEST_F(Frame, CommandsGoToTheActiveChildFirstThenTheRegistry)
+{
+    int registryRuns = 0;
+    frame.Commands().Install(253, {[&] { ++registryRuns; }, {}, {}});
+    auto* child = new FakeChild(frame, {253});
+    frame.AddChildWindow(child);
+    frame.ExecuteCommand(253);
+    EXPECT_EQ(child->handled, std::vector<int>{253});
+    EXPECT_EQ(registryRuns, 0);
+    child->enables.clear();
+    frame.ExecuteCommand(253);
+    EXPECT_EQ(registryRuns, 1);
+
+    // An enabled() rule grays the item and stops the command.
+    bool running = true;
+    frame.Commands().Install(254, {[&] { ++registryRuns; }, [&] { return !running; }, {}});
+    frame.RefreshCommandStates();
+    EXPECT_FALSE(Enabled(254));
+    frame.ExecuteCommand(254);
+    EXPECT_EQ(registryRuns, 1);
+}
+
+TEST_F(Frame, OpenChoosesTheWindowByExtension)
+{
+    struct Case {
+        const char* file;
+        DocumentKind kind;
+    };
+    const Case cases[] = {{"notes.TXT", DocumentKind::PlainText},
+                          {"station.log", DocumentKind::LogBook},
+                          {"OTHER.LOG", DocumentKind::LogBook},
+                          {"PREFIXES.DAT", DocumentKind::PlainText}};
+    for (const Case& c : cases) {
+        test::WriteText(dir / c.file, "line one\r\nline two\r\n");
+        test::AnswerNextModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<QFileDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->nameFilters(), QStringList{"Logbook files (*.LOG)"});
+            EXPECT_EQ(frame.HelpContext(), 40005);
+            dialog->selectFile(QString::fromLatin1(c.file));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        frame.ExecuteCommand(24332);
+        auto* window = qobject_cast<TextFileWindow*>(frame.ActiveChild());
+        ASSERT_NE(window, nullptr) << c.file;
+        EXPECT_EQ(window->Kind(), c.kind) << c.file;
+        EXPECT_EQ(window->FileName(), QString::fromLatin1(c.file));
+        EXPECT_EQ(window->Editor()->toPlainText(), "line one\nline two\n");
+    }
+    EXPECT_EQ(frame.HelpContext(), 40000);
+}
+
+TEST_F(Frame, LogbookKindGoesToTheInstalledLogbookWindow)
+{
+    QStringList asked;
+    frame.SetLogBookFactory([&](FrameServices& f, const QString& name) -> BaseChildWindow* {
+        asked << name;
+        return new FakeChild(f, {101});
+    });
+    test::WriteText(dir / "LOGBOOK.LOG", "x\r\n");
+    frame.OpenByExtension("LOGBOOK.LOG");
+    frame.ExecuteCommand(24331);
+    EXPECT_EQ(asked, (QStringList{"LOGBOOK.LOG", ""}));
+    EXPECT_TRUE(Enabled(101));
+}
+
+TEST_F(Frame, ViewLogbookActivatesTheWindowAlreadyOpen)
+{
+    test::WriteText(dir / "LOGBOOK.LOG", "QSO\r\n");
+    frame.ExecuteCommand(102);
+    auto* first = frame.ActiveChild();
+    ASSERT_NE(qobject_cast<TextFileWindow*>(first), nullptr);
+    frame.AddChildWindow(new FakeChild(frame, {}));
+    EXPECT_NE(frame.ActiveChild(), first);
+    frame.ExecuteCommand(102);
+    EXPECT_EQ(frame.ActiveChild(), first);
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 2);
+}
+
+TEST_F(Frame, TimerTicksEveryChildInOrderAndStopsWhilePaused)
+{
+    auto* a = new FakeChild(frame, {});
+    auto* b = new FakeChild(frame, {});
+    frame.AddChildWindow(a);
+    frame.AddChildWindow(b);
+    EXPECT_EQ(frame.ChildWindows(), (std::vector<BaseChildWindow*>{a, b}));
+    QTest::qWait(180);
+    EXPECT_GE(a->ticks, 2);
+    EXPECT_GE(b->ticks, 2);
+    {
+        DialogScope outer(frame, 40014);
+        EXPECT_EQ(frame.HelpContext(), 40014);
+        {
+            DialogScope inner(frame, 40013);
+            EXPECT_EQ(frame.HelpContext(), 40013);
+        }
+        EXPECT_EQ(frame.HelpContext(), 40014);
+        EXPECT_FALSE(frame.TimerRunning());
+        const int before = a->ticks;
+        QTest::qWait(150);
+        EXPECT_EQ(a->ticks, before);
+    }
+    EXPECT_TRUE(frame.TimerRunning());
+    EXPECT_EQ(frame.HelpContext(), 40000);
+}
+
+TEST_F(Frame, RefusedTimerAsksRetryUntilItCanBeCreated)
+{
+    int attempts = 0;
+    frame.SetTimerStarter([&] { return ++attempts < 3 ? 0 : 4242; });
+    frame.PauseTracking();
+    QString first;
+    QString second;
+    test::ClickInNextMessageBox("&Retry", &first);
+    QTimer::singleShot(300, [&] { test::ClickInNextMessageBox("&Retry", &second); });
+    frame.ResumeTracking();
+    EXPECT_EQ(first, "Could not Create Timer");
+    EXPECT_EQ(second, "Could not Create Timer");
+    EXPECT_EQ(attempts, 3);
+    EXPECT_TRUE(frame.TimerRunning());
+}
+
+TEST_F(Frame, TraceAndToolbarAndSaveSettingsChecks)
+{
+    auto checked = [&](int id) { return frame.CommandAction(id)->isChecked(); };
+    frame.CommandAction(233)->trigger(); // thick on: small off
+    EXPECT_TRUE(checked(233));
+    EXPECT_FALSE(checked(255));
+    frame.CommandAction(233)->trigger(); // twice: both off
+    EXPECT_FALSE(checked(233));
+    EXPECT_FALSE(checked(255));
+    EXPECT_FALSE(frame.State().displayPreferences.thickTrace);
+    EXPECT_FALSE(frame.State().displayPreferences.smallTrace);
+
+    frame.CommandAction(258)->trigger();
+    EXPECT_FALSE(checked(257));
+    EXPECT_TRUE(checked(258));
+    frame.CommandAction(258)->trigger(); // the checked one: nothing changes
+    EXPECT_TRUE(checked(258));
+    EXPECT_FALSE(frame.State().displayPreferences.bigButtons);
+
+    frame.CommandAction(235)->trigger();
+    EXPECT_FALSE(checked(235));
+    EXPECT_FALSE(frame.State().saveSettingsOnExit);
+}
+
+TEST_F(Frame, HelpOpensTheTopicOfTheCurrentContext)
+{
+    frame.ExecuteCommand(247);
+    ASSERT_NE(frame.HelpWindow(), nullptr);
+    EXPECT_EQ(frame.HelpWindow()->CurrentTopic(), 40000);
+    frame.ExecuteCommand(248);
+    EXPECT_TRUE(frame.HelpWindow()->CurrentSource().toString().endsWith("contents.html"));
+    frame.ExecuteCommand(250);
+    EXPECT_TRUE(frame.HelpWindow()->CurrentSource().toString().endsWith("howtouse.html"));
+
+    // F1 in a dialog shows the dialog's topic and leaves the dialog usable.
+    int topic = 0;
+    bool helpIsInsideDialog = false;
+    test::AnswerNextModal([&](QWidget* dialog) {
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_F1);
+        auto* viewer = dialog->findChild<platform::HelpViewer*>();
+        helpIsInsideDialog = viewer != nullptr;
+        topic = viewer ? viewer->CurrentTopic() : 0;
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    {
+        DialogScope scope(frame, 40001);
+        QDialog dialog(&frame);
+        dialog.setFocus();
+        dialog.exec();
+    }
+    EXPECT_TRUE(helpIsInsideDialog);
+    EXPECT_EQ(topic, 40001);
+}
+
+TEST_F(Frame, EveryHelpContextHasATopic)
+{
+    platform::HelpViewer viewer;
+    for (int context : {40000, 40001, 40002, 40003, 40004, 40005, 40006, 40007, 40008, 40009,
+                        40010, 40011, 40012, 40013, 40014, 40015, 40016, 40017, 40018}) {
+        viewer.ShowTopic(context);
+        EXPECT_EQ(viewer.CurrentTopic(), context);
+        EXPECT_GT(viewer.CurrentText().size(), 200) << context;
+    }
+    viewer.SetSearchText("locator");
+    EXPECT_FALSE(viewer.ListedTopics().isEmpty());
+    viewer.SetSearchText("nonexistentword");
+    EXPECT_TRUE(viewer.ListedTopics().isEmpty());
+}
+
+TEST_F(Frame, ReportWindowTakesLinesUntilEscOrClose)
+{
+    auto report = frame.OpenReportWindow("AO-10");
+    auto* window = qobject_cast<TextFileWindow*>(frame.ActiveChild());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "AO-10");
+    EXPECT_TRUE(report->AppendLine("first \xB0 line"));
+    EXPECT_TRUE(report->KeepResponsive());
+    QTest::keyClick(window->Editor(), Qt::Key_Escape);
+    EXPECT_TRUE(report->Aborted());
+    EXPECT_FALSE(report->WindowClosed());
+    report->AppendLine("      ABORTED... ");
+    report.reset();
+    EXPECT_EQ(window->Lines(), (QStringList{"first \u00B0 line", "      ABORTED... "}));
+    EXPECT_TRUE(window->IsModified());
+
+    auto second = frame.OpenReportWindow("Multiple satellites schedule");
+    second->AppendLine("x");
+    auto* sub = frame.MdiArea()->currentSubWindow();
+    window = qobject_cast<TextFileWindow*>(sub->widget());
+    window->SetModified(false);
+    sub->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(second->WindowClosed());
+    EXPECT_TRUE(second->Aborted());
+    EXPECT_FALSE(second->AppendLine("y"));
+}
+
+TEST_F(Frame, ClosingAsksModifiedWindowsAndCancelKeepsTheProgram)
+{
+    auto* text = new TextFileWindow(frame, DocumentKind::PlainText);
+    frame.AddChildWindow(text);
+    text->Editor()->setPlainText("unsaved");
+    text->SetModified(true);
+    QString asked;
+    test::ClickInNextMessageBox("Cancel", &asked);
+    EXPECT_FALSE(frame.close());
+    EXPECT_EQ(asked, "Untitled file has changed. Save?");
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1);
+    EXPECT_TRUE(frame.TimerRunning());
+
+    test::ClickInNextMessageBox("&No");
+    EXPECT_TRUE(frame.close());
+    EXPECT_FALSE(frame.TimerRunning());
+}
+
+TEST_F(Frame, CopyInAChildWithoutEditCopiesABitmap)
+{
+    auto* child = new FakeChild(frame, {});
+    frame.AddChildWindow(child);
+    QApplication::clipboard()->clear();
+    frame.ExecuteCommand(24321);
+    EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+}
+
+} // namespace
+} // namespace tarvik::shell
