@@ -1,24 +1,31 @@
 #include "shell/app/InstallSubsystems.h"
 
+#include "map/ui/PreferencesDialog.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
+#include "shell/settings/SettingsCommands.h"
 
 #include "shell/base/FrameServices.h"
 #include "shell/ui/FrameWindow.h"
 
 namespace tarvik::shell {
 
-std::optional<StationSettings> RunFirstTimeSetup(FrameServices&)
+std::optional<StationSettings> RunFirstTimeSetup(FrameServices& frame)
 {
-    return std::nullopt;
+    return settings::RunFirstTimeSetup(frame);
 }
 
-void RunSubsystemStartup(FrameServices&) {}
+void RunSubsystemStartup(FrameServices& frame)
+{
+    settings::PlayWelcomeAtStartup(frame);
+}
 
 void InstallSubsystemCommands(FrameWindow& frame)
 {
     orbit::ui::InstallElementCommands(frame);
     map::ui::InstallTrackerCommands(frame);
+    settings::InstallSettingsCommands(frame);
+    map::ui::InstallPreferencesCommands(frame);
 }
 
 } // namespace tarvik::shell
