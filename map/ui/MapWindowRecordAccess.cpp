@@ -42,6 +42,10 @@ std::uint16_t MapWindow::DesktopTypeNumber() const
 
 void MapWindow::StoreDesktop(stream::ByteWriter& writer) const
 {
+    // A stored window starts over with a full redraw and every panel line.
+    auto& self = const_cast<MapWindow&>(*this);
+    self.m_needsFullRedraw = true;
+    self.m_forceText = true;
     MapWindowRecordAccess::Store(*this).Store(writer);
 }
 
