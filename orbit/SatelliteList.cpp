@@ -204,13 +204,12 @@ SaveResult EnsureSunEntry(SatelliteList& list, int currentYear, const std::files
     if (list.Find(SatelliteRecord::kSunName))
         return result;
     const bool loaded = list.origin() == ListOrigin::GoodFile;
-    if (loaded) {
-        result = BackupSatelliteList(list, folder);
-        if (!result.ok)
-            return result;
-    }
-    list.Insert(MakeSunRecord(currentYear));
     if (loaded)
+        result = BackupSatelliteList(list, folder);
+    list.Insert(MakeSunRecord(currentYear));
+    // Without its backup the file is not written over; the sun is still in
+    // the list for this operation.
+    if (loaded && result.ok)
         result = SaveSatelliteList(list, folder);
     return result;
 }

@@ -122,8 +122,9 @@ inline constexpr const char* kDamagedFileKeptMessage =
 SatelliteList LoadSatelliteList(int currentYear, const std::filesystem::path& folder = ".");
 
 /// When the list lacks " sun": inserts MakeSunRecord(currentYear); when the list
-/// was read from a good SATELLIT.DAT, writes the backup before and saves after.
-/// Returns the result of that save (nothing written: ok, !written).
+/// was read from a good SATELLIT.DAT, writes the backup before and saves after
+/// (not when the backup failed). Returns the result of the backup or save
+/// (nothing written: ok, !written).
 SaveResult EnsureSunEntry(SatelliteList& list, int currentYear, const std::filesystem::path& folder = ".");
 
 /// Writes the whole list to SATELLIT.BAK, but only when it was read from a good

@@ -291,6 +291,20 @@ TEST_F(SatelliteDatabase, GoodFileWithoutSunGetsBackupThenSun)
     EXPECT_EQ(ReadBytes(Bak()), original);
 }
 
+TEST_F(SatelliteDatabase, NoSaveWithoutItsBackup)
+{
+    SatelliteList two;
+    two.Insert(Sat("AO-10", 95100.0));
+    const Bytes original = WriteSatelliteList(two);
+    WriteBytes(Dat(), original);
+    std::filesystem::create_directory(Bak()); // SATELLIT.BAK cannot be written
+    SatelliteList list = LoadSatelliteList(1995, dir.path());
+    EXPECT_EQ(Names(list), (std::vector<std::string>{" sun", "AO-10"}));
+    EXPECT_EQ(ReadBytes(Dat()), original);
+    SaveResult r = EnsureSunEntry(list, 1995, dir.path());
+    EXPECT_TRUE(r.ok); // already there
+}
+
 TEST_F(SatelliteDatabase, BackupOnlyFromAGoodFile)
 {
     WriteBytes(Bak(), {9, 9});
