@@ -41,9 +41,13 @@ void PaintPanelLines(QPainter& painter, std::span<const PanelLine> lines, const 
         const QString first = shell::FromCp1252(line.first);
         const QString second = shell::FromCp1252(line.second);
         const int baseline = rect.top() + (rect.height() + metrics.ascent() - metrics.descent()) / 2;
+        const int secondX = line.secondInline ? rect.left() + 2 + metrics.horizontalAdvance(first) : panelWidth / 2;
+        // A long first value (the sun's range) stops short of the second.
+        if (!line.secondInline)
+            painter.setClipRect(rect.intersected(QRect(rect.left(), rect.top(), secondX - 2 - rect.left(), rect.height())));
         painter.setPen(PanelQColor(line.firstColour, prefs));
         painter.drawText(rect.left() + 2, baseline, first);
-        const int secondX = line.secondInline ? rect.left() + 2 + metrics.horizontalAdvance(first) : panelWidth / 2;
+        painter.setClipRect(rect);
         painter.setPen(PanelQColor(line.secondColour, prefs));
         painter.drawText(secondX, baseline, second);
     }

@@ -1,6 +1,6 @@
 // Not a test: a Mercator map with its text panel and time zones beside a
 // multi-satellite text tracker, for looking at under a virtual display:
-//   panel_screenshot [projection] [seconds]
+//   panel_screenshot [projection] [seconds] [UTC hour]
 // The clock stands at 21 January 2018 09:30 UTC; real satellites of that day.
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "map/ui/TextPanelView.h"
+#include "orbit/TimeUtil.h"
 #include "map/ui/TextTrackerWindow.h"
 #include "tests/map_ui/MapTestFrame.h"
 
@@ -52,12 +53,36 @@ int main(int argc, char** argv)
                435.795),
     };
     orbit::CalendarTime t{2018, 1, 21, 9, 30, 0, 0};
+    if (argc > 3)
+        t.hour = std::uint16_t(std::atoi(argv[3]));
 
     map::ui::MapWindow map(frame, frame.Resources(), satellites, map::ProjectionKind(projection));
     map.Tracker().Clock().SetTime(t);
     map::PressForward(map.Tracker().Clock());
     map::PressBackward(map.Tracker().Clock());
-    map.setWindowTitle(map.windowTitle());
+    // From the given time on, the first minute at which a satellite is 10
+    // degrees up; that satellite becomes the primary, so that the panel shows
+    // one in view.
+    int highest = 0;
+    for (int minute = 0; minute < 24 * 60; ++minute) {
+        map.Tracker().Clock().SetTime(t);
+        double best = -100;
+        for (int i = 0; i < int(satellites.size()); ++i) {
+            map.Tracker().ComputeState(i);
+            const double e = map.Tracker().Satellites()[std::size_t(i)].state.elevation;
+            if (e > best) {
+                best = e;
+                highest = i;
+            }
+        }
+        if (best > 10)
+            break;
+        if (++t.minute == 60) {
+            t.minute = 0;
+            orbit::AddOneHour(t);
+        }
+    }
+    map.Tracker().SetPrimary(highest);
     map.setGeometry(0, 0, 1920, 600);
     map.show();
 
