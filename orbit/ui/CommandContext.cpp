@@ -57,6 +57,7 @@ std::optional<std::filesystem::path> ShowElementFileDialog(QWidget* parent, Elem
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     dialog.setDirectory(QDir::currentPath());
     dialog.setNameFilters(ElementFileFilters(kind));
+    dialog.resize(760, 480);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return std::filesystem::path(dialog.selectedFiles().front().toStdString());

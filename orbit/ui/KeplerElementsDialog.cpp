@@ -27,9 +27,10 @@ KeplerElementsDialog::KeplerElementsDialog(QWidget* parent)
         edit->setMinimumWidth(width);
         auto* label = new QLabel(QString::fromLatin1(kElementFieldControls[i].label), this);
         label->setBuddy(edit);
-        // Name and year across the top; the nine numbers in two columns below.
-        const int row = i < 2 ? static_cast<int>(i) : 2 + static_cast<int>((i - 2) % 5);
-        const int column = i < 7 ? 0 : 2;
+        // The name across the top; the year and the nine numbers in two
+        // columns of five below it.
+        const int row = i == 0 ? 0 : 1 + static_cast<int>((i - 1) % 5);
+        const int column = i <= 5 ? 0 : 2;
         grid->addWidget(label, row, column);
         grid->addWidget(edit, row, column + 1);
         m_edits[i] = edit;

@@ -22,6 +22,11 @@ constexpr int kTitleId = 153;
 constexpr int kBeaconId = 100, kLatId = 101, kLonId = 102;
 constexpr int kFirstModeId = 103; // then from, to; three numbers per mode
 
+void FixWidth(QLineEdit* edit, int characters)
+{
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * characters + 12);
+}
+
 QString Number(double value, int decimals)
 {
     return QString::number(value, 'f', decimals);
@@ -53,6 +58,7 @@ ModesDialog::ModesDialog(QWidget* parent, const SatelliteRecord& record)
     auto* beaconLabel = new QLabel(tr("&Beacon frequency"), this);
     m_beacon = MakeEdit(this, kBeaconId, kEditLength);
     m_beacon->setText(Number(record.beaconMHz, 3));
+    FixWidth(m_beacon, 12);
     beaconLabel->setBuddy(m_beacon);
     auto* beaconColumn = new QVBoxLayout;
     beaconColumn->addWidget(beaconLabel);
@@ -65,10 +71,12 @@ ModesDialog::ModesDialog(QWidget* parent, const SatelliteRecord& record)
     auto* latLabel = new QLabel(tr("&Latitude:"), attitude);
     m_lat = MakeEdit(attitude, kLatId, kEditLength);
     m_lat->setText(Number(record.attitudeLat, 2));
+    FixWidth(m_lat, 9);
     latLabel->setBuddy(m_lat);
     auto* lonLabel = new QLabel(tr("L&ongitude:"), attitude);
     m_lon = MakeEdit(attitude, kLonId, kEditLength);
     m_lon->setText(Number(record.attitudeLon, 2));
+    FixWidth(m_lon, 9);
     lonLabel->setBuddy(m_lon);
     attitudeGrid->addWidget(latLabel, 0, 0);
     attitudeGrid->addWidget(m_lat, 0, 1);
@@ -84,11 +92,14 @@ ModesDialog::ModesDialog(QWidget* parent, const SatelliteRecord& record)
         auto* nameLabel = new QLabel(tr("Mode &%1").arg(i + 1), this);
         m_modeNames[i] = MakeEdit(this, base, static_cast<int>(TransponderMode::kNameCapacity));
         m_modeNames[i]->setText(FromCp1252(mode.name));
+        FixWidth(m_modeNames[i], 11);
         nameLabel->setBuddy(m_modeNames[i]);
         m_from[i] = MakeEdit(this, base + 1, kEditLength);
         m_from[i]->setText(QString::number(mode.phaseFrom));
         m_to[i] = MakeEdit(this, base + 2, kEditLength);
         m_to[i]->setText(QString::number(mode.phaseTo));
+        FixWidth(m_from[i], 5);
+        FixWidth(m_to[i], 5);
         modes->addWidget(nameLabel, i, 0);
         modes->addWidget(m_modeNames[i], i, 1);
         modes->addWidget(new QLabel(tr("from phase:"), this), i, 2);
@@ -96,6 +107,7 @@ ModesDialog::ModesDialog(QWidget* parent, const SatelliteRecord& record)
         modes->addWidget(new QLabel(tr("to phase:"), this), i, 4);
         modes->addWidget(m_to[i], i, 5);
     }
+    modes->setColumnStretch(6, 1);
     layout->addLayout(modes);
     AddStandardButtons(layout);
 }

@@ -22,8 +22,8 @@ constexpr int kListId = 101;
 constexpr int kOneMapId = 113;
 constexpr int kVisibleRole = Qt::UserRole + 1;
 constexpr int kColumnChars = 16;
-constexpr int kVisibleColumns = 5;
-constexpr int kVisibleRowsShown = 14;
+constexpr int kVisibleColumns = 6;
+constexpr int kVisibleRowsShown = 20;
 
 const QColor kVisibleColour(0, 128, 0);
 const QColor kVisibleSelectedColour(0, 255, 0);
@@ -100,6 +100,7 @@ SatelliteSelectionDialog::SatelliteSelectionDialog(QWidget* parent, const std::v
     for (const SelectionRow& row : rows) {
         auto* item = new QListWidgetItem(row.text, m_list);
         item->setData(kVisibleRole, row.visible);
+        item->setToolTip(row.text); // names longer than a column are cut there
         anyPreselected = anyPreselected || row.preselected;
     }
     if (anyPreselected) {

@@ -89,6 +89,10 @@ ScheduleDialog::ScheduleDialog(QWidget* parent, Kind kind, int todayDay, int tod
         SetControlId(m_detailed, kDetailedId);
         grid->addWidget(m_detailed, 2, 0, 1, 2);
     }
+    for (QLineEdit* edit : {m_days, m_step})
+        if (edit)
+            edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
+    grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
     AddStandardButtons(layout);
 

@@ -56,6 +56,7 @@ SelectionCriteriaDialog::SelectionCriteriaDialog(QWidget* parent)
         m_checks[i] = new QCheckBox(tr(labels[i]), this);
         SetControlId(m_checks[i], 101 + i);
         m_values[i] = MakeEdit(this, 111 + i, kValueLength);
+        m_values[i]->setFixedWidth(m_values[i]->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 12);
     }
     for (int i = 0; i < 4; ++i) {
         grid->addWidget(m_checks[i], i, 0);
@@ -63,6 +64,7 @@ SelectionCriteriaDialog::SelectionCriteriaDialog(QWidget* parent)
     }
     auto* distances = new QLabel(tr("All distances are in km"), this);
     grid->addWidget(distances, 4, 0, 1, 2);
+    grid->setColumnStretch(2, 1);
     layout->addLayout(grid);
 
     auto* minutesBox = new QGroupBox(this);
@@ -76,6 +78,7 @@ SelectionCriteriaDialog::SelectionCriteriaDialog(QWidget* parent)
     m_values[4]->setParent(minutesBox);
     minutesRow->addWidget(m_checks[4]);
     minutesRow->addWidget(m_values[4]);
+    minutesRow->addStretch(1);
     minutesLayout->addLayout(minutesRow);
     layout->addWidget(minutesBox);
 
