@@ -231,3 +231,48 @@ TEST(TextPanel, RedrawsOnlyLinesWhoseTextChanged)
 
 } // namespace
 } // namespace tarvik::map
+
+namespace tarvik::map {
+namespace {
+
+TEST(TextPanel, ReadoutFollowsTheSearchState)
+{
+    using C = NextPassReadout::Countdown;
+    using V = NextPassReadout::Visible;
+    struct Case {
+        bool enabled;
+        bool found;
+        int countdownHours;
+        bool durationDone;
+        int durationHours;
+        C countdown;
+        V visible;
+    };
+    const Case cases[] = {
+        {false, true, 1, true, 1, C::Off, V::Computing},
+        {true, false, 3, false, 0, C::Searching, V::Computing},
+        {true, false, 24, false, 0, C::NotWithin24h, V::Computing},
+        {true, true, 2, false, 0, C::Found, V::Computing},
+        {true, true, 2, true, 0, C::Found, V::Known},
+        {true, true, 2, true, 12, C::Found, V::Beyond12h},
+    };
+    for (const auto& c : cases) {
+        NextPassSearch search;
+        search.found = c.found;
+        search.durationDone = c.durationDone;
+        search.durationHours = std::int16_t(c.durationHours);
+        search.durationMinutes = 7;
+        const NextPassReadout r = ReadNextPass(search, c.countdownHours, 41, c.enabled);
+        EXPECT_EQ(r.countdown, c.countdown);
+        EXPECT_EQ(r.visible, c.visible);
+        if (c.countdown == C::Found) {
+            EXPECT_EQ(r.hours, c.countdownHours);
+            EXPECT_EQ(r.minutes, 41);
+        }
+        if (c.visible == V::Known)
+            EXPECT_EQ(r.visibleMinutes, 7);
+    }
+}
+
+} // namespace
+} // namespace tarvik::map
