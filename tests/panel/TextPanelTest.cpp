@@ -269,8 +269,9 @@ TEST(TextPanel, ReadoutFollowsTheSearchState)
             EXPECT_EQ(r.hours, c.countdownHours);
             EXPECT_EQ(r.minutes, 41);
         }
-        if (c.visible == V::Known)
+        if (c.visible == V::Known) {
             EXPECT_EQ(r.visibleMinutes, 7);
+        }
     }
 }
 
