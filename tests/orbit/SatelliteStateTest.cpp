@@ -274,3 +274,18 @@ TEST(ComputeSatelliteState, KeepsTheStationVectorsInTheModel)
     EXPECT_NEAR((ground.O.x * ground.O.x + ground.O.y * ground.O.y) / (re * re) + ground.O.z * ground.O.z / (rp * rp),
                 1.0, 1e-12);
 }
+
+TEST(ComputeSatelliteState, StraightOverheadIsNinetyDegrees)
+{
+    // An equatorial orbit seen from the equator point under it: the range
+    // vector lies along the station's up vector, u = 1 to rounding.
+    KeplerElements e;
+    e.epoch = 95001.0;
+    e.meanMotion = 14.0;
+    OrbitModel model(MakeRecord("EQ", e));
+    const CalendarTime t = Utc(1995, 1, 1, 2, 0);
+    const double lon = ComputeSatelliteState(model, t, 0.0, 0.0, 0.0).subLon;
+    const SatelliteState s = ComputeSatelliteState(model, t, 0.0, lon, 0.0);
+    EXPECT_NEAR(s.elevation, 90.0, 1e-5);
+    EXPECT_NEAR(s.rangeKm, s.heightKm, 1e-6);
+}
