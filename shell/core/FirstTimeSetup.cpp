@@ -1,5 +1,7 @@
 #include "shell/core/FirstTimeSetup.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "shell/core/SettingsWriter.h"
@@ -38,6 +40,21 @@ constexpr const char* kFirstTimeLines[] = {
     "WelcomePhrase= 1",
     "",
 };
+
+/// Why an existing settings file cannot be read, in a few words.
+std::string UnreadableReason(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return "it is a folder, not a file";
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file) {
+        std::fclose(file);
+        return "reading it failed";
+    }
+    return errno != 0 ? std::generic_category().message(errno) : "it cannot be opened";
+}
 
 } // namespace
 
@@ -96,7 +113,7 @@ StartupSettings LoadStartupSettings(const std::filesystem::path& settingsPath)
     }
     case SettingsFileState::Unreadable:
         result.outcome = StartupSettings::Outcome::Unreadable;
-        result.error = settingsPath.filename().string() + " exists but cannot be read";
+        result.error = UnreadableReason(settingsPath);
         result.settings = FallbackSettings();
         return result;
     case SettingsFileState::Readable:
@@ -105,7 +122,7 @@ StartupSettings LoadStartupSettings(const std::filesystem::path& settingsPath)
     const auto text = ReadSettingsText(settingsPath);
     if (!text) { // vanished or became unreadable in between
         result.outcome = StartupSettings::Outcome::Unreadable;
-        result.error = settingsPath.filename().string() + " cannot be read";
+        result.error = UnreadableReason(settingsPath);
         result.settings = FallbackSettings();
         return result;
     }

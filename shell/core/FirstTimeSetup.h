@@ -37,7 +37,7 @@ struct StartupSettings {
     };
     Outcome outcome = Outcome::Read;
     StationSettings settings;
-    std::string error; ///< for CreateFailed and Unreadable
+    std::string error; ///< for CreateFailed and Unreadable: why, in a few words
 };
 
 /// Reads TARVIK.INI, or, only when there is no such file, writes the

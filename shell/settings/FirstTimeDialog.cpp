@@ -43,9 +43,12 @@ FirstTimeDialog::FirstTimeDialog(QWidget* parent) : QDialog(parent)
         "This is the first time you're running the program. You'll be asked to enter the coordinates and "
         "height above sea level (in meters) of your station, and some information regarding time.")));
     layout->addWidget(Text(this, QStringLiteral("Please use the following notation for the Latitude and Longitude:")));
-    for (const char* rule : {"Enter NORTH Latitude as a positive number", "Enter SOUTH Latitude as a negative number",
-                             "Enter EAST Longitude as a positive number", "Enter WEST Longitude as a negative number"})
-        layout->addWidget(Text(this, QString::fromLatin1(rule), 24));
+    layout->addWidget(Text(this,
+                           QStringLiteral("Enter NORTH Latitude as a positive number\n"
+                                          "Enter SOUTH Latitude as a negative number\n"
+                                          "Enter EAST Longitude as a positive number\n"
+                                          "Enter WEST Longitude as a negative number"),
+                           24));
     layout->addWidget(Text(this, QStringLiteral(
         "These coordinates are entered in dd.mm where dd are the degrees and mm the minutes.")));
     layout->addWidget(Text(this, QStringLiteral(
@@ -53,6 +56,7 @@ FirstTimeDialog::FirstTimeDialog(QWidget* parent) : QDialog(parent)
         "relative to Greenwich. If you're using day light savings time then check the appropriate box. The "
         "other options can be left as they are.")));
 
+    layout->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -32,7 +32,7 @@ std::filesystem::path SettingsPath(const std::filesystem::path& dataDirectory)
 void ReportWriteFailure(QWidget* parent, const SettingsWriteResult& result)
 {
     ShowMessage(parent,
-                QStringLiteral("Unable to write the settings file TARVIK.INI (%1). The file was not changed.")
+                QStringLiteral("Unable to write the settings file TARVIK.INI: %1.\n\nThe file was not changed.")
                     .arg(FromCp1252(result.error)),
                 QStringLiteral("Disk error"), BoxIcon::Warning, BoxButtons::Ok, true);
 }
@@ -138,7 +138,7 @@ StationSettings RunFirstTimeSetup(FrameServices& frame)
     case StartupSettings::Outcome::Unreadable: {
         ArrowCursor arrow;
         ShowMessage(parent,
-                    QStringLiteral("The settings file TARVIK.INI cannot be read (%1). Tarvik runs on its default "
+                    QStringLiteral("The settings file TARVIK.INI cannot be read: %1.\n\nTarvik runs on its default "
                                    "settings and leaves the file as it is.")
                         .arg(FromCp1252(startup.error)),
                     QStringLiteral("Tarvik"), BoxIcon::Warning, BoxButtons::Ok, true);
@@ -147,7 +147,7 @@ StationSettings RunFirstTimeSetup(FrameServices& frame)
     case StartupSettings::Outcome::CreateFailed: {
         ArrowCursor arrow;
         ShowMessage(parent,
-                    QStringLiteral("Unable to create the settings file TARVIK.INI (%1). Tarvik runs on its default "
+                    QStringLiteral("Unable to create the settings file TARVIK.INI: %1.\n\nTarvik runs on its default "
                                    "settings.")
                         .arg(FromCp1252(startup.error)),
                     QStringLiteral("Disk error"), BoxIcon::Warning, BoxButtons::Ok, true);
