@@ -56,7 +56,6 @@ FirstTimeDialog::FirstTimeDialog(QWidget* parent) : QDialog(parent)
         "relative to Greenwich. If you're using day light savings time then check the appropriate box. The "
         "other options can be left as they are.")));
 
-    layout->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -67,6 +66,7 @@ FirstTimeDialog::FirstTimeDialog(QWidget* parent) : QDialog(parent)
     layout->addLayout(row);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     setFixedWidth(460);
+    setFixedHeight(heightForWidth(460) > 0 ? heightForWidth(460) : sizeHint().height());
 }
 
 } // namespace tarvik::shell::settings
