@@ -1,0 +1,338 @@
+// The dialogs and the abort paths of the installation on small scripts.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <variant>
+
+#include "installer/core/InstallScript.h"
+#include "installer/ui/Background.h"
+#include "installer/ui/InstallDialogs.h"
+#include "installer/ui/InstallFlow.h"
+#include "tests/installer/Robot.h"
+#include "tests/installer/ScriptBytes.h"
+#include "tests/support/TestSupport.h"
+
+using namespace tarvik::installer;
+using tarvik::installer::test::MakeScript;
+using tarvik::installer::test::Robot;
+using tarvik::installer::test::ScriptSpec;
+namespace fs = std::filesystem;
+namespace platform = tarvik::platform;
+
+namespace {
+
+ScriptSpec::File SpecFile(const std::string& name, std::uint32_t size)
+{
+    ScriptSpec::File file;
+    file.name = name;
+    file.size = size;
+    return file;
+}
+
+/// A disk folder as drive A:, a drive C: and a home, all temporary.
+struct Bench {
+    tarvik::test::TempDir dir;
+    platform::DriveMap drives{dir / "drives"};
+    fs::path disk = dir / "DISK1";
+    fs::path target = dir / "drives" / "drive_c" / "APP";
+    std::vector<std::string> log;
+    int launches = 0;
+    QStringList launchArguments;
+
+    Bench()
+    {
+        fs::create_directories(disk);
+        drives.MapDrive('A', disk);
+    }
+
+    FlowServices Services(std::unique_ptr<ShellPartner> partner = nullptr, int timeoutMs = 10000)
+    {
+        FlowServices services;
+        services.menus = {dir / "home/applications", dir / "home/directories", dir / "home/menus"};
+        services.log = [this](const std::string& line) { log.push_back(line); };
+        services.launch = [this](const fs::path&, const QStringList& arguments, const fs::path&) {
+            ++launches;
+            launchArguments = arguments;
+            return true;
+        };
+        services.partner = std::move(partner);
+        services.shellTimeoutMs = timeoutMs;
+        return services;
+    }
+
+    bool Run(const ScriptSpec& spec, std::unique_ptr<ShellPartner> partner = nullptr, int timeoutMs = 10000)
+    {
+        auto read = ReadInstallScript(MakeScript(spec));
+        EXPECT_TRUE(std::holds_alternative<InstallScript>(read));
+        InstallFlow flow(std::get<InstallScript>(read), drives, "A:\\", Services(std::move(partner), timeoutMs));
+        return flow.Run();
+    }
+};
+
+void AnswerTarget(Robot& robot)
+{
+    robot.On("TARGET", Robot::Press(1));
+}
+
+class SilentPartner : public ShellPartner {
+public:
+    bool Connect() override { return true; }
+    void Execute(const std::string& command, Acknowledge) override { received.push_back(command); }
+    std::vector<std::string> received;
+};
+
+class AbsentPartner : public ShellPartner {
+public:
+    bool Connect() override { return false; }
+    void Execute(const std::string&, Acknowledge) override { ADD_FAILURE() << "nothing is sent without a partner"; }
+};
+
+const std::string kAbort = "Installing App | Installation NOT Completed";
+
+} // namespace
+
+TEST(InstallDialogs, OptsHeightIsCutByTheGroupCountAndShowsTheTotal)
+{
+    for (std::uint16_t count : {1, 2, 3}) {
+        ScriptSpec spec;
+        spec.optionalGroups = count;
+        spec.minimumSpace = 500;
+        const auto script = std::get<InstallScript>(ReadInstallScript(MakeScript(spec)));
+        OptsDialog opts("Installing App", script, {true, true, true}, nullptr);
+        EXPECT_EQ(opts.objectName(), "OPTS");
+        if (count == 1)
+            EXPECT_EQ(opts.height(), opts.Control(201)->geometry().top());
+        else if (count == 2)
+            EXPECT_EQ(opts.height(), opts.Control(301)->geometry().top());
+        else
+            EXPECT_GT(opts.height(), opts.Control(321)->geometry().bottom());
+        auto* total = static_cast<QLabel*>(opts.Control(60));
+        const int all = 500 + 1000 + (count > 1 ? 2000 : 0) + (count > 2 ? 3000 : 0);
+        EXPECT_EQ(total->text(), QString("Total disk space required is:\n\n%1 bytes.").arg(all));
+        static_cast<QRadioButton*>(opts.Control(122))->setChecked(true);
+        EXPECT_EQ(total->text(), QString("Total disk space required is:\n\n%1 bytes.").arg(all - 1000));
+        EXPECT_EQ(opts.chosen()[0], false);
+        EXPECT_EQ(static_cast<QLabel*>(opts.Control(101))->text(), "1000 bytes");
+    }
+}
+
+TEST(InstallDialogs, TargetChecksTheTextWithoutOptionalGroupsAndBack)
+{
+    Bench bench;
+    tarvik::test::WriteText(bench.disk / "A.DAT", "a");
+    ScriptSpec spec;
+    spec.files = {SpecFile("A.DAT", 1)};
+    spec.minimumSpace = 1;
+    Robot robot;
+    robot.On("TARGET", [](QWidget* d) {
+        EXPECT_TRUE(Robot::Control(d, 102)->isHidden());
+        EXPECT_EQ(static_cast<QLabel*>(Robot::Control(d, 103))->text(), "(Minimum disk space required is 1 bytes)");
+        Robot::Type(d, 101, "A:\\");
+        Robot::Click(d, 1);
+    });
+    robot.On("TARGET", [](QWidget* d) {
+        auto* edit = static_cast<QLineEdit*>(Robot::Control(d, 101));
+        EXPECT_EQ(edit->selectedText(), "A:\\"); // the refused text is selected
+        Robot::Type(d, 101, "C:\\A\\..\\APP");
+        Robot::Click(d, 1);
+    });
+    robot.On("TARGET", [](QWidget* d) {
+        Robot::Type(d, 101, "C:\\APP");
+        Robot::Click(d, 1);
+    });
+    robot.On("QUIT", Robot::Press(1));
+    EXPECT_TRUE(bench.Run(spec));
+    EXPECT_EQ(robot.seen, (std::vector<std::string>{"TARGET", "MessageBox: Installing App | Cannot install in source location.",
+                                                    "TARGET", "MessageBox: Installing App | Specified directory is invalid.",
+                                                    "TARGET", "QUIT"}));
+    EXPECT_EQ(tarvik::test::ReadText(bench.target / "A.DAT"), "a");
+}
+
+TEST(InstallDialogs, EveryCancelAsksFirstAndAbortsWithTextSix)
+{
+    {
+        Bench bench;
+        ScriptSpec spec;
+        spec.readme = "Read me\r\nsecond line";
+        Robot robot;
+        robot.On("README", [](QWidget* d) {
+            EXPECT_EQ(static_cast<QPlainTextEdit*>(Robot::Control(d, 101))->toPlainText(), "Read me\nsecond line");
+            Robot::Click(d, 2);
+        });
+        EXPECT_FALSE(bench.Run(spec));
+        EXPECT_EQ(robot.messages, std::vector<std::string>{kAbort});
+    }
+    {
+        Bench bench;
+        ScriptSpec spec;
+        spec.optionalGroups = 2;
+        Robot robot;
+        robot.On("OPTS", Robot::Press(2));
+        robot.On("CANCEL", Robot::Press(7)); // "&No": OPTS stays
+        robot.On("CANCEL", Robot::Press(6));
+        EXPECT_FALSE(bench.Run(spec));
+        EXPECT_EQ(robot.seen, (std::vector<std::string>{"OPTS", "CANCEL", "OPTS", "CANCEL", "MessageBox: " + kAbort}));
+    }
+    {
+        Bench bench;
+        ScriptSpec spec;
+        spec.optionalGroups = 1;
+        Robot robot;
+        robot.On("OPTS", Robot::Press(1));
+        robot.On("OPTS", Robot::Press(2));
+        robot.On("TARGET", Robot::Press(102)); // "<< &Back" opens OPTS again; its Cancel ends TARGET
+        robot.On("CANCEL", Robot::Press(6));
+        EXPECT_FALSE(bench.Run(spec));
+        EXPECT_EQ(robot.seen, (std::vector<std::string>{"OPTS", "TARGET", "OPTS", "CANCEL", "MessageBox: " + kAbort}));
+    }
+}
+
+TEST(InstallDialogs, ZeroTotalSkipsTheCopyAndCancelledGroupStillInstalls)
+{
+    Bench bench;
+    tarvik::test::WriteText(bench.disk / "A.DAT", "a");
+    ScriptSpec spec;
+    spec.files = {SpecFile("A.DAT", 1)};
+    spec.withGroup = true;
+    spec.createGroups = 1;
+    Robot robot;
+    AnswerTarget(robot);
+    robot.On("GROUP", Robot::Press(2));
+    robot.On("QUIT", Robot::Press(1));
+    EXPECT_TRUE(bench.Run(spec)); // minimum space 0: nothing is copied
+    EXPECT_FALSE(fs::exists(bench.target / "A.DAT"));
+    EXPECT_TRUE(bench.log.empty());
+
+    spec.minimumSpace = 1;
+    EXPECT_TRUE(bench.Run(spec));
+    EXPECT_TRUE(fs::exists(bench.target / "A.DAT"));
+    EXPECT_TRUE(bench.log.empty()); // "Cancel- do not add to ANY group!"
+    EXPECT_FALSE(fs::exists(bench.dir / "home/applications/quellor-app-group"));
+}
+
+TEST(InstallDialogs, CutCompressedFileShowsTextEightThenSix)
+{
+    Bench bench;
+    fs::copy_file(tarvik::test::Fixture("installer/HELLO.TX_"), bench.disk / "HELLO.TX_");
+    fs::copy_file(tarvik::test::Fixture("installer/CUT.TX_"), bench.disk / "CUT.TX_");
+    ScriptSpec spec;
+    spec.files = {SpecFile("HELLO.TX_", 9994), SpecFile("CUT.TX_", 9994)};
+    spec.minimumSpace = 2 * 9994;
+    Robot robot;
+    AnswerTarget(robot);
+    EXPECT_FALSE(bench.Run(spec));
+    EXPECT_EQ(robot.messages, (std::vector<std::string>{"Installing App | Disk Error Code = 65533", kAbort}));
+    EXPECT_EQ(tarvik::test::ReadBytes(bench.target / "HELLO.TXT"),
+              tarvik::test::ReadBytes(tarvik::test::Fixture("installer/HELLO.TXT")));
+    EXPECT_FALSE(fs::exists(bench.target / "CUT.TXT"));
+}
+
+TEST(InstallDialogs, OverlongPathIsADamagedScript)
+{
+    Bench bench;
+    ScriptSpec spec;
+    spec.files = {SpecFile(std::string(70, 'N') + ".DAT", 1)};
+    spec.minimumSpace = 1;
+    Robot robot;
+    AnswerTarget(robot);
+    EXPECT_FALSE(bench.Run(spec));
+    ASSERT_EQ(robot.messages.size(), 2u);
+    EXPECT_EQ(robot.messages[0].rfind("INSTALL I-O FAILURE (Code = -1) | The files on your installation disk are damaged.", 0), 0u)
+        << robot.messages[0];
+    EXPECT_EQ(robot.messages[1], kAbort);
+}
+
+TEST(InstallDialogs, SilentOrMissingShellIsReportedAndTheInstallationGoesOn)
+{
+    const std::string unresponsive =
+        "Installing App | Progam Manager Unresponsive!\n\nYou Must Have PROGMAN.EXE or\na functional equivalent as the\n"
+        "\"WINDOWS\" Shell To Use this Program!";
+    ScriptSpec spec;
+    spec.withGroup = true;
+    spec.createGroups = 1;
+    {
+        Bench bench;
+        auto partner = std::make_unique<SilentPartner>();
+        auto* silent = partner.get();
+        Robot robot;
+        AnswerTarget(robot);
+        robot.On("GROUP", Robot::Press(1));
+        robot.On("QUIT", Robot::Press(1));
+        EXPECT_TRUE(bench.Run(spec, std::move(partner), 30));
+        EXPECT_EQ(silent->received.size(), 4u); // each command given up after the timeout, the next one sent
+        EXPECT_EQ(robot.messages, std::vector<std::string>(4, unresponsive));
+    }
+    {
+        Bench bench;
+        Robot robot;
+        AnswerTarget(robot);
+        robot.On("GROUP", Robot::Press(1));
+        robot.On("QUIT", Robot::Press(1));
+        EXPECT_TRUE(bench.Run(spec, std::make_unique<AbsentPartner>()));
+        EXPECT_EQ(robot.messages, std::vector<std::string>(4, unresponsive)); // once per attempted command
+    }
+}
+
+TEST(InstallDialogs, FinalActionsNeverRestartAndRunTheProgramDirectly)
+{
+    ScriptSpec spec;
+    spec.finalAction = 111;
+    {
+        Bench bench;
+        Robot robot;
+        AnswerTarget(robot);
+        robot.On("QUITR", [](QWidget* d) {
+            EXPECT_TRUE(static_cast<QLabel*>(Robot::Control(d, 100))->text().contains("restart of your session"));
+            Robot::Click(d, 1);
+        });
+        EXPECT_TRUE(bench.Run(spec));
+        EXPECT_EQ(bench.launches, 0);
+    }
+    spec.finalAction = 114;
+    {
+        Bench bench;
+        Robot robot;
+        AnswerTarget(robot);
+        robot.On("QUIT", Robot::Press(1));
+        EXPECT_TRUE(bench.Run(spec));
+        EXPECT_EQ(bench.launches, 1);
+        EXPECT_TRUE(bench.launchArguments.isEmpty()); // a null argument is left out
+    }
+    spec.finalAction = 113;
+    {
+        Bench bench;
+        Robot robot;
+        AnswerTarget(robot);
+        robot.On("QUITE", Robot::Press(7));
+        EXPECT_TRUE(bench.Run(spec));
+        EXPECT_EQ(bench.launches, 0);
+    }
+}
+
+TEST(Background, BandsFromTopToBottomColourAndNoHeight)
+{
+    ScriptSpec spec;
+    auto script = std::get<InstallScript>(ReadInstallScript(MakeScript(spec)));
+    script.bannerTitle.clear();
+    script.bannerSubtitle.clear();
+    script.topColour = 0x00FF0000;    // blue
+    script.bottomColour = 0x000000FF; // red
+    QImage image(64, 512, QImage::Format_RGB32);
+    QPainter painter(&image);
+    PaintInstallBackground(painter, 64, 512, script);
+    PaintInstallBackground(painter, 64, 0, script); // nothing, no division by zero
+    painter.end();
+    EXPECT_EQ(image.pixelColor(10, 0), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(10, 256), QColor(127, 0, 128)); // band at y = 256 of height 2
+    EXPECT_EQ(image.pixelColor(10, 257), QColor(127, 0, 128));
+    EXPECT_EQ(image.pixelColor(10, 511), QColor(254, 0, 1));
+
+    EXPECT_EQ(BannerQFont(DefaultTitleFont()).family(), "Liberation Serif");
+    EXPECT_EQ(BannerQFont(DefaultTitleFont()).pixelSize(), 64);
+    EXPECT_TRUE(BannerQFont(DefaultTitleFont()).italic());
+    EXPECT_EQ(BannerQFont(DefaultTitleFont()).weight(), QFont::Bold);
+}
