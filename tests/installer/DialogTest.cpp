@@ -6,6 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QRadioButton>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <variant>
 
 #include "installer/core/InstallScript.h"
@@ -78,11 +81,15 @@ void AnswerTarget(Robot& robot)
     robot.On("TARGET", Robot::Press(1));
 }
 
+/// Takes every command and never acknowledges one.
 class SilentPartner : public ShellPartner {
 public:
+    explicit SilentPartner(std::vector<std::string>& received) : m_received(received) {}
     bool Connect() override { return true; }
-    void Execute(const std::string& command, Acknowledge) override { received.push_back(command); }
-    std::vector<std::string> received;
+    void Execute(const std::string& command, Acknowledge) override { m_received.push_back(command); }
+
+private:
+    std::vector<std::string>& m_received;
 };
 
 class AbsentPartner : public ShellPartner {
@@ -231,6 +238,46 @@ TEST(InstallDialogs, CutCompressedFileShowsTextEightThenSix)
     EXPECT_FALSE(fs::exists(bench.target / "CUT.TXT"));
 }
 
+TEST(InstallDialogs, FileInUseAsksRetryContinueOrCancel)
+{
+    Bench bench;
+    tarvik::test::WriteText(bench.disk / "LIB.DAT", "new");
+    fs::create_directories(bench.target);
+    tarvik::test::WriteText(bench.target / "LIB.DAT", "old in use");
+    // Mapping the installed file makes it a file in use, as a loaded module was.
+    const int fd = ::open((bench.target / "LIB.DAT").c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* mapped = ::mmap(nullptr, 10, PROT_READ, MAP_SHARED, fd, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    ScriptSpec spec;
+    spec.files = {SpecFile("LIB.DAT", 3)};
+    spec.files[0].overwrite = 1;
+    spec.minimumSpace = 3;
+    {
+        Robot robot;
+        AnswerTarget(robot);
+        robot.On("INUSE", [](QWidget* d) {
+            EXPECT_EQ(static_cast<QLabel*>(Robot::Control(d, 101))->text(), "C:\\APP\\LIB.DAT");
+            Robot::Click(d, 4);
+        });
+        robot.On("INUSE", Robot::Press(5));
+        robot.On("QUIT", Robot::Press(1));
+        EXPECT_TRUE(bench.Run(spec));
+        EXPECT_EQ(robot.seen, (std::vector<std::string>{"TARGET", "INUSE", "INUSE", "QUIT"}));
+        EXPECT_EQ(tarvik::test::ReadText(bench.target / "LIB.DAT"), "old in use");
+    }
+    {
+        Robot robot;
+        AnswerTarget(robot);
+        robot.On("INUSE", Robot::Press(2));
+        robot.On("CANCEL", Robot::Press(6));
+        EXPECT_FALSE(bench.Run(spec));
+        EXPECT_EQ(robot.messages, std::vector<std::string>{kAbort});
+    }
+    ::munmap(mapped, 10);
+    ::close(fd);
+}
+
 TEST(InstallDialogs, OverlongPathIsADamagedScript)
 {
     Bench bench;
@@ -256,14 +303,13 @@ TEST(InstallDialogs, SilentOrMissingShellIsReportedAndTheInstallationGoesOn)
     spec.createGroups = 1;
     {
         Bench bench;
-        auto partner = std::make_unique<SilentPartner>();
-        auto* silent = partner.get();
+        std::vector<std::string> received;
         Robot robot;
         AnswerTarget(robot);
         robot.On("GROUP", Robot::Press(1));
         robot.On("QUIT", Robot::Press(1));
-        EXPECT_TRUE(bench.Run(spec, std::move(partner), 30));
-        EXPECT_EQ(silent->received.size(), 4u); // each command given up after the timeout, the next one sent
+        EXPECT_TRUE(bench.Run(spec, std::make_unique<SilentPartner>(received), 30));
+        EXPECT_EQ(received.size(), 4u); // each command given up after the timeout, the next one sent
         EXPECT_EQ(robot.messages, std::vector<std::string>(4, unresponsive));
     }
     {

@@ -2,12 +2,15 @@
 // the robot, into a temporary drive C: and a temporary home.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QRadioButton>
 #include <variant>
 
 #include "installer/core/InstallScript.h"
 #include "installer/core/InstallSteps.h"
+#include "installer/ui/Background.h"
 #include "installer/ui/InstallFlow.h"
 #include "platform/ProfileFile.h"
 #include "platform/Szdd.h"
@@ -78,6 +81,9 @@ TEST(InstallFlow, InstallsTheTarvikDistribution)
     robot.On("QUITE", Robot::Press(6));
 
     InstallFlow flow(script, drives, location.sourceDirectory, std::move(services));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        flow.background().setGeometry(screen->geometry());
+    flow.background().showFullScreen();
     ASSERT_TRUE(flow.Run());
     EXPECT_TRUE(robot.messages.empty()) << robot.messages.front();
     EXPECT_EQ(robot.seen.front(), "README");

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -96,7 +97,10 @@ private:
         const char* dir = std::getenv("TARVIK_SHOT_DIR");
         if (!dir || !*dir)
             return;
-        QApplication::processEvents();
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
         const QString file = QString("%1/%2-%3.png").arg(dir).arg(++m_shots, 2, 10, QChar('0')).arg(QString::fromStdString(name));
         QProcess::execute("import", {"-window", "root", file});
     }
