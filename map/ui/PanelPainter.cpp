@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 
 #include "shell/base/Cp1252.h"
 
@@ -54,12 +55,19 @@ void PaintPanelLines(QPainter& painter, std::span<const PanelLine> lines, const 
     painter.restore();
 }
 
-QFont TimeZoneFont(int pixelHeight)
+QFont CellHeightFont(int cellHeight)
 {
+    // Ascent and descent of Liberation Sans (and Arial) together are 1.117 em.
+    constexpr double kCellPerEm = 1.117;
     QFont font("Liberation Sans");
-    font.setPixelSize(std::max(1, pixelHeight));
+    font.setPixelSize(std::max(1, int(std::lround(cellHeight / kCellPerEm))));
     font.setWeight(QFont::Normal);
     return font;
+}
+
+QFont TimeZoneFont(int pixelHeight)
+{
+    return CellHeightFont(pixelHeight);
 }
 
 int MeasureTimeZoneFontHeight(int bandWidth)

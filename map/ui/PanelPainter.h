@@ -29,7 +29,11 @@ QRect PanelLineRect(int row, int panelWidth);
 void PaintPanelLines(QPainter& painter, std::span<const PanelLine> lines, const DisplayPreferences& prefs,
                      const QFont& font, int panelWidth);
 
-/// Liberation Sans, normal weight, of a pixel height.
+/// Liberation Sans, normal weight, whose character cell (ascent and descent)
+/// is `cellHeight` pixels high, as a font asked for by its cell height.
+QFont CellHeightFont(int cellHeight);
+
+/// The time-zone label font of a height (a cell height).
 QFont TimeZoneFont(int pixelHeight);
 
 /// The label font height for a band width, measuring "24h" with TimeZoneFont.

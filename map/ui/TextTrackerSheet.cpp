@@ -30,10 +30,7 @@ constexpr std::array<CellPlace, kTrackerCellCount> kPlaces = {{
 
 QFont TrackerFont(int pixelHeight)
 {
-    QFont font("Liberation Sans");
-    font.setPixelSize(std::max(1, pixelHeight));
-    font.setWeight(QFont::Normal);
-    return font;
+    return CellHeightFont(pixelHeight);
 }
 
 void TextTrackerSheet::Fit(int clientWidth)

@@ -65,7 +65,7 @@ private:
     std::vector<TrackerCells> m_drawn;
 };
 
-/// Liberation Sans, weight 400, of a pixel height.
+/// Liberation Sans, weight 400, of a cell height in pixels.
 QFont TrackerFont(int pixelHeight);
 
 } // namespace tarvik::map::ui

@@ -49,13 +49,18 @@ void OpenSelectedMaps(shell::FrameServices& frame, int projection,
     if (projection < 1 || projection > 5 || satellites.empty())
         return;
     MapResources& resources = MapResourcesOf(frame);
+    auto open = [&](std::span<const orbit::SatelliteRecord> records) {
+        auto* window = new MapWindow(frame, resources, records, ProjectionKind(projection));
+        window->resize(kTextPanelWidth + 800, 480); // a map beside its panel
+        frame.AddChildWindow(window);
+    };
     const auto bounded = Bounded(satellites);
     if (oneWindow) {
-        frame.AddChildWindow(new MapWindow(frame, resources, bounded, ProjectionKind(projection)));
+        open(bounded);
         return;
     }
     for (const auto& satellite : bounded)
-        frame.AddChildWindow(new MapWindow(frame, resources, std::span(&satellite, 1), ProjectionKind(projection)));
+        open(std::span(&satellite, 1));
 }
 
 void OpenSelectedTextTrackers(shell::FrameServices& frame, const std::vector<orbit::SatelliteRecord>& satellites,
