@@ -46,6 +46,7 @@ public:
     std::optional<std::filesystem::path> ChooseFile(ElementFileKind kind) const;
 
     CalendarTime LocalClock() const;
+    int ReportSliceMs() const { return m_options.reportSliceMs; }
     CalendarTime NowUtc() const;
     int CurrentYear() const;
     const StationInfo& Station() const;

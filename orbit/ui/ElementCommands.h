@@ -41,6 +41,10 @@ struct ElementCommandOptions {
     std::function<void(MessageKind kind, const QString& text, const QString& caption)> showMessage;
     /// The PC clock: local date and time with hundredths.
     std::function<CalendarTime()> localClock;
+    /// While a schedule report runs, the waiting window messages are handled
+    /// (and Esc looked for) at most this often, in milliseconds; 0 = after
+    /// every step of the scan.
+    int reportSliceMs = 15;
 };
 
 /// Installs the handlers of the commands above in the frame's command registry.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <algorithm>
 
 #include "orbit/Schedule.h"
@@ -90,9 +91,19 @@ void RunReport(CommandContext& ctx, const ScheduleRequest& request)
         return;
     running.WindowOpened();
     shell::TextReport& window = *report;
-    RunSchedule(
-        request, [&window](std::string_view line) { return window.AppendLine(line); },
-        [&window] { return window.KeepResponsive(); });
+    // The window's messages are handled in slices of a few milliseconds rather
+    // than after every minute of the scan: the program answers as quickly and
+    // a long report is not held up by thousands of empty dispatches.
+    const int slice = ctx.ReportSliceMs();
+    QElapsedTimer sinceDispatch;
+    sinceDispatch.start();
+    const auto keepGoing = [&] {
+        if (slice > 0 && sinceDispatch.elapsed() < slice)
+            return !window.Aborted();
+        sinceDispatch.restart();
+        return window.KeepResponsive();
+    };
+    RunSchedule(request, [&window](std::string_view line) { return window.AppendLine(line); }, keepGoing);
 }
 
 } // namespace

@@ -39,6 +39,7 @@ CommandBench::CommandBench()
         warnings.push_back({text.toStdString(), caption.toStdString(), kind});
     };
     options.localClock = [this] { return clock; };
+    options.reportSliceMs = 0; // every step asks the window, so aborts land on a known step
     InstallElementCommands(*m_frame, options);
 }
 

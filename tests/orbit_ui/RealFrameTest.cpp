@@ -41,7 +41,7 @@ TEST(RealFrame, EscAbortsTheScheduleInItsTextWindow)
     options.chooseFile = [](ElementFileKind) { return std::optional(Fixture("orbit_ui/sats.tle")); };
     options.localClock = [&] { return clock; };
     options.execDialog = [](QDialog& dialog) {
-        qobject_cast<QLineEdit*>(FindControl(&dialog, 104))->setText("30");
+        qobject_cast<QLineEdit*>(FindControl(&dialog, 104))->setText("3650"); // ten years: far longer than the test waits
         return static_cast<int>(QDialog::Accepted);
     };
     InstallElementCommands(frame, options);
@@ -101,7 +101,7 @@ TEST(RealFrame, EscAbortsTheScheduleInItsTextWindow)
     request.station = frame.State().station.station;
     request.start = clock;
     request.start.year = 18;
-    request.days = 30;
+    request.days = 3650;
     std::vector<std::string> expected;
     RunSchedule(
         request, [&](std::string_view line) {
