@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+
 #include "orbit/ActiveSatellite.h"
 #include "orbit/ElementImport.h"
 #include "orbit/ui/ElementCommands.h"
@@ -125,6 +127,8 @@ TEST(ElementCommands, ManualEntryRefusesBadValuesAndKeepsTheTyping)
         EXPECT_EQ(dialog.objectName(), "PRIMARYELEMDLG");
         for (int id : {101, 112, 102, 103, 104, 105, 106, 107, 108, 109, 111})
             EXPECT_TRUE(Field(dialog, id).isEmpty()) << id;
+        static_cast<QAbstractButton*>(FindControl(&dialog, 1038))->click();
+        EXPECT_EQ(bench.frame().helpShown, std::vector<int>{40013});
         SetField(dialog, 101, "TEST-SAT");
         SetField(dialog, 112, "1996");
         SetField(dialog, 102, "123.5");

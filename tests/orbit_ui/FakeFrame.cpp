@@ -11,6 +11,8 @@ public:
 
     bool AppendLine(std::string_view line) override
     {
+        if (m_closed)
+            return false;
         m_frame.reportLines.emplace_back(line);
         return true;
     }
@@ -21,14 +23,17 @@ public:
             m_frame.onStep(step);
         if (m_frame.abortAfterSteps >= 0 && step >= m_frame.abortAfterSteps)
             m_aborted = true;
-        return !m_aborted;
+        if (m_frame.closeAfterSteps >= 0 && step >= m_frame.closeAfterSteps)
+            m_closed = true;
+        return !Aborted();
     }
-    bool Aborted() const override { return m_aborted; }
-    bool WindowClosed() const override { return false; }
+    bool Aborted() const override { return m_aborted || m_closed; }
+    bool WindowClosed() const override { return m_closed; }
 
 private:
     FakeFrame& m_frame;
     bool m_aborted = false;
+    bool m_closed = false;
 };
 
 } // namespace

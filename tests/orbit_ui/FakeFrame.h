@@ -52,6 +52,8 @@ public:
     std::vector<std::string> reportLines;
     /// KeepResponsive() answers false (Esc) from this call on; -1 never.
     int abortAfterSteps = -1;
+    /// The report window is closed at this call of KeepResponsive(); -1 never.
+    int closeAfterSteps = -1;
     /// Called on every KeepResponsive(), with the step number.
     std::function<void(int)> onStep;
     int steps = 0;

@@ -136,6 +136,18 @@ TEST(ScheduleCommands, DetailedScheduleAndEscAbort)
     EXPECT_EQ(bench.frame().steps, 41);
     EXPECT_TRUE(bench.frame().Enabled(253));
 
+    // Closing the window ends the scan; nothing more is written.
+    bench.frame().abortAfterSteps = -1;
+    bench.frame().closeAfterSteps = 40;
+    bench.script.push_back(ScheduleStep("21", "1", "18", "5"));
+    bench.Run(253);
+    EXPECT_EQ(bench.frame().steps, 41);
+    ASSERT_FALSE(bench.frame().reportLines.empty());
+    EXPECT_NE(bench.frame().reportLines.back(), "      ABORTED... ");
+    EXPECT_NE(bench.frame().reportLines.back(), "For Recreational Use Only.");
+    EXPECT_TRUE(bench.frame().Enabled(254));
+    bench.frame().closeAfterSteps = -1;
+
     // Cancel in the dialog opens no report.
     bench.frame().reportTitle.clear();
     bench.script.push_back([](QDialog&) { return static_cast<int>(QDialog::Rejected); });
