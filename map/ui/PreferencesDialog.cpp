@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "map/ui/MapWindow.h"
 #include "shell/base/BaseChildWindow.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
@@ -69,13 +70,6 @@ QPushButton* Button(QWidget* parent, const QString& text, int id)
     shell::SetControlId(button, id);
     button->setAutoDefault(false);
     return button;
-}
-
-void RepaintMapWindows(shell::FrameServices& frame)
-{
-    for (shell::BaseChildWindow* window : frame.ChildWindows())
-        if (window && window->IsMapWindow())
-            window->update();
 }
 
 } // namespace
@@ -231,6 +225,29 @@ void PreferencesDialog::reject()
     QDialog::reject();
 }
 
+void RedrawMapWindows(shell::FrameServices& frame)
+{
+    for (shell::BaseChildWindow* window : frame.ChildWindows()) {
+        if (auto* map = dynamic_cast<MapWindow*>(window))
+            map->InvalidateMap();
+        else if (window && window->IsMapWindow())
+            window->update();
+    }
+}
+
+void StationChangedInMapWindows(shell::FrameServices& frame)
+{
+    for (shell::BaseChildWindow* window : frame.ChildWindows()) {
+        if (auto* map = dynamic_cast<MapWindow*>(window)) {
+            map->Tracker().CopyQthToStation1();
+            map->InvalidateMap();
+            map->RedrawStations();
+        } else if (window && window->IsMapWindow()) {
+            window->update();
+        }
+    }
+}
+
 void ShowPreferencesDialog(shell::FrameServices& frame)
 {
     shell::DialogScope scope(frame, shell::help::kDisplayPreferences);
@@ -238,7 +255,7 @@ void ShowPreferencesDialog(shell::FrameServices& frame)
     QObject::connect(&dialog, &PreferencesDialog::helpRequested, &dialog,
                      [&frame] { frame.ShowHelpTopic(frame.HelpContext()); });
     if (dialog.exec() == QDialog::Accepted)
-        RepaintMapWindows(frame);
+        RedrawMapWindows(frame);
 }
 
 void InstallPreferencesCommands(shell::FrameServices& frame)

@@ -63,6 +63,14 @@ private:
     ColourChooser m_chooser;
 };
 
+/// Every open map window ("SatelliteWindow") redrawn completely, for a
+/// change of the display preferences.
+void RedrawMapWindows(shell::FrameServices& frame);
+
+/// After the station setup changed the home station: station 1 of every map
+/// window becomes the new home station and the windows redraw completely.
+void StationChangedInMapWindows(shell::FrameServices& frame);
+
 /// Command 223: the dialog with tracking paused and help context 40015; OK
 /// repaints every map window.
 void ShowPreferencesDialog(shell::FrameServices& frame);

@@ -24,7 +24,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
 {
     orbit::ui::InstallElementCommands(frame);
     map::ui::InstallTrackerCommands(frame);
-    settings::InstallSettingsCommands(frame);
+    settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
 }
 

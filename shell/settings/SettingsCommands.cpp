@@ -71,20 +71,24 @@ bool ExecStationSetup(QWidget* parent, StationSettings& settings, const StationS
     return true;
 }
 
-void RedrawMapWindows(FrameServices& frame)
+void RepaintMapWindows(FrameServices& frame)
 {
     for (BaseChildWindow* window : frame.ChildWindows())
         if (window && window->IsMapWindow())
             window->update();
 }
 
-void RunStationSetup(FrameServices& frame)
+void RunStationSetup(FrameServices& frame, const StationChangedHook& stationChanged)
 {
     DialogScope scope(frame, help::kStationSetup);
     StationSettings& settings = frame.State().station;
     if (ExecStationSetup(frame.FrameWidget(), settings, StationSetupTextsFrom(settings), frame.DataDirectory(),
-                         [&frame] { frame.ShowHelpTopic(frame.HelpContext()); }))
-        RedrawMapWindows(frame);
+                         [&frame] { frame.ShowHelpTopic(frame.HelpContext()); })) {
+        if (stationChanged)
+            stationChanged(frame);
+        else
+            RepaintMapWindows(frame);
+    }
 }
 
 void RunSoundOptions(FrameServices& frame)
@@ -108,13 +112,14 @@ void OpenSettingsForEditing(FrameServices& frame)
     frame.OpenDocument(std::string(kSettingsFileName), DocumentKind::PlainText);
 }
 
-void InstallSettingsCommands(FrameServices& frame)
+void InstallSettingsCommands(FrameServices& frame, StationChangedHook stationChanged)
 {
     if (!frame.State().voice)
         frame.State().voice = MakeFrameVoice(frame);
     CommandRegistry& commands = frame.Commands();
     commands.Install(cmd::kModifyIni, {[&frame] { OpenSettingsForEditing(frame); }, {}, {}});
-    commands.Install(cmd::kStationSetup, {[&frame] { RunStationSetup(frame); }, {}, {}});
+    commands.Install(cmd::kStationSetup,
+                     {[&frame, stationChanged] { RunStationSetup(frame, stationChanged); }, {}, {}});
     commands.Install(cmd::kSoundSettings, {[&frame] { RunSoundOptions(frame); }, {}, {}});
 }
 

@@ -14,10 +14,14 @@ class FrameServices;
 
 namespace tarvik::shell::settings {
 
+/// What the map windows do when the home station changed; without one they
+/// are only repainted.
+using StationChangedHook = std::function<void(FrameServices&)>;
+
 /// Installs the settings commands: 214 "&Modify  TARVIK.INI", 236 "C&hange
 /// station elements...", 266 "So&und settings...", and makes the program's
 /// voice announcer (State().voice) when there is none.
-void InstallSettingsCommands(FrameServices& frame);
+void InstallSettingsCommands(FrameServices& frame, StationChangedHook stationChanged = {});
 
 /// The welcome announcement of start-up: the first call makes the program's
 /// voice announcer (State().voice) and plays welcome.wav when "WelcomePhrase"
@@ -38,8 +42,9 @@ StationSettings RunFirstTimeSetup(FrameServices& frame);
 /// be read.
 void RunSettingsStartup(FrameServices& frame);
 
-/// Command 236: the station setup dialog on the frame's settings.
-void RunStationSetup(FrameServices& frame);
+/// Command 236: the station setup dialog on the frame's settings; after OK
+/// the map windows redraw completely (stationChanged, or a repaint).
+void RunStationSetup(FrameServices& frame, const StationChangedHook& stationChanged = {});
 /// Command 266: the sound options dialog.
 void RunSoundOptions(FrameServices& frame);
 /// Command 214: TARVIK.INI as a plain text document.
@@ -52,9 +57,8 @@ void OpenSettingsForEditing(FrameServices& frame);
 bool ExecStationSetup(QWidget* parent, StationSettings& settings, const StationSetupTexts& initial,
                       const std::filesystem::path& dataDirectory, const std::function<void()>& showHelp);
 
-/// Repaints every map window after a change of the station or of the
-/// display preferences.
-void RedrawMapWindows(FrameServices& frame);
+/// Repaints every map window.
+void RepaintMapWindows(FrameServices& frame);
 
 /// The messages of this part of the program.
 inline constexpr const char* kCityProblemText = "Problem reading CITY.DAT city database file";

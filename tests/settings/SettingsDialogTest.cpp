@@ -12,7 +12,10 @@
 #include <filesystem>
 
 #include "map/StationSet.h"
+#include "map/ui/MapResources.h"
+#include "map/ui/MapWindow.h"
 #include "map/ui/PreferencesDialog.h"
+#include "orbit/Sun.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/ControlIds.h"
 #include "shell/core/FirstTimeSetup.h"
@@ -430,4 +433,32 @@ TEST(PreferencesCommands, DialogAndTraceItems)
     EXPECT_EQ(context, 40015);
     EXPECT_TRUE(prefs.labelGroundStations);
     EXPECT_EQ(frame.pauses, 0);
+}
+
+TEST(StationSetupCommand, MapWindowsTakeTheNewHomeStation)
+{
+    TempDir dir;
+    MakeDataFolder(dir.path(), kHandMadeIni);
+    SettingsFakeFrame frame(dir.path());
+    frame.State().station = tarvik::shell::StationSettingsFromText(kHandMadeIni);
+    tarvik::map::ui::MapResources resources;
+    resources.trig = tarvik::map::BuildTrigTables();
+    const std::vector<tarvik::orbit::SatelliteRecord> sun = {tarvik::orbit::MakeSunRecord(2026)};
+    tarvik::map::ui::MapWindow window(frame, resources, sun, tarvik::map::ProjectionKind::Mercator);
+    frame.children.push_back(&window);
+    ASSERT_EQ(window.Tracker().Stations().at(0).name, "Napoli");
+
+    ModalScript script;
+    script.Then("SETUPDLG", [](QWidget* dialog) {
+        auto* cities = FindControl<QComboBox>(dialog, 143);
+        cities->setCurrentIndex(Index(cities, "Sydney, Australia"));
+        Click(dialog, 1);
+    });
+    script.Start();
+    settings::RunStationSetup(frame, tarvik::map::ui::StationChangedInMapWindows);
+    ASSERT_TRUE(script.Done());
+    const auto& home = window.Tracker().Stations().at(0);
+    EXPECT_EQ(home.name, "Sydney");
+    EXPECT_NEAR(home.latitude, -33.87, 0.01);
+    EXPECT_NEAR(home.longitude, 151.21, 0.01);
 }

@@ -40,7 +40,7 @@ public:
     }
     std::unique_ptr<shell::TextReport> OpenReportWindow(const QString&) override { return nullptr; }
     shell::BaseChildWindow* ActiveChild() const override { return nullptr; }
-    std::vector<shell::BaseChildWindow*> ChildWindows() const override { return {}; }
+    std::vector<shell::BaseChildWindow*> ChildWindows() const override { return children; }
     shell::BaseChildWindow* CurrentMap() const override { return nullptr; }
     QPrinter* ChoosePrinter() override { return nullptr; }
     shell::CommandRegistry& Commands() override { return m_commands; }
@@ -59,6 +59,7 @@ public:
     int pauses = 0;
     int refreshes = 0;
     std::vector<int> helpShown;
+    std::vector<shell::BaseChildWindow*> children;
     std::vector<std::pair<std::string, shell::DocumentKind>> opened;
 
 private:
