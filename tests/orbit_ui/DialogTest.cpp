@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "orbit/ui/DeleteOldDialog.h"
+#include "orbit/ui/ElementCommands.h"
 #include "orbit/ui/KeplerElementsDialog.h"
 #include "orbit/ui/ModesDialog.h"
 #include "orbit/ui/SatelliteSelectionDialog.h"
@@ -267,4 +268,17 @@ TEST(DeleteOldDialog, StartsAtZero)
     EXPECT_EQ(dialog.Days(), 0);
     Control<QLineEdit>(dialog, 102)->setText("30");
     EXPECT_EQ(dialog.Days(), 30);
+}
+
+TEST(ElementFileDialog, FiltersKeepTheirLabelsAndMatchAnyCase)
+{
+    EXPECT_EQ(ElementFileFilters(ElementFileKind::Amsat),
+              (QStringList{"Text files (*.TXT) (*.[tT][xX][tT])", "All Files (*.*) (*)"}));
+    const QStringList twoLine = ElementFileFilters(ElementFileKind::TwoLine);
+    ASSERT_EQ(twoLine.size(), 5);
+    EXPECT_EQ(twoLine[0], "TLE files (TLE*.*) ([tT][lL][eE]*.*)");
+    EXPECT_EQ(twoLine[1], "TLE files (*.TLE) (*.[tT][lL][eE])");
+    EXPECT_EQ(twoLine[2], "NAS Files (*.NAS) (*.[nN][aA][sS])");
+    EXPECT_EQ(twoLine[3], "Text Files (*.TXT) (*.[tT][xX][tT])");
+    EXPECT_EQ(twoLine[4], "All Files (*.*) (*)");
 }
