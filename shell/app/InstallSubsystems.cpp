@@ -1,5 +1,6 @@
 #include "shell/app/InstallSubsystems.h"
 
+#include "map/ui/MapCommands.h"
 #include "map/ui/PreferencesDialog.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
@@ -23,6 +24,7 @@ void RunSubsystemStartup(FrameServices& frame)
 void InstallSubsystemCommands(FrameWindow& frame)
 {
     orbit::ui::InstallElementCommands(frame);
+    map::ui::InstallMapCommands(frame);
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
