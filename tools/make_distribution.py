@@ -10,6 +10,8 @@ program, its group item) are named here.
   make_distribution.py --out DIR --data DATA_DIR --program build/shell/app/tarvik
                        [--program ...] [--installer build/installer/quellor]
                        [--resources DIR] [--disk-size BYTES] [--time-stamp N]
+
+--disk-size 0 puts everything on one disk.
 """
 
 import argparse
@@ -184,7 +186,7 @@ def main():
             shipped = os.path.join(packed_path, stored)
             os.chmod(shipped, 0o755 if os.access(local, os.X_OK) else 0o644)
             size = os.path.getsize(shipped)
-            if used[-1] + size > args.disk_size and disks[-1]:
+            if args.disk_size > 0 and used[-1] + size > args.disk_size and disks[-1]:
                 disks.append([])
                 used.append(0)
             disks[-1].append((shipped, subdir))

@@ -1,5 +1,6 @@
 // QUELLOR: installs what an installation script describes.
 #include <QApplication>
+#include <QFont>
 #include <QMessageBox>
 #include <cstdio>
 #include <fstream>
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName("QUELLOR");
     app.setWindowIcon(InstallerIcon());
+    QFont font("Liberation Sans");
+    font.setPixelSize(12);
+    app.setFont(font);
 
     std::vector<std::string> arguments;
     for (const QString& argument : app.arguments().mid(1))
