@@ -445,6 +445,15 @@ void MapWindow::paintEvent(QPaintEvent* event)
         m_resources.drawReadout(*this, m_readoutAt, &p);
 }
 
+QSize MapWindow::sizeHint() const
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {800, 500};
+    const QSize available = screen->availableGeometry().size();
+    return {std::max(480, available.width() * 2 / 3), std::max(300, available.height() * 2 / 3)};
+}
+
 void MapWindow::resizeEvent(QResizeEvent* event)
 {
     BaseChildWindow::resizeEvent(event);

@@ -91,6 +91,9 @@ public:
     std::uint16_t DesktopTypeNumber() const override;
     void StoreDesktop(stream::ByteWriter& writer) const override;
 
+    /// A new map window opens at about two thirds of the screen.
+    QSize sizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
