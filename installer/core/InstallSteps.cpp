@@ -224,6 +224,38 @@ std::optional<std::string> FindOverlongPath(const InstallScript& script, const C
     return std::nullopt;
 }
 
+std::optional<std::string> FindUnusablePath(const InstallScript& script, const ChosenGroups& chosen,
+                                            const PathBases& bases, const platform::DriveMap& drives)
+{
+    if (auto problem = FindOverlongPath(script, chosen, bases))
+        return problem;
+    auto check = [](const platform::MappedPath& mapped) -> std::optional<std::string> {
+        if (mapped.ok())
+            return std::nullopt;
+        return mapped.error;
+    };
+    if (!script.files.empty())
+        if (auto problem = check(drives.Resolve(bases.target)))
+            return problem;
+    for (const auto& file : script.files) {
+        if (!IsInstalled(file.groupCode, chosen))
+            continue;
+        std::string directory = StripTrailingBackslashes(
+            ComposePath(file.destinationBaseCode - kDestinationBase, bases, {}, file.destinationSubdirectory));
+        if (directory.size() == 2)
+            directory += "\\";
+        if (auto problem = check(drives.Resolve(directory + "\\" + file.name)))
+            return problem;
+    }
+    for (const auto& ini : script.iniEntries) {
+        if (!IsInstalled(ini.groupCode, chosen))
+            continue;
+        if (auto problem = check(drives.ResolveProfile(ComposePath(ini.iniBaseCode - kIniFileBase, bases, {}, ini.iniFile))))
+            return problem;
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> WriteIniValues(const InstallScript& script, const ChosenGroups& chosen,
                                         const PathBases& bases, const platform::DriveMap& drives)
 {

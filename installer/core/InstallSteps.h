@@ -65,6 +65,12 @@ std::optional<std::uint64_t> FreeBytesAt(const platform::DriveMap& drives, const
 std::optional<std::string> FindOverlongPath(const InstallScript& script, const ChosenGroups& chosen,
                                             const PathBases& bases);
 
+/// FindOverlongPath, then every destination directory, INI file and the
+/// target mapped onto the drives: the first that cannot be used (".." or no
+/// drive letter), with the reason. Checked before anything is copied.
+std::optional<std::string> FindUnusablePath(const InstallScript& script, const ChosenGroups& chosen,
+                                            const PathBases& bases, const platform::DriveMap& drives);
+
 /// Writes the INI values of the chosen groups in stored order. Returns what
 /// could not be written (empty when everything was).
 std::vector<std::string> WriteIniValues(const InstallScript& script, const ChosenGroups& chosen,

@@ -148,7 +148,7 @@ OptsDialog::OptsDialog(const QString& caption, const InstallScript& script, cons
         auto* name = Place(new QLineEdit(ScriptText(script.optionalGroupNames[static_cast<std::size_t>(i)])), base + 10,
                            10, y, 160, 12);
         name->setReadOnly(true);
-        Static(QString("%1 bytes").arg(script.optionalGroupSpace[static_cast<std::size_t>(i)]), 176, y + 2, 90, 10,
+        Static(QString("%1 bytes").arg(script.optionalGroupSpace[static_cast<std::size_t>(i)]), 176, y, 90, 12,
                base + 1);
         auto* yes = Place(new QRadioButton("&Yes"), base + 21, 20, y + 16, 40, 10);
         auto* no = Place(new QRadioButton("&No"), base + 22, 70, y + 16, 40, 10);
@@ -162,7 +162,7 @@ OptsDialog::OptsDialog(const QString& caption, const InstallScript& script, cons
     }
     // The dialog ends at the top of the first group's space text it does not use.
     if (script.optionalGroupCount == 1 || script.optionalGroupCount == 2)
-        SetHeightDlu(74 + script.optionalGroupCount * 36 + 2);
+        SetHeightDlu(74 + script.optionalGroupCount * 36);
     UpdateTotal();
 }
 

@@ -139,7 +139,7 @@ bool InstallFlow::Run()
         else
             m_script.groups.clear();
     }
-    if (const auto problem = FindOverlongPath(m_script, m_chosen, m_bases)) {
+    if (const auto problem = FindUnusablePath(m_script, m_chosen, m_bases, m_drives)) {
         ShowDamaged(*problem);
         return Abort();
     }

@@ -186,3 +186,24 @@ TEST(InstallSteps, ScriptLocationGivesTheSourceDirectory)
     EXPECT_EQ(own.sourceDirectory, "C:\\SETUP\\");
     EXPECT_EQ(own.file, dir / "drives" / "drive_c" / "SETUP" / "INSTALL.INF");
 }
+
+TEST(InstallSteps, UnusablePathsAreFoundBeforeTheCopy)
+{
+    tarvik::test::TempDir dir;
+    DriveMap drives(dir.path());
+    InstallScript script;
+    FileEntry file;
+    file.name = "X.DAT";
+    file.destinationSubdirectory = "..\\..\\ETC";
+    script.files = {file};
+    const PathBases bases{"C:\\APP", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "A:\\"};
+    const auto problem = FindUnusablePath(script, {true, true, true}, bases, drives);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("\"..\""), std::string::npos) << *problem;
+
+    script.files[0].destinationSubdirectory = "DATA";
+    EXPECT_FALSE(FindUnusablePath(script, {true, true, true}, bases, drives));
+    script.files[0].groupCode = 211;
+    script.files[0].destinationSubdirectory = "..\\..";
+    EXPECT_FALSE(FindUnusablePath(script, {false, true, true}, bases, drives)); // not installed, not checked
+}

@@ -64,6 +64,14 @@ public:
 private:
     void Poll()
     {
+        if (!m_waitShot && std::getenv("TARVIK_SHOT_DIR")) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() == "WAIT" && w->isVisible()) {
+                    m_waitShot = true;
+                    Shot("WAIT");
+                }
+            }
+        }
         QWidget* top = QApplication::activeModalWidget();
         if (!top || top == m_last || !top->isVisible())
             return;
@@ -109,6 +117,7 @@ private:
     QPointer<QWidget> m_last;
     std::map<std::string, std::deque<Action>> m_actions;
     int m_shots = 0;
+    bool m_waitShot = false;
 };
 
 } // namespace tarvik::installer::test
