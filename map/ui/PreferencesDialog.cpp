@@ -108,7 +108,7 @@ QButtonGroup* PreferencesDialog::AddPair(int firstId, const QString& first, cons
 PreferencesDialog::PreferencesDialog(DisplayPreferences& prefs, QWidget* parent)
     : QDialog(parent), m_prefs(prefs), m_savedColours(prefs.colours), m_chooser(ChooseColourWithDialog)
 {
-    setObjectName(QStringLiteral("SatPrefsDLG"));
+    setObjectName(QStringLiteral("SATPREFSDLG"));
     setWindowTitle(QStringLiteral("Satellite preferences"));
 
     auto* switches = new QGroupBox(QStringLiteral("Options"), this);

@@ -346,7 +346,7 @@ TEST(PreferencesDialog, CancelRestoresAChangedColour)
     tarvik::map::DisplayPreferences prefs;
     const auto before = prefs;
     tarvik::map::ui::PreferencesDialog dialog(prefs);
-    EXPECT_EQ(dialog.objectName(), "SatPrefsDLG");
+    EXPECT_EQ(dialog.objectName(), "SATPREFSDLG");
     EXPECT_EQ(dialog.windowTitle(), "Satellite preferences");
     tarvik::map::ColourValue offered = 0;
     dialog.SetColourChooser([&](tarvik::map::ColourValue initial, auto& custom, QWidget*) {
@@ -422,7 +422,7 @@ TEST(PreferencesCommands, DialogAndTraceItems)
 
     int context = 0;
     ModalScript script;
-    script.Then("SatPrefsDLG", [&](QWidget* dialog) {
+    script.Then("SATPREFSDLG", [&](QWidget* dialog) {
         context = frame.HelpContext();
         FindControl<QCheckBox>(dialog, 110)->setChecked(true);
         Click(dialog, 1);
