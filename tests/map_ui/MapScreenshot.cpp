@@ -1,7 +1,8 @@
 // Shows one tracking map full screen with a few real satellites (element sets
 // of January 2018), footprints and the terminator, for looking at under a
 // virtual display:  map_screenshot PROJECTION [frame|fill] [seconds]
-// (the window stays up for the given seconds, 5 by default).
+// (the window stays up for the given seconds, 5 by default), optionally
+// zoomed: ... ZOOM CENTRE_LAT CENTRE_LON (degrees).
 
 #include <QApplication>
 #include <QTimer>
@@ -57,6 +58,14 @@ int main(int argc, char** argv)
     map::PressBackward(window.Tracker().Clock());
     window.Tracker().AddStation({"Tokyo", 35.68, 139.69, 40, map::kInvisible});
     window.Tracker().AddStation({"Cape Town", -33.92, 18.42, 20, map::kInvisible});
+    if (argc > 6) {
+        map::MapGeometry& g = window.Tracker().Geometry();
+        g.zoom = std::atof(argv[4]);
+        g.centreLat = std::atof(argv[5]) * map::kDegToRad;
+        g.centreLon = std::atof(argv[6]) * map::kDegToRad;
+        // Follow only the clock, not the satellites.
+        map::PressPause(window.Tracker().Clock());
+    }
     window.setGeometry(0, 0, 1920, 1080);
     window.show();
     QTimer ticks;
