@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -69,7 +70,7 @@ HelpViewer::HelpViewer(QString root, QWidget* parent)
     split->addWidget(left);
     split->addWidget(m_browser);
     split->setStretchFactor(1, 1);
-    split->setSizes({230, 630});
+    split->setSizes({260, 600});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
@@ -85,6 +86,8 @@ HelpViewer::HelpViewer(QString root, QWidget* parent)
             [this](QListWidgetItem* item) { Show(item->data(Qt::UserRole).toString()); });
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { Show(item->data(Qt::UserRole).toString()); });
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
     m_back->setEnabled(false);
     m_forward->setEnabled(false);
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <cstdio>
 #include <filesystem>
@@ -79,6 +80,10 @@ int main(int argc, char** argv)
         state.station = tarvik::shell::StationSettings{};
         state.station.station.location = "qth";
     }
+
+    // The callbook commands need all three callbook files.
+    state.callbookPresent = QFileInfo::exists(QStringLiteral("CALLS.DAT"))
+        && QFileInfo::exists(QStringLiteral("NAMES.DAT")) && QFileInfo::exists(QStringLiteral("ADDRS.DAT"));
 
     tarvik::shell::RunSubsystemStartup(frame);
 

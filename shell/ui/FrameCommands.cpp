@@ -213,11 +213,15 @@ platform::HelpViewer* FrameWindow::EnsureHelpViewer()
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         return viewer;
     }
-    if (!m_helpViewer) {
-        m_helpViewer = new platform::HelpViewer(QStringLiteral(":/help"));
-        m_helpViewer->setWindowIcon(windowIcon());
-    }
-    return m_helpViewer;
+    if (platform::HelpViewer* existing = m_helpViewer.data())
+        return existing;
+    auto* viewer = new platform::HelpViewer(QStringLiteral(":/help"));
+    viewer->setWindowIcon(windowIcon());
+    // Beside the work, at the right of the screen below the menu bar.
+    const QRect screen = geometry();
+    viewer->move(std::max(0, screen.right() - viewer->width() - 16), screen.top() + 48);
+    m_helpViewer = viewer;
+    return viewer;
 }
 
 void FrameWindow::ShowHelpTopic(int context)

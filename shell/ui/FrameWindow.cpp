@@ -295,14 +295,25 @@ QMdiSubWindow* FrameWindow::AddChildWindow(BaseChildWindow* window, bool maximis
     const QSize wanted = window->size();
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    if (window->windowIcon().isNull())
-        sub->setWindowIcon(qobject_cast<TextFileWindow*>(window) ? NotesIcon() : WorldIcon());
+    if (!window->testAttribute(Qt::WA_SetWindowIcon)) {
+        const bool text = qobject_cast<TextFileWindow*>(window) || qobject_cast<LargeTextViewer*>(window);
+        sub->setWindowIcon(text ? NotesIcon() : WorldIcon());
+    }
     if (maximised)
         sub->showMaximized();
     else
         sub->show();
-    if (sized && !maximised)
+    if (sized && !maximised) {
         sub->resize(wanted + (sub->size() - window->size()));
+        // New windows cascade from the top left corner and stay inside the client area.
+        const QSize area = m_mdi->viewport()->size();
+        const int step = 24;
+        const int count = int(m_mdi->subWindowList().size()) - 1;
+        const int places = std::max(1, std::min((area.width() - sub->width()) / step,
+                                               (area.height() - sub->height()) / step) + 1);
+        const int offset = (count % places) * step;
+        sub->move(offset, offset);
+    }
     window->setFocus();
     m_mdi->setActiveSubWindow(sub);
     OnActivationChanged();

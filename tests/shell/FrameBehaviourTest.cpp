@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QLineEdit>
@@ -154,7 +155,11 @@ TEST_F(Frame, OpenChoosesTheWindowByExtension)
             ASSERT_NE(dialog, nullptr);
             EXPECT_EQ(dialog->nameFilters(), QStringList{"Logbook files (*.LOG)"});
             EXPECT_EQ(frame.HelpContext(), 40005);
-            dialog->selectFile(QString::fromLatin1(c.file));
+            // Type the name as a user would, once the folder has been read.
+            QTest::qWait(150);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromLatin1(c.file));
             QMetaObject::invokeMethod(dialog, "accept");
         });
         frame.ExecuteCommand(24332);
@@ -219,6 +224,26 @@ TEST_F(Frame, TimerTicksEveryChildInOrderAndStopsWhilePaused)
     }
     EXPECT_TRUE(frame.TimerRunning());
     EXPECT_EQ(frame.HelpContext(), 40000);
+}
+
+TEST_F(Frame, MenuOpenedWithTheMouseStopsTheTimerUntilItCloses)
+{
+    QMenuBar* bar = frame.menuBar();
+    QAction* file = bar->actions().front();
+    bool pausedWhileOpen = false;
+    bool menuWasOpen = false;
+    QTimer::singleShot(150, [&] {
+        menuWasOpen = QApplication::activePopupWidget() != nullptr;
+        pausedWhileOpen = !frame.TimerRunning();
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
+    QTest::qWait(300);
+    EXPECT_TRUE(menuWasOpen);
+    EXPECT_TRUE(pausedWhileOpen);
+    EXPECT_TRUE(frame.TimerRunning());
+    EXPECT_FALSE(frame.TrackingPaused());
 }
 
 TEST_F(Frame, RefusedTimerAsksRetryUntilItCanBeCreated)
