@@ -28,10 +28,11 @@ std::optional<ColourValue> ChooseColourWithDialog(ColourValue initial,
                                                   std::array<ColourValue, kCustomColourCount>& custom,
                                                   QWidget* parent);
 
-/// The dialog "Satellite preferences" (resource "SatPrefsDLG", object name "SATPREFSDLG") over the shared display
-/// preferences. A colour chosen through list 180 goes into the block at once;
-/// OK takes the switches and line styles over; Cancel puts the colours back
-/// as they were when the dialog opened and leaves switches and line styles.
+/// The dialog "Satellite preferences" (resource "SatPrefsDLG", object name
+/// "SATPREFSDLG") over the shared display preferences. A colour chosen
+/// through list 180 goes into the block at once; OK takes the switches and
+/// line styles over; Cancel puts the colours back as they were when the
+/// dialog opened and leaves switches and line styles.
 class PreferencesDialog : public QDialog {
     Q_OBJECT
 public:
