@@ -207,3 +207,19 @@ TEST(InstallSteps, UnusablePathsAreFoundBeforeTheCopy)
     script.files[0].destinationSubdirectory = "..\\..";
     EXPECT_FALSE(FindUnusablePath(script, {false, true, true}, bases, drives)); // not installed, not checked
 }
+
+TEST(InstallSteps, ProgramToRunIsTheComposedProgramAndOneArgument)
+{
+    InstallScript script;
+    const PathBases bases{"C:\\APP", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "A:\\"};
+    EXPECT_FALSE(ComposeProgramToRun(script, bases)); // an empty program is not run
+    script.executeProgram = "APP.EXE";
+    script.executeArgument = "MY FILE.TXT";
+    script.executeArgumentBaseCode = kExecArgumentBase + kBaseTarget;
+    const auto run = ComposeProgramToRun(script, bases);
+    ASSERT_TRUE(run);
+    EXPECT_EQ(run->program, "C:\\APP\\APP.EXE");
+    EXPECT_EQ(run->argument, "C:\\APP\\MY FILE.TXT");
+    script.executeArgument.clear();
+    EXPECT_FALSE(ComposeProgramToRun(script, bases)->argument); // a null argument is left out
+}
