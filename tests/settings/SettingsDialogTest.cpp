@@ -272,6 +272,20 @@ TEST(SoundOptionsCommand, UntickingOption1WritesWelcomePhrase0)
     EXPECT_EQ(frame.State().announcements, expected);
     EXPECT_NE(ReadText(dir / "TARVIK.INI").find("\r\nWelcomePhrase= 0\r\n"), std::string::npos);
     EXPECT_FALSE(tarvik::shell::WelcomePhraseOn(dir / "TARVIK.INI")); // the next start is silent
+
+    // Cancel changes neither the switches nor the file.
+    const std::string before = ReadText(dir / "TARVIK.INI");
+    ModalScript cancel;
+    cancel.Then("SOUNDDLG", [](QWidget* dialog) {
+        FindControl<QCheckBox>(dialog, 101)->setChecked(true);
+        FindControl<QCheckBox>(dialog, 108)->setChecked(false);
+        Click(dialog, 2);
+    });
+    cancel.Start();
+    frame.ExecuteCommand(tarvik::shell::cmd::kSoundSettings);
+    ASSERT_TRUE(cancel.Done());
+    EXPECT_EQ(frame.State().announcements, expected);
+    EXPECT_EQ(ReadText(dir / "TARVIK.INI"), before);
 }
 
 TEST(SettingsCommands, ModifyIniOpensTheFileAsPlainText)
