@@ -159,8 +159,14 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
             for (int j = 0; j < n; ++j) {
                 m_satellites[std::size_t(j)].last.x = kForceRedrawX;
                 ComputeState(j);
-                if (j == m_primary)
-                    PrimaryStep(view);
+                // The primary's text again; its pass search only when it has
+                // not had its steps in this tick yet (at most 15 per tick).
+                if (j == m_primary) {
+                    if (m_primary > i)
+                        PrimaryStep(view);
+                    else
+                        view.UpdateTextPanel();
+                }
                 DrawSatellite(j, view);
                 if (m_redrawRequested)
                     return;
