@@ -149,4 +149,37 @@ TEST(InstallFlow, InstallsTheTarvikDistribution)
     EXPECT_EQ(launches[0].program, target / "tarvik");
     EXPECT_TRUE(launches[0].arguments.isEmpty());
     EXPECT_EQ(launches[0].folder, target);
+
+    // Installing again: a data file the user changed since (newer) is kept, a
+    // program (always overwritten) is replaced, and nothing else is asked.
+    const fs::path world = target / "WORLD.DAT";
+    tarvik::test::WriteText(world, "changed by the user");
+    const fs::path program = target / "tarvik";
+    const bool hasProgram = fs::exists(program);
+    if (hasProgram)
+        tarvik::test::WriteText(program, "old program");
+    FlowServices again;
+    again.menus = {home / ".local/share/applications", home / ".local/share/desktop-directories",
+                   home / ".config/menus/applications-merged"};
+    again.launch = [](const fs::path&, const QStringList&, const fs::path&) { return true; };
+    platform::DriveMap drives2(home / "drives");
+    const auto location2 = LocateScript(scriptFile.string(), kDistribution / "DISK1", drives2);
+    Robot robot2;
+    robot2.On("README", Robot::Press(1));
+    robot2.On("OPTS", Robot::Press(1));
+    robot2.On("TARGET", Robot::Press(1));
+    robot2.On("GROUP", Robot::Press(1));
+    robot2.On("NEWDSK", [&](QWidget* d) {
+        const QString label = static_cast<QLabel*>(Robot::Control(d, 102))->text();
+        Robot::Type(d, 101, QString::fromStdString((kDistribution / ("DISK" + label.section(' ', -1).toStdString())).string()));
+        Robot::Click(d, 1);
+    });
+    robot2.On("QUITE", Robot::Press(7));
+    InstallFlow second(script, drives2, location2.sourceDirectory, std::move(again));
+    ASSERT_TRUE(second.Run());
+    EXPECT_TRUE(robot2.messages.empty()) << robot2.messages.front();
+    EXPECT_EQ(tarvik::test::ReadText(world), "changed by the user");
+    if (hasProgram) {
+        EXPECT_NE(tarvik::test::ReadText(program).substr(0, 4), "old ");
+    }
 }
