@@ -95,6 +95,12 @@ TEST(StationSetupDialog, ChoosingACityFillsTheFields)
     EXPECT_EQ(FindControl<QLineEdit>(&dialog, 102)->text(), "-68.09");
     EXPECT_GT(FindControl<QLineEdit>(&dialog, 103)->text().toInt(), 3000);
 
+    // Names beyond ASCII come through the Windows character set both ways.
+    cities->setCurrentIndex(Index(cities, "Z\u00FCrich, Switzerland"));
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, 100)->text(), QString::fromUtf8("Z\u00FCrich"));
+    EXPECT_EQ(dialog.Texts().location, "Z\xFCrich");
+    cities->setCurrentIndex(Index(cities, "La Paz, Bolivia"));
+
     const auto texts = dialog.Texts();
     const auto result = tarvik::shell::ApplyStationSetup(previous, texts);
     EXPECT_NEAR(result.settings.station.latitude, -16.5, 0.01);
