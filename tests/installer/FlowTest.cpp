@@ -123,7 +123,6 @@ TEST(InstallFlow, InstallsTheTarvikDistribution)
         ++checked;
     }
     EXPECT_GT(checked, 0);
-    EXPECT_TRUE(fs::exists(target / "WORLD.DAT"));
 
     // INI values in the Windows directory's WIN.INI.
     const fs::path winIni = home / "drives" / "drive_c" / "WINDOWS" / "WIN.INI";
@@ -152,7 +151,10 @@ TEST(InstallFlow, InstallsTheTarvikDistribution)
 
     // Installing again: a data file the user changed since (newer) is kept, a
     // program (always overwritten) is replaced, and nothing else is asked.
-    const fs::path world = target / "WORLD.DAT";
+    const auto data = std::find_if(script.files.begin(), script.files.end(),
+                                   [](const FileEntry& f) { return f.description.rfind("Data file", 0) == 0; });
+    ASSERT_NE(data, script.files.end());
+    const fs::path world = target / (data->description.substr(10));
     tarvik::test::WriteText(world, "changed by the user");
     const fs::path program = target / "tarvik";
     const bool hasProgram = fs::exists(program);

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <functional>
