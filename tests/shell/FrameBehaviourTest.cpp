@@ -14,11 +14,13 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include "platform/qt/HelpViewer.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
+#include "shell/base/DesktopStore.h"
 #include "shell/base/FrameServices.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
@@ -316,6 +318,21 @@ TEST_F(Frame, HelpOpensTheTopicOfTheCurrentContext)
     EXPECT_EQ(topic, 40001);
 }
 
+TEST_F(Frame, F1WhileAMenuIsOpenShowsTheCurrentTopic)
+{
+    frame.SetHelpContext(40014);
+    QMenuBar* bar = frame.menuBar();
+    QTimer::singleShot(150, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            QTest::keyClick(popup, Qt::Key_F1);
+    });
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().at(4)).center());
+    QTest::qWait(300);
+    ASSERT_NE(frame.HelpWindow(), nullptr);
+    EXPECT_EQ(frame.HelpWindow()->CurrentTopic(), 40014);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
 TEST_F(Frame, EveryHelpContextHasATopic)
 {
     platform::HelpViewer viewer;
@@ -375,6 +392,69 @@ TEST_F(Frame, ClosingAsksModifiedWindowsAndCancelKeepsTheProgram)
     test::ClickInNextMessageBox("&No");
     EXPECT_TRUE(frame.close());
     EXPECT_FALSE(frame.TimerRunning());
+}
+
+class CountingStore : public DesktopStore {
+public:
+    int restored = 0;
+    int written = 0;
+    int childrenAtWrite = -1;
+    bool writeSucceeds = true;
+    void Restore(FrameServices&) override { ++restored; }
+    bool Write(FrameServices& frame) override
+    {
+        ++written;
+        childrenAtWrite = int(frame.ChildWindows().size());
+        return writeSucceeds;
+    }
+};
+
+TEST(FrameDesktop, RestoredAtStartAndWrittenWhileTheChildrenStillExist)
+{
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd(dir.path());
+    test::WriteText(dir / "Calls-1", "x");
+    test::WriteText(dir / "Calls-2", "y");
+    FrameWindow frame(dir.path());
+    auto store = std::make_unique<CountingStore>();
+    CountingStore* seen = store.get();
+    store->writeSucceeds = false;
+    frame.SetDesktopStore(std::move(store));
+    frame.State().temporaryFileCounter = 2;
+    frame.Start();
+    EXPECT_EQ(seen->restored, 1);
+    frame.AddChildWindow(new FakeChild(frame, {}));
+    QString message;
+    test::ClickInNextMessageBox("OK", &message);
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(seen->written, 1);
+    EXPECT_EQ(seen->childrenAtWrite, 1);
+    EXPECT_EQ(message, "Unable to write desktop file.");
+    EXPECT_FALSE(std::filesystem::exists(dir / "Calls-1"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "Calls-2"));
+}
+
+TEST_F(Frame, ClosingWhileAReportRunsStopsTheReportFirst)
+{
+    auto report = frame.OpenReportWindow("report");
+    bool closedDuringReport = true;
+    QTimer::singleShot(50, [&] { closedDuringReport = frame.close(); });
+    int steps = 0;
+    while (report->KeepResponsive() && steps < 1000) {
+        report->AppendLine("line");
+        QTest::qWait(5);
+        ++steps;
+    }
+    EXPECT_TRUE(report->Aborted());
+    EXPECT_FALSE(closedDuringReport);
+    EXPECT_TRUE(frame.isVisible());
+    report->AppendLine("      ABORTED... ");
+    report.reset();
+    // The close asked for goes ahead once the report has stopped (the
+    // unsaved report window asks first).
+    test::ClickInNextMessageBox("&No");
+    QTest::qWait(300);
+    EXPECT_FALSE(frame.isVisible());
 }
 
 TEST_F(Frame, CopyInAChildWithoutEditCopiesABitmap)
