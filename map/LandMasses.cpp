@@ -1,8 +1,42 @@
 #include "map/LandMasses.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 namespace tarvik::map {
+
+namespace {
+
+bool NoneVisible(const PointBuffer& buffer)
+{
+    for (const ScreenPoint& p : buffer)
+        if (p.Visible())
+            return false;
+    return true;
+}
+
+/// Points along the globe's rim from the angle of `from` to that of `to`
+/// (both exclusive), the shorter way round, about every 0.05 rad.
+void AppendRimArc(const MapGeometry& g, ScreenPoint from, ScreenPoint to, PointBuffer& buffer)
+{
+    const double a1 = std::atan2(double(from.y - g.centreY), double(from.x - g.centreX));
+    const double a2 = std::atan2(double(to.y - g.centreY), double(to.x - g.centreX));
+    double delta = a2 - a1;
+    if (delta > std::numbers::pi)
+        delta -= 2 * std::numbers::pi;
+    else if (delta < -std::numbers::pi)
+        delta += 2 * std::numbers::pi;
+    const int steps = int(std::ceil(std::fabs(delta) / 0.05));
+    const double r = g.radius;
+    for (int k = 1; k < steps; ++k) {
+        const double a = a1 + delta * k / steps;
+        buffer.push_back({std::int16_t(RoundAway(g.centreX + r * std::cos(a))),
+                          std::int16_t(RoundAway(g.centreY + r * std::sin(a)))});
+    }
+}
+
+} // namespace
 
 void DrawLandMasses(const WorldMap& world, const MapGeometry& g, const TrigTable& trig,
                     bool frameOnly, MapCanvas& canvas, PointBuffer& buffer)
@@ -28,6 +62,17 @@ void DrawLandMasses(const WorldMap& world, const MapGeometry& g, const TrigTable
         buffer.push_back(p);
     };
 
+    // On the globe a land mass that goes round the far side is joined along
+    // the rim where it left and came back, and filled once it is complete; a
+    // straight edge (and a fill of the part so far) would lay land across the
+    // sea of the visible face.
+    const bool globe = g.projection == ProjectionKind::Orthographic && !frameOnly;
+    auto finishLandMass = [&] {
+        if (globe && mode == Mode::Skipping && buffer.size() > 1)
+            AppendRimArc(g, buffer.back(), buffer.front(), buffer);
+        fillAndOutline();
+    };
+
     for (const WorldPoint& point : world.points) {
         const ScreenPoint p = ProjectToScreen(g, trig, point.latitudeRad, point.longitudeRad);
         const bool pen = point.continuesLine && std::abs(prevX - p.x) <= kLandJumpPixels;
@@ -38,18 +83,25 @@ void DrawLandMasses(const WorldMap& world, const MapGeometry& g, const TrigTable
                 outline();
                 restartAt(p);
             } else if (point.continuesLine) {
-                mode = Mode::Skipping; // jumped inside a land mass: drop until it comes back
+                if (NoneVisible(buffer))
+                    restartAt(p); // nothing kept so far: the land mass starts here
+                else
+                    mode = Mode::Skipping; // jumped inside a land mass: drop until it comes back
             } else {
                 fillAndOutline();
                 restartAt(p);
             }
         } else if (!pen) {
-            fillAndOutline();
             if (point.continuesLine) {
-                // Came back: the land mass goes on from here, joined by a straight edge.
+                // Came back: the land mass goes on from here, joined to where it left.
+                if (globe)
+                    AppendRimArc(g, buffer.back(), p, buffer);
+                else
+                    fillAndOutline();
                 buffer.push_back(p);
             } else {
                 // A new land mass begins: it must not be joined to the last one.
+                finishLandMass();
                 restartAt(p);
             }
             mode = Mode::Collecting;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "map/LandMasses.h"
@@ -190,6 +191,49 @@ TEST_F(LandMassesTest, EmptyMapAndZeroScaleDrawNothing)
     geometry.unit = 0;
     DrawLandMasses(world, geometry, trig, true, canvas, buffer);
     EXPECT_TRUE(canvas.calls.empty());
+}
+
+} // namespace
+} // namespace tarvik::map
+
+namespace tarvik::map {
+namespace {
+
+TEST(LandMassesGlobe, ALandMassStartingOnTheFarSideIsFilledWhereItIsVisible)
+{
+    const TrigTable trig;
+    MapGeometry g;
+    g.projection = ProjectionKind::Orthographic;
+    ComputeScale(g, 600 + kTextPanelWidth, 600);
+    // A band of land from 150 W (far side) east to 30 E and back along 10 N.
+    WorldMap world;
+    bool first = true;
+    for (int lon = -150; lon <= 30; lon += 2) {
+        world.points.push_back({lon * kDegToRad, 0.0, !first});
+        first = false;
+    }
+    for (int lon = 30; lon >= -150; lon -= 2)
+        world.points.push_back({lon * kDegToRad, 10 * kDegToRad, true});
+    world.points.push_back({0, 0, false});
+    test::RecordingCanvas canvas;
+    PointBuffer buffer;
+    DrawLandMasses(world, g, trig, false, canvas, buffer);
+    // One fill (and its outline) with the whole visible band, about 88 W to
+    // 30 E along both edges; without the restart nothing would be filled.
+    ASSERT_EQ(canvas.Count(test::RecordingCanvas::Kind::Fill), 1u);
+    const auto& band = canvas.calls[canvas.calls.size() - 2];
+    ASSERT_EQ(band.kind, test::RecordingCanvas::Kind::Fill);
+    int onRim = 0;
+    for (const ScreenPoint& p : band.points) {
+        EXPECT_TRUE(p.Visible());
+        const double r = std::hypot(p.x - g.centreX, p.y - g.centreY);
+        EXPECT_LE(r, g.radius + 1.5);
+        onRim += std::fabs(r - g.radius) <= 1.5;
+    }
+    EXPECT_GE(band.points.size(), 2u * 60u);
+    // Where the band goes round the back it is closed along the rim, not by
+    // a straight edge across the face.
+    EXPECT_GE(onRim, 4);
 }
 
 } // namespace
