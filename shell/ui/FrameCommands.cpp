@@ -211,6 +211,15 @@ platform::HelpViewer* FrameWindow::EnsureHelpViewer()
             return existing;
         auto* viewer = new platform::HelpViewer(QStringLiteral(":/help"), modal);
         viewer->setAttribute(Qt::WA_DeleteOnClose);
+        // Beside the dialog, on the side with room for it.
+        const QRect screen = geometry();
+        const QRect box = modal->frameGeometry();
+        int x = screen.right() - viewer->width() - 16;
+        if (screen.right() - box.right() >= viewer->width() + 8)
+            x = box.right() + 8;
+        else if (box.left() - screen.left() >= viewer->width() + 8)
+            x = box.left() - viewer->width() - 8;
+        viewer->move(std::max(screen.left(), x), screen.top() + 48);
         return viewer;
     }
     if (platform::HelpViewer* existing = m_helpViewer.data())

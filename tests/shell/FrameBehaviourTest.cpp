@@ -464,6 +464,14 @@ TEST_F(Frame, CopyInAChildWithoutEditCopiesABitmap)
     QApplication::clipboard()->clear();
     frame.ExecuteCommand(24321);
     EXPECT_FALSE(QApplication::clipboard()->image().isNull());
+
+    // A window with nothing to grab says so.
+    FakeChild empty(frame, {});
+    empty.resize(0, 0);
+    QString message;
+    test::ClickInNextMessageBox("OK", &message);
+    EXPECT_FALSE(empty.CopyAsBitmap());
+    EXPECT_EQ(message, "Unable to copy Bitmap");
 }
 
 } // namespace
