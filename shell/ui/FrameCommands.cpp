@@ -211,15 +211,27 @@ platform::HelpViewer* FrameWindow::EnsureHelpViewer()
             return existing;
         auto* viewer = new platform::HelpViewer(QStringLiteral(":/help"), modal);
         viewer->setAttribute(Qt::WA_DeleteOnClose);
-        // Beside the dialog, on the side with room for it.
+        // Beside the dialog, on the side with room for it; below it when
+        // neither side has room; over it only when nothing else fits.
         const QRect screen = geometry();
         const QRect box = modal->frameGeometry();
-        int x = screen.right() - viewer->width() - 16;
-        if (screen.right() - box.right() >= viewer->width() + 8)
-            x = box.right() + 8;
-        else if (box.left() - screen.left() >= viewer->width() + 8)
-            x = box.left() - viewer->width() - 8;
-        viewer->move(std::max(screen.left(), x), screen.top() + 48);
+        constexpr int kGap = 8;
+        constexpr int kNarrowest = 420;
+        constexpr int kLowest = 300;
+        const int right = screen.right() - box.right() - 2 * kGap;
+        const int left = box.left() - screen.left() - 2 * kGap;
+        const int below = screen.bottom() - box.bottom() - 2 * kGap;
+        if (std::max(right, left) >= kNarrowest) {
+            const int width = std::min(viewer->width(), std::max(right, left));
+            viewer->resize(width, viewer->height());
+            const int x = right >= left ? box.right() + kGap : box.left() - kGap - width;
+            viewer->move(x, screen.top() + 48);
+        } else if (below >= kLowest) {
+            viewer->resize(viewer->width(), std::min(viewer->height(), below));
+            viewer->move(std::max(screen.left(), box.center().x() - viewer->width() / 2), box.bottom() + kGap);
+        } else {
+            viewer->move(std::max(screen.left(), screen.right() - viewer->width() - 16), screen.top() + 48);
+        }
         return viewer;
     }
     if (platform::HelpViewer* existing = m_helpViewer.data())

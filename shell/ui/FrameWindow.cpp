@@ -402,7 +402,9 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
             ExecuteCommand(cmd::kContextHelp);
             return true;
         }
-        if (QApplication::activeModalWidget() && watched == QApplication::focusWidget()) {
+        QWidget* modal = QApplication::activeModalWidget();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : modal;
+        if (modal && watched == target) {
             ExecuteCommand(cmd::kContextHelp);
             return false;
         }
