@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 
+#include "shell/base/Cp1252.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
 #include "shell/ui/TextFileIO.h"
@@ -56,6 +57,17 @@ TEST(TextFileBytes, EveryLineEndsInCrLfExceptAFinalEmptyLine)
         EXPECT_EQ(TextToFileBytes(QString::fromUtf8(c.text)), c.stored) << c.text;
     EXPECT_EQ(BackupName("LOGBOOK.LOG"), "LOGBOOK.BAK");
     EXPECT_EQ(BackupName("dir/my.log"), "dir/my.BAK");
+}
+
+TEST(Cp1252, EveryByteSurvivesTheRoundTripAndTheHighRowMapsToUnicode)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(char(b));
+    const QString text = FromCp1252(all);
+    EXPECT_EQ(ToCp1252(text), all);
+    EXPECT_EQ(FromCp1252("\x80\x93\xB0\xA4"), QString::fromUtf8("\u20AC\u201C\u00B0\u00A4"));
+    EXPECT_EQ(ToCp1252(QString::fromUtf8("\u20AC \u4E2D")), "\x80 ?");
 }
 
 TEST_F(TextWindow, FileBelowTheViewerSwitchOpensWholeAndSavesBackUnchanged)
