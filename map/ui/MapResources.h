@@ -1,14 +1,16 @@
 #pragma once
 
 // What every map window shares for the whole run: the coastlines, the sine
-// tables and the announcer; plus the seams through which the map text panel,
+// tables and the current tracking-station set; plus the seams through which the map text panel,
 // the set-date and tracking-station dialogs and the position readout plug
 // into the window. The frame's ShellState holds it (mapResources).
 
 #include <QPoint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "map/StationSet.h"
 #include "map/TrigTable.h"
 #include "map/WorldMap.h"
 
@@ -16,15 +18,10 @@ class QPainter;
 
 namespace tarvik::orbit {
 class VoiceAnnouncer;
-class SoundOutput;
 }
 
 namespace tarvik::shell {
 class FrameServices;
-}
-
-namespace tarvik::map {
-class StationSet;
 }
 
 namespace tarvik::map::ui {
@@ -49,10 +46,6 @@ public:
 struct MapResources {
     WorldMap world;
     TrigTable trig;
-    /// The spoken announcements; null: acquisitions only beep.
-    std::shared_ptr<orbit::VoiceAnnouncer> voice;
-    std::shared_ptr<orbit::SoundOutput> sound;
-
     /// Makes the panel of a new window; none: the panel strip stays plain.
     std::function<std::unique_ptr<MapWindowPanel>()> makePanel;
     /// "&Set new date..." (232) and "Add t&racking station..." (264) of a window.
@@ -62,13 +55,15 @@ struct MapResources {
     /// or a station is being picked: called with the client cursor position,
     /// and with `end` when the button is released.
     std::function<void(MapWindow&, QPoint client, QPainter* painter)> drawReadout;
-    /// The default tracking-station set for new windows, or null.
-    std::function<const StationSet*()> defaultStations;
+    /// The current tracking-station set: its stations follow the home
+    /// station on every new window. None (the start without a saved set):
+    /// a new window shows the home station of the station settings alone.
+    std::optional<StationSet> defaultStations;
 };
 
-/// Loads WORLD.DAT from the data directory, builds the tables and the
-/// announcer over the platform's sound player. A missing WORLD.DAT gives
-/// maps without land.
+/// Loads WORLD.DAT from the data directory and builds the tables. A missing
+/// WORLD.DAT gives maps without land. The windows speak through the frame's
+/// announcer (ShellState::voice).
 std::shared_ptr<MapResources> MakeMapResources(shell::FrameServices& frame);
 
 /// The frame's resources, made on first use.

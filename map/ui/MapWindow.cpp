@@ -54,8 +54,8 @@ MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(200, 60);
-    if (m_resources.voice)
-        m_resources.voice->Projection(int(projection));
+    if (Voice())
+        Voice()->Projection(int(projection));
 
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         auto* button = new QPushButton(QString::fromUtf8(kButtons[i].text), this);
@@ -71,13 +71,11 @@ MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
             break;
 
     if (m_resources.defaultStations) {
-        if (const StationSet* set = m_resources.defaultStations()) {
-            for (const StationItem& item : set->items()) {
-                if (!m_tracker.AppendDefaultStation({item.name, DegreesMinutesToDecimal(item.latitude),
-                                                     DegreesMinutesToDecimal(item.longitude), item.height,
-                                                     kInvisible}))
-                    break;
-            }
+        for (const StationItem& item : m_resources.defaultStations->items()) {
+            if (!m_tracker.AppendDefaultStation({item.name, DegreesMinutesToDecimal(item.latitude),
+                                                 DegreesMinutesToDecimal(item.longitude), item.height,
+                                                 kInvisible}))
+                break;
         }
     }
 
@@ -396,11 +394,16 @@ void MapWindow::SetCaption(const std::string& name)
     setWindowTitle(shell::FromCp1252(name));
 }
 
+orbit::VoiceAnnouncer* MapWindow::Voice() const
+{
+    return Frame().State().voice.get();
+}
+
 void MapWindow::Acquisition(double azimuthDeg)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (m_resources.voice) {
-        m_resources.voice->Acquisition(azimuthDeg);
+    if (Voice()) {
+        Voice()->Acquisition(azimuthDeg);
     } else {
         for (int i = 0; i < 3; ++i)
             QApplication::beep();
@@ -410,14 +413,14 @@ void MapWindow::Acquisition(double azimuthDeg)
 
 void MapWindow::LossOfSignal()
 {
-    if (m_resources.voice)
-        m_resources.voice->LossOfSignal();
+    if (Voice())
+        Voice()->LossOfSignal();
 }
 
 void MapWindow::ThreeMinuteWarning()
 {
-    if (m_resources.voice)
-        m_resources.voice->AosInThreeMinutes();
+    if (Voice())
+        Voice()->AosInThreeMinutes();
 }
 
 void MapWindow::paintEvent(QPaintEvent* event)

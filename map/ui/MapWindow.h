@@ -102,6 +102,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+    /// The program's one announcer (the frame's), or null: acquisitions only
+    /// beep. Its waits pause the frame's tracking, and one sound replaces
+    /// another across all windows.
+    orbit::VoiceAnnouncer* Voice() const;
+
 private:
     friend class MapWindowRecordAccess;
 

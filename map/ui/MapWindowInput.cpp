@@ -96,7 +96,7 @@ void MapWindow::PickSatellite(int index)
     const orbit::SatelliteRecord& record = m_tracker.PrimarySatellite().model.record();
     setWindowTitle(shell::FromCp1252(record.name));
     Frame().SetActiveSatellite(record);
-    if (!(m_resources.voice && m_resources.voice->NewSatellite()))
+    if (!(Voice() && Voice()->NewSatellite()))
         QApplication::beep();
     m_forceText = true;
 }

@@ -4,6 +4,8 @@
 
 #include "map/ui/MapWindow.h"
 #include "map/ui/TextTrackerWindow.h"
+#include "shell/base/FrameServices.h"
+#include "shell/base/ShellState.h"
 #include "stream/ByteWriter.h"
 
 namespace tarvik::map::ui {
@@ -171,13 +173,13 @@ MapWindow* MapWindowRecordAccess::Load(shell::FrameServices& frame, MapResources
         records.push_back(model.record());
     // A restored window says nothing: its projection was announced when it
     // was first opened.
-    auto voice = std::exchange(resources.voice, nullptr);
+    auto voice = std::exchange(frame.State().voice, nullptr);
     MapWindow* window = nullptr;
     if (record.projection == kTextTrackerProjection)
         window = new TextTrackerWindow(frame, resources, records);
     else
         window = new MapWindow(frame, resources, records, ProjectionKind(record.projection));
-    resources.voice = std::move(voice);
+    frame.State().voice = std::move(voice);
     Apply(*window, record);
     return window;
 }

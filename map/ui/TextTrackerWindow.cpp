@@ -201,8 +201,8 @@ void TextTrackerWindow::mouseReleaseEvent(QMouseEvent*) {}
 void TextTrackerWindow::Acquisition(double azimuthDeg)
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (Resources().voice) {
-        Resources().voice->Acquisition(azimuthDeg);
+    if (Voice()) {
+        Voice()->Acquisition(azimuthDeg);
     } else {
         for (int i = 0; i < 3; ++i)
             QApplication::beep();
@@ -212,14 +212,14 @@ void TextTrackerWindow::Acquisition(double azimuthDeg)
 
 void TextTrackerWindow::LossOfSignal()
 {
-    if (Resources().voice)
-        Resources().voice->LossOfSignal();
+    if (Voice())
+        Voice()->LossOfSignal();
 }
 
 void TextTrackerWindow::ThreeMinuteWarning()
 {
-    if (Resources().voice)
-        Resources().voice->AosInThreeMinutes();
+    if (Voice())
+        Voice()->AosInThreeMinutes();
 }
 
 } // namespace tarvik::map::ui

@@ -25,7 +25,7 @@ MapTestFrame::MapTestFrame() : m_dir(std::filesystem::temp_directory_path())
     qth.daylightSaving = false;
     auto resources = std::make_shared<ui::MapResources>();
     resources->trig = BuildTrigTables();
-    resources->voice = std::make_shared<orbit::VoiceAnnouncer>(sound, m_state.announcements, m_dir / "VOICE");
+    m_state.voice = std::make_shared<orbit::VoiceAnnouncer>(sound, m_state.announcements, m_dir / "VOICE");
     m_state.mapResources = resources;
 }
 
