@@ -3,7 +3,9 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
+#include "map/StationSet.h"
 #include "map/ui/MapCommands.h"
+#include "map/ui/MapImageCanvas.h"
 #include "map/ui/MapWindow.h"
 #include "map/ui/PixelLines.h"
 #include "orbit/SatelliteState.h"
@@ -314,6 +316,39 @@ TEST_F(MapWindowTest, SunTerminatorAndDefaultMapCommands)
     frame.currentMap = opened.get();
     frame.ExecuteCommand(shell::cmd::kAddToCurrentMap);
     EXPECT_EQ(opened->Tracker().Count(), 3); // ACTIVE, the sun, ACTIVE again
+}
+
+TEST_F(MapWindowTest, NewWindowShowsTheHomeStationThenTheCurrentStationSet)
+{
+    // No current set: the home station of the settings alone, drawn as an X.
+    auto w = Open(1);
+    ASSERT_EQ(w->Tracker().Stations().size(), 1u);
+    const TrackingStation& home = w->Tracker().Stations()[0];
+    EXPECT_EQ(home.name, "Home");
+    EXPECT_DOUBLE_EQ(home.latitude, 52.0);
+    EXPECT_DOUBLE_EQ(home.longitude, 5.0);
+    w->TimerTick();
+    const ScreenPoint at = w->Tracker().Stations()[0].pixel;
+    ASSERT_NE(at, kInvisible);
+    const QColor marker = ui::ColourOf(frame.State().displayPreferences, ColourIndex::PrimaryStationMarker);
+    EXPECT_EQ(w->MapImage().pixelColor(at.x + 3, at.y + 3), marker);
+    EXPECT_EQ(w->MapImage().pixelColor(at.x - 3, at.y + 3), marker);
+
+    // With a current set its stations follow, converted from degrees and minutes.
+    StationSet set("Default");
+    ASSERT_TRUE(set.Insert({"Napoli", 40.4512, 14.0500, 17}));
+    ASSERT_TRUE(set.Insert({"Aachen", 50.4600, 6.0500, 170}));
+    frame.Resources().defaultStations = set;
+    auto withSet = Open(1);
+    const auto& stations = withSet->Tracker().Stations();
+    ASSERT_EQ(stations.size(), 3u);
+    EXPECT_EQ(stations[0].name, "Home");
+    EXPECT_EQ(stations[1].name, "Aachen");
+    EXPECT_EQ(stations[2].name, "Napoli");
+    EXPECT_NEAR(stations[2].latitude, 40.752, 1e-9);
+    EXPECT_NEAR(stations[2].longitude, 14.08333333, 1e-7);
+    EXPECT_DOUBLE_EQ(stations[2].heightM, 17);
+    EXPECT_EQ(withSet->Tracker().CurrentStation(), 0);
 }
 
 } // namespace
