@@ -135,7 +135,7 @@ BaseChildWindow* FrameWindow::OpenDocument(const std::string& fileName, Document
 std::unique_ptr<TextReport> FrameWindow::OpenReportWindow(const QString& title)
 {
     auto* window = new TextFileWindow(*this, DocumentKind::PlainText);
-    window->setWindowTitle(title);
+    window->SetUntitledCaption(title);
     AddChildWindow(window);
     return std::make_unique<ReportHandle>(window, m_reports);
 }

@@ -18,6 +18,7 @@ ReportHandle::ReportHandle(TextFileWindow* window, std::vector<ReportHandle*>& r
 
 ReportHandle::~ReportHandle()
 {
+    Flush();
     qApp->removeEventFilter(this);
     std::erase(m_running, this);
 }
@@ -26,12 +27,20 @@ bool ReportHandle::AppendLine(std::string_view cp1252Line)
 {
     if (m_window == nullptr)
         return false;
-    m_window->AppendLine(FromCp1252(cp1252Line));
+    m_pending.append(FromCp1252(cp1252Line));
     return true;
+}
+
+void ReportHandle::Flush()
+{
+    if (m_window != nullptr && !m_pending.isEmpty())
+        m_window->AppendLines(m_pending);
+    m_pending.clear();
 }
 
 bool ReportHandle::KeepResponsive()
 {
+    Flush();
     QApplication::processEvents(QEventLoop::AllEvents);
     return !Aborted();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 #include <vector>
 
 #include "shell/base/FrameServices.h"
@@ -9,7 +10,9 @@
 namespace tarvik::shell {
 
 /// The TextReport of a text window opened for a report: Esc anywhere in the
-/// program or closing the window aborts it.
+/// program or closing the window aborts it. Lines are gathered and go into the
+/// window as one block whenever the window's messages are handled (so it shows
+/// the report growing) and when the report ends.
 class ReportHandle : public QObject, public TextReport {
     Q_OBJECT
 public:
@@ -25,11 +28,14 @@ public:
     void Abort() { m_aborted = true; }
 
 protected:
+    /// Puts the gathered lines into the window.
+    void Flush();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TextFileWindow* m_window = nullptr; ///< null once the window is gone
     std::vector<ReportHandle*>& m_running;
+    QStringList m_pending;
     bool m_aborted = false;
 };
 

@@ -131,7 +131,10 @@ void TextFileWindow::Load()
 
 void TextFileWindow::UpdateTitle()
 {
-    setWindowTitle(m_fileName.isEmpty() ? QStringLiteral("(Untitled)") : m_fileName);
+    if (!m_fileName.isEmpty())
+        setWindowTitle(m_fileName);
+    else
+        setWindowTitle(m_untitledCaption.isEmpty() ? QStringLiteral("(Untitled)") : m_untitledCaption);
     setWindowModified(IsModified());
 }
 
@@ -155,10 +158,26 @@ QStringList TextFileWindow::Lines() const
 
 void TextFileWindow::AppendLine(const QString& line)
 {
+    AppendLines(QStringList{line});
+}
+
+void TextFileWindow::AppendLines(const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
     // Reports are not bounded: they are appended by the program, not typed.
     m_edit->SetBound(0);
-    m_edit->appendPlainText(line);
-    m_edit->document()->setModified(true);
+    // One paragraph insert for the whole block: the layout is done once, and
+    // the view follows the end when it was at the end.
+    m_edit->appendPlainText(lines.join(QLatin1Char('\n')));
+    if (!IsModified())
+        m_edit->document()->setModified(true);
+}
+
+void TextFileWindow::SetUntitledCaption(const QString& caption)
+{
+    m_untitledCaption = caption;
+    UpdateTitle();
 }
 
 bool TextFileWindow::Save()

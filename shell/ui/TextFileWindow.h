@@ -57,6 +57,11 @@ public:
 
     /// Appends one line at the end (reports); the text is then modified.
     void AppendLine(const QString& line);
+    /// Appends lines at the end in one edit, one modified mark (reports).
+    void AppendLines(const QStringList& lines);
+    /// The caption while the window has no file name (a report's title);
+    /// empty = "(Untitled)". Saving under a name replaces it.
+    void SetUntitledCaption(const QString& caption);
 
     /// Command 24333: nothing when unmodified, save-as when untitled, else
     /// write the file (with the backup rule). True when the text is saved.
@@ -86,6 +91,7 @@ private:
     FrameServices& m_frameServices;
     DocumentKind m_kind;
     QString m_fileName;
+    QString m_untitledCaption;
     bool m_newFile = true;
     BoundedEdit* m_edit = nullptr;
     SearchSettings m_search;

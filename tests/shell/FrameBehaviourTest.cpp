@@ -356,6 +356,9 @@ TEST_F(Frame, ReportWindowTakesLinesUntilEscOrClose)
     EXPECT_EQ(window->windowTitle(), "AO-10");
     EXPECT_TRUE(report->AppendLine("first \xB0 line"));
     EXPECT_TRUE(report->KeepResponsive());
+    // The lines are in the window whenever it handles its messages.
+    EXPECT_EQ(window->Lines(), QStringList{"first \u00B0 line"});
+    EXPECT_EQ(window->windowTitle(), "AO-10");
     QTest::keyClick(window->Editor(), Qt::Key_Escape);
     EXPECT_TRUE(report->Aborted());
     EXPECT_FALSE(report->WindowClosed());
@@ -363,6 +366,10 @@ TEST_F(Frame, ReportWindowTakesLinesUntilEscOrClose)
     report.reset();
     EXPECT_EQ(window->Lines(), (QStringList{"first \u00B0 line", "      ABORTED... "}));
     EXPECT_TRUE(window->IsModified());
+    // The unsaved report keeps its title; saved, it takes the file's name.
+    EXPECT_EQ(window->windowTitle(), "AO-10");
+    EXPECT_TRUE(window->WriteTo(QString::fromStdString((dir / "AO10.TXT").string())));
+    EXPECT_TRUE(window->windowTitle().endsWith("AO10.TXT"));
 
     auto second = frame.OpenReportWindow("Multiple satellites schedule");
     second->AppendLine("x");
