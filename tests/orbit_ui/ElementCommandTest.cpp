@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QListWidget>
+#include <algorithm>
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/ElementImport.h"
+#include "orbit/TwoLineReader.h"
+#include "orbit/ui/SatelliteSelectionDialog.h"
 #include "orbit/ui/ElementCommands.h"
 #include "shell/base/BaseChildWindow.h"
 #include "tests/orbit_ui/CommandTestSupport.h"
@@ -228,4 +232,69 @@ TEST(ElementCommands, ModesDialogStoresIntoTheActiveSatelliteAndTheList)
     // Without an active satellite the command opens nothing.
     bench.frame().State().activeSatellite.Clear();
     bench.Run(234);
+}
+
+// Every command that writes the database over a SATELLIT.DAT it could not read
+// keeps that file as SATELLIT.BAD and says so once, with an information box.
+TEST(ElementCommands, EverySaveOverADamagedFileKeepsItAndSaysSoOnce)
+{
+    struct Case {
+        int command;
+        const char* fixture; // the element file an import opens
+        std::function<int(QDialog&)> answer;
+    };
+    const auto manualEntry = [](QDialog& dialog) {
+        const std::pair<int, const char*> fields[] = {{101, "TEST-SAT"}, {112, "2018"}, {102, "20.5"},
+                                                      {103, "10"},       {104, "14.2"}, {105, "98.5"},
+                                                      {106, "0.001"},    {107, "20"},   {108, "30"},
+                                                      {109, "1234"},     {111, "0"}};
+        for (const auto& [id, text] : fields)
+            SetField(dialog, id, QString::fromLatin1(text));
+        dialog.accept();
+        return dialog.result();
+    };
+    const auto accept = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
+    const auto pickFirst = [](QDialog& dialog) {
+        static_cast<SatelliteSelectionDialog&>(dialog).List()->item(0)->setSelected(true);
+        return static_cast<int>(QDialog::Accepted);
+    };
+    const std::vector<Case> cases = {
+        {231, nullptr, manualEntry},
+        {237, "orbit_ui/sats.tle", {}},
+        {238, "orbit_ui/sats.tle", {}},
+        {228, "orbit_ui/sats.txt", {}},
+        {224, "orbit_ui/sats.txt", {}},
+        {234, nullptr, accept},
+        {229, nullptr, pickFirst}, // the delete dialog, then the list
+    };
+    const std::vector<std::uint8_t> damaged(300, 0xA5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        CommandBench bench;
+        tarvik::test::WriteBytes(bench.dir() / "SATELLIT.DAT", damaged);
+        const auto sets = ReadTwoLineSets(tarvik::test::ReadText(Fixture("orbit_ui/sats.tle")));
+        bench.frame().SetActiveSatellite(NewElementRecord(sets[0].name, sets[0].elements));
+        if (c.fixture)
+            bench.nextFile = Fixture(c.fixture);
+        const auto runOnce = [&] {
+            if (c.answer && c.command == 229)
+                bench.script.push_back(accept);
+            if (c.answer)
+                bench.script.push_back(c.answer);
+            bench.Run(c.command);
+        };
+        runOnce();
+        EXPECT_EQ(tarvik::test::ReadBytes(bench.dir() / "SATELLIT.BAD"), damaged);
+        EXPECT_TRUE(ReadSatelliteList(tarvik::test::ReadBytes(bench.dir() / "SATELLIT.DAT")).ok());
+        const auto told = [&] {
+            return std::count_if(bench.warnings.begin(), bench.warnings.end(), [](const Warning& w) {
+                return w.text == kDamagedFileKeptMessage && w.kind == MessageKind::Information;
+            });
+        };
+        EXPECT_EQ(told(), 1);
+        // The next save finds a good file: nothing more to say.
+        runOnce();
+        EXPECT_EQ(told(), 1);
+        EXPECT_EQ(tarvik::test::ReadBytes(bench.dir() / "SATELLIT.BAD"), damaged);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -114,4 +115,38 @@ TEST(RealFrame, EscAbortsTheScheduleInItsTextWindow)
         EXPECT_EQ(lines[static_cast<int>(i)], FromCp1252(expected[i])) << i;
     // The report stays an ordinary modified text window; let it go unasked.
     report->SetModified(false);
+}
+
+TEST(RealFrame, ImportOverADamagedDatabaseTellsTheUserInAMessageBox)
+{
+    tarvik::test::TempDir dir;
+    tarvik::test::ScopedCurrentDir cwd(dir.path());
+    std::filesystem::copy_file(Fixture("orbit_ui/TARVIK.INI"), dir / "TARVIK.INI");
+    const std::vector<std::uint8_t> damaged(200, 0x5A);
+    tarvik::test::WriteBytes(dir / "SATELLIT.DAT", damaged);
+    shell::FrameWindow frame(dir.path());
+    ElementCommandOptions options; // the program's own message boxes
+    options.chooseFile = [](ElementFileKind) { return std::optional(Fixture("orbit_ui/sats.tle")); };
+    InstallElementCommands(frame, options);
+    frame.Start();
+    frame.show();
+
+    QStringList boxes;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.append(box->icon() == QMessageBox::Information ? box->text() : "other: " + box->text());
+            box->accept();
+        } else if (QWidget* modal = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "unexpected modal " << modal->objectName().toStdString();
+            modal->close();
+        }
+    });
+    poll.start();
+    frame.ExecuteCommand(237);
+    EXPECT_EQ(boxes, QStringList{QString::fromLatin1(kDamagedFileKeptMessage)});
+    EXPECT_EQ(tarvik::test::ReadBytes(dir / "SATELLIT.BAD"), damaged);
+    frame.ExecuteCommand(238);
+    EXPECT_EQ(boxes.size(), 1);
 }
