@@ -35,6 +35,40 @@ int ApproachStep(double elevationDeg)
     return 1;
 }
 
+bool GroundDecayedState(orbit::SatelliteState& s)
+{
+    const double values[] = {s.azimuth, s.elevation, s.rangeKm, s.heightKm, s.dopplerHz, s.phase,
+                             s.subLat, s.subLon, s.orbitNumber};
+    bool finite = true;
+    for (double v : values)
+        finite = finite && std::isfinite(v);
+    if (finite && s.heightKm >= 0)
+        return false;
+    if (!std::isfinite(s.subLat) || !std::isfinite(s.subLon) || std::fabs(s.subLat) > 90
+        || std::fabs(s.subLon) > 180) {
+        s.subLat = 0;
+        s.subLon = 0;
+    }
+    s.azimuth = 0;
+    s.elevation = -90;
+    s.rangeKm = 0;
+    s.heightKm = 0;
+    s.dopplerHz = 0;
+    if (!std::isfinite(s.phase))
+        s.phase = 0;
+    if (!std::isfinite(s.orbitNumber))
+        s.orbitNumber = 0;
+    return true;
+}
+
+orbit::SatelliteState TrackedStateAt(orbit::OrbitModel& model, const orbit::CalendarTime& utc,
+                                     double latitudeDeg, double longitudeDeg, double heightM)
+{
+    orbit::SatelliteState s = orbit::ComputeSatelliteState(model, utc, latitudeDeg, longitudeDeg, heightM);
+    GroundDecayedState(s);
+    return s;
+}
+
 MapTracker::MapTracker(const DisplayPreferences& prefs, const TrigTable& trig,
                        const orbit::StationInfo& qth, ProjectionKind projection)
     : m_prefs(prefs), m_trig(trig), m_qth(qth)
@@ -110,7 +144,7 @@ void MapTracker::CopyQthToStation1()
 orbit::SatelliteState MapTracker::StateAt(TrackedSatellite& s, const orbit::CalendarTime& t)
 {
     const TrackingStation& st = m_stations[std::size_t(m_currentStation)];
-    return orbit::ComputeSatelliteState(s.model, t, st.latitude, st.longitude, st.heightM);
+    return TrackedStateAt(s.model, t, st.latitude, st.longitude, st.heightM);
 }
 
 void MapTracker::ComputeState(int i)

@@ -73,6 +73,21 @@ inline constexpr int kSearchStepsPerTick = 15;
 /// horizon, 5 beyond 20, else 1.
 int ApproachStep(double elevationDeg);
 
+/// A satellite whose element set no longer gives a place above the Earth: the
+/// decay term of an old set has taken its orbit below the surface (negative
+/// height), or a value came out not finite. Such a state is shown as a
+/// satellite that is down: at its sub-satellite point (0, 0 when that is not
+/// finite), height, range and Doppler 0 (no footprint), elevation -90 so that
+/// it never rises, is never announced and ends every pass search without a
+/// crossing. Returns whether the state was changed.
+bool GroundDecayedState(orbit::SatelliteState& state);
+
+/// The state of a tracked satellite at an instant for a station, with
+/// GroundDecayedState applied: what every map window and text tracker shows
+/// and searches.
+orbit::SatelliteState TrackedStateAt(orbit::OrbitModel& model, const orbit::CalendarTime& utc,
+                                     double latitudeDeg, double longitudeDeg, double heightM);
+
 /// What a satellite marker looks like.
 struct SatelliteMarker {
     ScreenPoint at;

@@ -11,7 +11,7 @@ namespace {
 
 orbit::SatelliteState StateForQth(TrackedSatellite& sat, const orbit::CalendarTime& t, const orbit::StationInfo& qth)
 {
-    return orbit::ComputeSatelliteState(sat.model, t, qth.latitude, qth.longitude, qth.heightM);
+    return TrackedStateAt(sat.model, t, qth.latitude, qth.longitude, qth.heightM);
 }
 
 void CountdownMinute(MapTracker& tracker, TrackerAnnouncer& announcer)

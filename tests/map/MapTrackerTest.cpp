@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "map/Footprint.h"
 #include "map/MapTracker.h"
+#include "map/TextTrackerTick.h"
 
 namespace tarvik::map {
 namespace {
@@ -51,6 +55,146 @@ protected:
     orbit::StationInfo qth;
     RecordingView view;
 };
+
+// The shipped element sets are from January 2018. Two of them carry a decay
+// rate that takes the model's orbit below the Earth long before 2026: one of
+// them (Osnsat) falls through the centre within a year and comes out with a
+// height of minus 100 000 km "above" the horizon.
+orbit::SatelliteRecord Osnsat()
+{
+    orbit::SatelliteRecord r;
+    r.name = "Osnsat";
+    r.elements = {18011.28402027, 128.9202, 16.43639489, 51.6147, 0.0001091, 231.1728, 38.9582, 5577, 0.11925055};
+    return r;
+}
+
+orbit::SatelliteRecord Eagle2()
+{
+    orbit::SatelliteRecord r;
+    r.name = "Eagle 2";
+    r.elements = {18020.58256987, 353.5858, 15.56023190, 97.7125, 0.00055, 6.5467, 144.8461, 22906, 0.00069894};
+    return r;
+}
+
+bool Sane(ScreenPoint p)
+{
+    return !p.Visible() || (std::abs(p.x) < 5000 && std::abs(p.y) < 5000);
+}
+
+void ExpectSaneState(const orbit::SatelliteState& s, const std::string& name)
+{
+    const double values[] = {s.azimuth, s.elevation, s.rangeKm, s.heightKm, s.dopplerHz, s.subLat, s.subLon};
+    for (double v : values)
+        ASSERT_TRUE(std::isfinite(v)) << name;
+    ASSERT_GE(s.heightKm, 0) << name;
+    ASSERT_LE(std::fabs(s.subLat), 90) << name;
+    ASSERT_LE(std::fabs(s.subLon), 180) << name;
+}
+
+TEST(GroundDecayedState, OrbitsBelowTheEarthAndNonFiniteValuesAreShownDown)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case { double height, elevation, lat, lon; bool changed; double wantLat; };
+    const Case cases[] = {
+        {400, 12, 40, 10, false, 40},          // a good state stays as it is
+        {0, -3, 40, 10, false, 40},            // on the surface still counts as up
+        {-262, -43, 36.5, -136.4, true, 36.5}, // decayed: down at its sub-point
+        {-103115, 35, -44.5, 86.2, true, -44.5}, // through the Earth, "visible"
+        {nan, 10, 40, 10, true, 40},
+        {400, inf, 40, 10, true, 40},
+        {400, 10, nan, 10, true, 0},            // no sub-point: 0, 0
+    };
+    for (const Case& c : cases) {
+        orbit::SatelliteState s;
+        s.heightKm = c.height;
+        s.elevation = c.elevation;
+        s.subLat = c.lat;
+        s.subLon = c.lon;
+        s.rangeKm = 1000;
+        s.azimuth = 33;
+        EXPECT_EQ(GroundDecayedState(s), c.changed) << c.height;
+        EXPECT_DOUBLE_EQ(s.subLat, c.wantLat);
+        if (c.changed) {
+            EXPECT_EQ(s.elevation, -90);
+            EXPECT_EQ(s.heightKm, 0);
+            EXPECT_EQ(s.rangeKm, 0);
+            EXPECT_EQ(FootprintRadius(s.heightKm), 0);
+        }
+    }
+}
+
+TEST_F(MapTrackerTest, EightYearOldSetsWithDecayStaySaneOnEveryProjection)
+{
+    prefs.nextRise = true;
+    for (int p = 1; p <= 5; ++p) {
+        MapTracker t(prefs, trig, qth, ProjectionKind(p));
+        t.AddSatellite(Osnsat());
+        t.AddSatellite(Eagle2());
+        t.AddSatellite(Low("S"));
+        t.Clock().SetTime({2018, 1, 12, 0, 0, 0, 0});
+        t.SetInitialCentre();
+        t.PrepareFullRedraw(1060, 600);
+        // Forward a day a tick from the epochs to late 2026, through the decay.
+        t.Clock().mode = ClockMode::Forward;
+        t.Clock().speed = 6;
+        RecordingView v;
+        for (int day = 0; day < 3270; ++day) {
+            t.Tick(At(0, 0), v);
+            for (const TrackedSatellite& sat : t.Satellites())
+                ExpectSaneState(sat.state, sat.model.record().name);
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_EQ(t.Clock().year, 2026);
+        for (ScreenPoint m : v.markers)
+            EXPECT_TRUE(Sane(m));
+        for (const auto& run : v.runs)
+            for (ScreenPoint q : run)
+                ASSERT_TRUE(Sane(q)) << p;
+        EXPECT_EQ(t.Satellites()[0].state.heightKm, 0);
+        EXPECT_EQ(t.Satellites()[1].state.heightKm, 0);
+
+        // In real time now: the decayed primary never rises, nothing is
+        // announced for it, and its pass search ends after 24 hours.
+        MapTracker now(prefs, trig, qth, ProjectionKind(p));
+        now.AddSatellite(Osnsat());
+        now.AddSatellite(Eagle2());
+        now.PrepareFullRedraw(1060, 600);
+        RecordingView rv;
+        for (int tick = 0; tick < 40; ++tick)
+            now.Tick({2026, 12, 22, 12, std::uint16_t(tick / 20), std::uint16_t(tick % 20), 0}, rv);
+        EXPECT_EQ(rv.aos + rv.los, 0);
+        EXPECT_FALSE(now.Search().found);
+        EXPECT_EQ(now.PrimarySatellite().countdownHours, 24);
+    }
+}
+
+TEST_F(MapTrackerTest, TextTrackerSearchesOfDecayedSetsEndWithoutACrossing)
+{
+    struct Announcer : TrackerAnnouncer {
+        void Acquisition(double) override { ++calls; }
+        void LossOfSignal() override { ++calls; }
+        void ThreeMinuteWarning() override { ++calls; }
+        int calls = 0;
+    } announcer;
+    prefs.nextRise = true;
+    MapTracker t(prefs, trig, qth, ProjectionKind::Mercator);
+    t.AddSatellite(Osnsat());
+    t.AddSatellite(Eagle2());
+    std::vector<NextPassSearch> searches;
+    for (int tick = 0; tick < 40; ++tick) {
+        TextTrackerTick(t, searches, {2026, 12, 22, 12, std::uint16_t(tick / 20), std::uint16_t(tick % 20), 0},
+                        announcer);
+        for (const TrackedSatellite& sat : t.Satellites())
+            ExpectSaneState(sat.state, sat.model.record().name);
+    }
+    EXPECT_EQ(announcer.calls, 0);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(searches[std::size_t(i)].found);
+        EXPECT_EQ(t.Satellites()[std::size_t(i)].countdownHours, 24);
+    }
+}
 
 TEST_F(MapTrackerTest, LimitsOfSatellitesAndStations)
 {
