@@ -1,11 +1,16 @@
 // The world map loader on arbitrary bytes: whole records become points within
-// the map's ranges, and drawing those points in every projection and at odd
+// the map's ranges, the same whether read from memory or from a file in
+// chunks (run with -max_len above 5994 to cross a chunk), and drawing those points in every projection and at odd
 // sizes, zooms and centres neither crashes nor reads past a table.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <span>
 
 #include "map/LandMasses.h"
@@ -28,6 +33,32 @@ private:
     }
 };
 
+const std::filesystem::path& TempFile()
+{
+    static const std::filesystem::path path = [] {
+        std::string name = (std::filesystem::temp_directory_path() / "tarvik-fuzz-world-XXXXXX").string();
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0)
+            __builtin_trap();
+        ::close(fd);
+        return std::filesystem::path(name);
+    }();
+    return path;
+}
+
+bool SamePoints(const tarvik::map::WorldMap& a, const tarvik::map::WorldMap& b)
+{
+    if (a.points.size() != b.points.size())
+        return false;
+    for (std::size_t i = 0; i < a.points.size(); ++i) {
+        const auto& p = a.points[i];
+        const auto& q = b.points[i];
+        if (p.longitudeRad != q.longitudeRad || p.latitudeRad != q.latitudeRad || p.continuesLine != q.continuesLine)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -47,6 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!(std::fabs(p.longitudeRad) <= 3.1416 && std::fabs(p.latitudeRad) <= 1.5708))
             __builtin_trap();
     }
+
+    {
+        std::FILE* out = std::fopen(TempFile().c_str(), "wb");
+        if (!out || (!file.empty() && std::fwrite(file.data(), 1, file.size(), out) != file.size()))
+            __builtin_trap();
+        std::fclose(out);
+    }
+    if (!SamePoints(LoadWorldMap(TempFile()), world))
+        __builtin_trap();
 
     static const TrigTable trig = BuildTrigTables();
     MapGeometry g;
