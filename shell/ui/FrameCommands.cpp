@@ -212,11 +212,12 @@ platform::HelpViewer* FrameWindow::EnsureHelpViewer()
         auto* viewer = new platform::HelpViewer(QStringLiteral(":/help"), modal);
         viewer->setAttribute(Qt::WA_DeleteOnClose);
         // Beside the dialog, on the side with room for it; below it when
-        // neither side has room; over it only when nothing else fits.
+        // neither side has room; over it only when nothing else fits. Beside
+        // needs room for the topic list and a readable topic next to it.
         const QRect screen = geometry();
         const QRect box = modal->frameGeometry();
         constexpr int kGap = 8;
-        constexpr int kNarrowest = 420;
+        constexpr int kNarrowest = 640;
         constexpr int kLowest = 300;
         const int right = screen.right() - box.right() - 2 * kGap;
         const int left = box.left() - screen.left() - 2 * kGap;

@@ -464,6 +464,42 @@ TEST_F(Frame, ClosingWhileAReportRunsStopsTheReportFirst)
     EXPECT_FALSE(frame.isVisible());
 }
 
+// Help asked for in a dialog opens beside it where the topic can be read next
+// to the topic list, otherwise below it; never over the dialog when there is room.
+TEST_F(Frame, HelpFromADialogSitsBesideOrBelowItReadably)
+{
+    frame.setGeometry(0, 0, 1600, 1000);
+    struct Case {
+        QRect dialog;
+        bool beside;
+    };
+    const Case cases[] = {
+        {QRect(60, 300, 560, 260), true},   // room on the right
+        {QRect(980, 300, 560, 260), true},  // room on the left
+        {QRect(470, 100, 660, 300), false}, // neither side wide enough: below
+    };
+    for (const Case& c : cases) {
+        QDialog dialog(&frame);
+        dialog.setModal(true);
+        dialog.setGeometry(c.dialog);
+        dialog.show();
+        QApplication::processEvents();
+        frame.ShowHelpTopic(40013);
+        platform::HelpViewer* viewer = frame.HelpWindow();
+        ASSERT_NE(viewer, nullptr);
+        QApplication::processEvents();
+        const QRect help = viewer->frameGeometry();
+        EXPECT_FALSE(help.intersects(dialog.frameGeometry())) << c.dialog.x();
+        EXPECT_EQ(help.left() > dialog.frameGeometry().right() || help.right() < dialog.frameGeometry().left(),
+                  c.beside)
+            << c.dialog.x();
+        auto* topic = viewer->findChild<QWidget*>("helpBrowser");
+        ASSERT_NE(topic, nullptr);
+        EXPECT_GE(topic->width(), 340) << c.dialog.x();
+        dialog.close();
+    }
+}
+
 TEST_F(Frame, CopyInAChildWithoutEditCopiesABitmap)
 {
     auto* child = new FakeChild(frame, {});
