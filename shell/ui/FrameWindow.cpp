@@ -417,6 +417,13 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
 bool FrameWindow::AllChildrenAgreeToClose()
 {
     for (BaseChildWindow* child : ChildWindows()) {
+        // A window that will ask first comes to the front, so that the user
+        // sees which text the question is about (several may be untitled).
+        if (child->isWindowModified()) {
+            for (QMdiSubWindow* sub : m_mdi->subWindowList())
+                if (sub->widget() == child)
+                    m_mdi->setActiveSubWindow(sub);
+        }
         if (!child->CanClose())
             return false;
     }

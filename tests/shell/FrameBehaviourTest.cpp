@@ -2,6 +2,7 @@
 // Open by extension, the default logbook command, the timer with its pauses,
 // help, reports and closing.
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -389,11 +390,24 @@ TEST_F(Frame, ClosingAsksModifiedWindowsAndCancelKeepsTheProgram)
     frame.AddChildWindow(text);
     text->Editor()->setPlainText("unsaved");
     text->SetModified(true);
+    // Another window is in front; the one asked about comes forward first.
+    frame.AddChildWindow(new TextFileWindow(frame, DocumentKind::PlainText));
+    ASSERT_NE(frame.ActiveChild(), text);
     QString asked;
-    test::ClickInNextMessageBox("Cancel", &asked);
+    BaseChildWindow* activeWhenAsked = nullptr;
+    test::AnswerNextModal([&](QWidget* modal) {
+        activeWhenAsked = frame.ActiveChild();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked = box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "Cancel")
+                    b->click();
+        }
+    });
     EXPECT_FALSE(frame.close());
     EXPECT_EQ(asked, "Untitled file has changed. Save?");
-    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(activeWhenAsked, text);
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 2);
     EXPECT_TRUE(frame.TimerRunning());
 
     test::ClickInNextMessageBox("&No");
