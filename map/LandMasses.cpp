@@ -1,6 +1,9 @@
 #include "map/LandMasses.h"
 
 #include <cmath>
+#include <span>
+
+#include "map/LandFill.h"
 #include <cstdlib>
 #include <numbers>
 
@@ -36,6 +39,38 @@ void AppendRimArc(const MapGeometry& g, ScreenPoint from, ScreenPoint to, PointB
     }
 }
 
+/// Flat maps with fill: every complete land mass is filled (cut at the side
+/// edges, see LandFill.h), then outlined as on a frame-only map.
+void DrawFlatFilled(const WorldMap& world, const MapGeometry& g, const TrigTable& trig, MapCanvas& canvas,
+                    PointBuffer& buffer)
+{
+    const std::span<const WorldPoint> points(world.points);
+    int prevX = -900;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= points.size(); ++i) {
+        // The last line is not ended by a "TK" record and stays undrawn.
+        if (i == points.size() || points[i].continuesLine)
+            continue;
+        const auto landMass = points.subspan(start, i - start);
+        start = i;
+        FillFlatLandMass(landMass, g, trig, canvas, buffer);
+        buffer.clear();
+        for (const WorldPoint& point : landMass) {
+            const ScreenPoint p = ProjectToScreen(g, trig, point.latitudeRad, point.longitudeRad);
+            if (!(point.continuesLine && std::abs(prevX - p.x) <= kLandJumpPixels)) {
+                if (buffer.size() > 1)
+                    canvas.Polyline(buffer, MapInk::FrameLines);
+                buffer.clear();
+            }
+            buffer.push_back(p);
+            prevX = p.x;
+        }
+        if (buffer.size() > 1)
+            canvas.Polyline(buffer, MapInk::FrameLines);
+    }
+    buffer.clear();
+}
+
 } // namespace
 
 void DrawLandMasses(const WorldMap& world, const MapGeometry& g, const TrigTable& trig,
@@ -43,6 +78,10 @@ void DrawLandMasses(const WorldMap& world, const MapGeometry& g, const TrigTable
 {
     if (!g.Drawable())
         return;
+    if (!frameOnly && g.projection != ProjectionKind::Orthographic) {
+        DrawFlatFilled(world, g, trig, canvas, buffer);
+        return;
+    }
     enum class Mode { Collecting, Skipping };
     Mode mode = Mode::Collecting;
     int prevX = -900;

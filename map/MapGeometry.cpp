@@ -10,7 +10,7 @@ namespace tarvik::map {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr double kMercatorLimit = 1.397;
+constexpr double kMercatorLimit = kMercatorLatitudeLimit;
 constexpr double kOrthoRimSlack = 0.01731234;
 
 struct Divisors {
@@ -79,10 +79,14 @@ double LongitudeDifference(double lon, double centreLon)
 
 ScreenPoint ProjectToScreen(const MapGeometry& g, const TrigTable& trig, double lat, double lon)
 {
+    return ProjectOffsetToScreen(g, trig, lat, LongitudeDifference(lon, g.centreLon));
+}
+
+ScreenPoint ProjectOffsetToScreen(const MapGeometry& g, const TrigTable& trig, double lat, double d)
+{
     if (g.unit <= 0)
         return kInvisible;
     const double u = g.unit;
-    const double d = LongitudeDifference(lon, g.centreLon);
     double xp = 0;
     double yp = 0;
     switch (g.projection) {

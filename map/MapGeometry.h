@@ -62,6 +62,11 @@ double LongitudeDifference(double lon, double centreLon);
 /// Map image pixel of (lat, lon) radians, or kInvisible. A geometry with
 /// U = 0 shows nothing.
 ScreenPoint ProjectToScreen(const MapGeometry& g, const TrigTable& trig, double lat, double lon);
+/// The same for a longitude already taken relative to the centre (d = lon -
+/// lambda0, used as given): d = pi and d = -pi are the right and left edge.
+ScreenPoint ProjectOffsetToScreen(const MapGeometry& g, const TrigTable& trig, double lat, double d);
+/// A Mercator map shows latitudes below this (radians, about 80 degrees).
+inline constexpr double kMercatorLatitudeLimit = 1.397;
 
 /// A position on the earth, radians.
 struct LatLon {

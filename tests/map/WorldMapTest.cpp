@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <gtest/gtest.h>
 
 #include "map/LandMasses.h"
@@ -10,6 +12,7 @@ namespace tarvik::map {
 namespace {
 
 using Kind = test::RecordingCanvas::Kind;
+constexpr double kPi = std::numbers::pi;
 
 TEST(WorldMap, ParsesRecordsAndTheLineTag)
 {
@@ -124,22 +127,93 @@ TEST_F(LandMassesTest, FrameOnlySplitsTheCoastAtTheDateLineAndLeavesTheLastLine)
         EXPECT_EQ(c.ink, MapInk::FrameLines);
 }
 
-TEST_F(LandMassesTest, FillDropsThePartBeyondTheJumpAndJoinsWhereItComesBack)
+TEST_F(LandMassesTest, FillCutsALandMassAtTheMapEdgeAndClosesItAlongTheEdge)
 {
-    DrawLandMasses(world, geometry, trig, false, canvas, buffer);
-    ASSERT_EQ(canvas.calls.size(), 6u);
-    const auto square = Ps({{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}});
-    EXPECT_EQ(canvas.calls[0].kind, Kind::Fill);
-    EXPECT_EQ(canvas.calls[0].ink, MapInk::Land);
-    EXPECT_EQ(canvas.calls[0].points, square);
-    EXPECT_EQ(canvas.calls[1].kind, Kind::Polyline);
-    EXPECT_EQ(canvas.calls[1].points, square);
-    // Left at 179 E, came back at 179 E 20 S: what lay beyond is dropped.
-    EXPECT_EQ(canvas.calls[2].points, Ps({{170, -10}, {175, -10}, {179, -10}}));
-    EXPECT_EQ(canvas.calls[4].kind, Kind::Fill);
-    EXPECT_EQ(canvas.calls[4].points,
-              Ps({{170, -10}, {175, -10}, {179, -10}, {179, -20}, {170, -20}, {170, -10}}));
-    EXPECT_EQ(canvas.calls[5].kind, Kind::Polyline);
+    // The second land mass runs from 170 E over the date line to 170 W and back.
+    for (ProjectionKind p : {ProjectionKind::EquidistantCylindrical, ProjectionKind::Sinusoidal}) {
+        geometry.projection = p;
+        ComputeScale(geometry, 900 + kTextPanelWidth, 500);
+        test::RecordingCanvas frame;
+        DrawLandMasses(world, geometry, trig, true, frame, buffer);
+        canvas.calls.clear();
+        DrawLandMasses(world, geometry, trig, false, canvas, buffer);
+        ASSERT_EQ(canvas.calls.size(), 7u);
+        const auto square = Ps({{10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}});
+        EXPECT_EQ(canvas.calls[0].kind, Kind::Fill);
+        EXPECT_EQ(canvas.calls[0].ink, MapInk::Land);
+        EXPECT_EQ(canvas.calls[0].points, square);
+        EXPECT_EQ(canvas.calls[1].points, square);
+        // Two fills, one on each side of the map, each closed along its edge...
+        auto edge = [&](double lonDeg, double latDeg) {
+            return ProjectOffsetToScreen(geometry, trig, latDeg * kDegToRad, lonDeg * kDegToRad);
+        };
+        auto has = [](const std::vector<ScreenPoint>& v, ScreenPoint q) {
+            return std::find(v.begin(), v.end(), q) != v.end();
+        };
+        const auto& left = canvas.calls[2];
+        const auto& right = canvas.calls[3];
+        ASSERT_EQ(left.kind, Kind::Fill);
+        ASSERT_EQ(right.kind, Kind::Fill);
+        for (ScreenPoint q : {P(-179, -10), P(-170, -10), P(-170, -20), P(-179, -20), edge(-180, -10), edge(-180, -20)})
+            EXPECT_TRUE(has(left.points, q)) << q.x << "," << q.y;
+        for (ScreenPoint q : {P(170, -10), P(179, -10), P(179, -20), P(170, -20), edge(180, -10), edge(180, -20)})
+            EXPECT_TRUE(has(right.points, q)) << q.x << "," << q.y;
+        for (ScreenPoint q : left.points)
+            EXPECT_LT(q.x, geometry.centreX);
+        for (ScreenPoint q : right.points)
+            EXPECT_GT(q.x, geometry.centreX);
+        // ... along the curved border of the sinusoidal map point by point.
+        if (p == ProjectionKind::Sinusoidal) {
+            EXPECT_TRUE(has(right.points, edge(180, -15)));
+        }
+        // The coast itself is outlined as on a frame-only map.
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(canvas.calls[4 + i].kind, Kind::Polyline);
+            EXPECT_EQ(canvas.calls[4 + i].points, frame.calls[1 + i].points);
+        }
+    }
+}
+
+TEST_F(LandMassesTest, ALandMassRoundThePoleIsClosedOverThePole)
+{
+    // A closed coast at 70 S all the way round, on maps centred off the date line.
+    world.points.clear();
+    for (int lon = -180; lon <= 180; lon += 10)
+        world.points.push_back({lon * kDegToRad, -70 * kDegToRad, lon != -180});
+    world.points.push_back({0, 0, false});
+    for (ProjectionKind p : {ProjectionKind::Mercator, ProjectionKind::EquidistantCylindrical,
+                             ProjectionKind::Sinusoidal, ProjectionKind::Hammer}) {
+        geometry.projection = p;
+        geometry.centreLon = -37 * kDegToRad;
+        ComputeScale(geometry, 900 + kTextPanelWidth, 500);
+        canvas.calls.clear();
+        DrawLandMasses(world, geometry, trig, false, canvas, buffer);
+        ASSERT_GE(canvas.Count(Kind::Fill), 1u);
+        const ScreenPoint coast = ProjectOffsetToScreen(geometry, trig, -70 * kDegToRad, 0);
+        const double poleLat = p == ProjectionKind::Mercator ? -std::nextafter(kMercatorLatitudeLimit, 0.0) : -kPi / 2;
+        const ScreenPoint pole = ProjectOffsetToScreen(geometry, trig, poleLat, 0);
+        int lowest = -32768;
+        int minX = 32767, maxX = -32768;
+        for (const auto& c : canvas.calls) {
+            if (c.kind != Kind::Fill)
+                continue;
+            for (ScreenPoint q : c.points) {
+                ASSERT_TRUE(q.Visible());
+                lowest = std::max<int>(lowest, q.y);
+                minX = std::min<int>(minX, q.x);
+                maxX = std::max<int>(maxX, q.x);
+                // Nothing north of the coast at the centre meridian's height
+                // (the flat maps keep a latitude on one line there or below it).
+                if (p != ProjectionKind::Hammer) {
+                    EXPECT_GE(q.y, coast.y - 1);
+                }
+            }
+        }
+        EXPECT_EQ(lowest, pole.y) << int(p);
+        // Land all the way across the map's bottom.
+        EXPECT_EQ(minX, ProjectOffsetToScreen(geometry, trig, -70 * kDegToRad, -kPi).x) << int(p);
+        EXPECT_EQ(maxX, ProjectOffsetToScreen(geometry, trig, -70 * kDegToRad, kPi).x) << int(p);
+    }
 }
 
 TEST_F(LandMassesTest, CentredOnTheDateLineNothingWraps)
@@ -168,9 +242,16 @@ TEST_F(LandMassesTest, InvisiblePointsBreakTheLineOnMercator)
 
     canvas.calls.clear();
     DrawLandMasses(world, geometry, trig, false, canvas, buffer);
-    // Filled once, with the invisible part dropped and the ends joined.
-    ASSERT_EQ(canvas.Count(Kind::Fill), 1u);
-    EXPECT_EQ(canvas.calls.back().points.size(), 4u);
+    // Filled once, cut along the map's top edge, and outlined as above.
+    ASSERT_EQ(canvas.calls.size(), 4u);
+    EXPECT_EQ(canvas.calls[0].kind, Kind::Fill);
+    const int top = ProjectOffsetToScreen(geometry, trig, std::nextafter(kMercatorLatitudeLimit, 0.0), 0).y;
+    for (ScreenPoint q : canvas.calls[0].points) {
+        EXPECT_TRUE(q.Visible());
+        EXPECT_GE(q.y, top);
+    }
+    EXPECT_EQ(canvas.calls[1].points.size(), 2u);
+    EXPECT_EQ(canvas.calls[3].points.size(), 2u);
 }
 
 TEST_F(LandMassesTest, RunsLongerThanTheBufferAreDrawnWhole)
