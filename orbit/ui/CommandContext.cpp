@@ -113,6 +113,11 @@ void CommandContext::Message(MessageKind kind, const QString& text, const QStrin
         return;
     }
     QWidget* parent = frame.FrameWidget();
+    // A box shown in the middle of a busy command gets the arrow back while
+    // it waits for the user.
+    const bool busy = QApplication::overrideCursor() != nullptr;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
     switch (kind) {
     case MessageKind::Warning:
         shell::ShowMessage(parent, text, caption, shell::BoxIcon::Warning, shell::BoxButtons::Ok, true);
@@ -124,6 +129,8 @@ void CommandContext::Message(MessageKind kind, const QString& text, const QStrin
         shell::ShowMessage(parent, text, caption, shell::BoxIcon::Information);
         break;
     }
+    if (busy)
+        QApplication::restoreOverrideCursor();
 }
 
 void CommandContext::WarnInvalidElements(const std::string& normalisedName) const

@@ -127,16 +127,20 @@ TEST(RealFrame, ImportOverADamagedDatabaseTellsTheUserInAMessageBox)
     shell::FrameWindow frame(dir.path());
     ElementCommandOptions options; // the program's own message boxes
     options.chooseFile = [](ElementFileKind) { return std::optional(Fixture("orbit_ui/sats.tle")); };
+    options.execDialog = [](QDialog&) { return static_cast<int>(QDialog::Accepted); };
     InstallElementCommands(frame, options);
     frame.Start();
     frame.show();
 
     QStringList boxes;
+    std::vector<Qt::CursorShape> cursors; // the cursor while each box waits
     QTimer poll;
     poll.setInterval(10);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             boxes.append(box->icon() == QMessageBox::Information ? box->text() : "other: " + box->text());
+            const QCursor* cursor = QApplication::overrideCursor();
+            cursors.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
             box->accept();
         } else if (QWidget* modal = QApplication::activeModalWidget()) {
             ADD_FAILURE() << "unexpected modal " << modal->objectName().toStdString();
@@ -149,4 +153,13 @@ TEST(RealFrame, ImportOverADamagedDatabaseTellsTheUserInAMessageBox)
     EXPECT_EQ(tarvik::test::ReadBytes(dir / "SATELLIT.BAD"), damaged);
     frame.ExecuteCommand(238);
     EXPECT_EQ(boxes.size(), 1);
+
+    // The modes dialog saves under the busy cursor; its box shows the arrow.
+    tarvik::test::WriteBytes(dir / "SATELLIT.DAT", damaged);
+    ASSERT_TRUE(frame.ActiveSatellite());
+    frame.ExecuteCommand(234);
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_EQ(boxes[1], QString::fromLatin1(kDamagedFileKeptMessage));
+    EXPECT_EQ(cursors, (std::vector<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor}));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
