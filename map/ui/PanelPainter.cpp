@@ -88,14 +88,32 @@ void PaintTimeZones(QPainter& painter, const TimeZoneLayout& layout, const Displ
         const QColor text = ToQColor(prefs.Colour(band.firstColours ? ColourIndex::TimeZone1Text
                                                                     : ColourIndex::TimeZone2Text));
         const QString label = QString::fromStdString(band.label);
-        for (const auto& box : band.boxes) {
+        const bool wraps = band.boxes.size() == 4;
+        for (std::size_t k = 0; k < band.boxes.size(); ++k) {
+            const TimeZoneBox& box = band.boxes[k];
             // The border lies on left..right-1 and top..bottom-1.
             const QRect rect(box.left, box.top, box.right - box.left, box.bottom - box.top);
             painter.setPen(QPen(Qt::black, 1));
             painter.setBrush(fill);
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
             painter.setPen(text);
-            painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, label);
+            if (!wraps) {
+                painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, label);
+                continue;
+            }
+            // A band over the map edge: each part shows its share of the
+            // label, placed as on the whole band, and nothing outside its box
+            // (the first two boxes end at the right edge, the others start at
+            // the left edge).
+            QRect whole = rect;
+            if (k < 2)
+                whole.setWidth(layout.bandWidth);
+            else
+                whole.setLeft(rect.right() + 1 - layout.bandWidth);
+            painter.save();
+            painter.setClipRect(rect);
+            painter.drawText(whole, Qt::AlignCenter | Qt::TextDontClip, label);
+            painter.restore();
         }
     }
     painter.restore();

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "map/ui/DateDialog.h"
 #include "map/ui/PanelPainter.h"
@@ -63,6 +64,37 @@ TEST(PanelPainter, LinesAndTimeZoneBoxesUseThePreferenceColours)
     EXPECT_EQ(image.pixelColor(141, 47), QColor(255, 255, 0));
     EXPECT_EQ(image.pixelColor(141, 184), QColor(255, 255, 0));
     EXPECT_EQ(image.pixelColor(141, 182), QColor(Qt::white));
+}
+
+TEST(PanelPainter, ABandOverTheMapEdgeKeepsItsLabelInsideItsBoxes)
+{
+    // Centred on 7.5 E the band of 180..195 E runs over the edge: its label is
+    // shared by the two parts and nothing is written beside the map.
+    DisplayPreferences prefs;
+    QImage image(800, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    TimeZoneFrame frame{80, 400, 7.5 * 0.017453292519943295, 60, 180};
+    const TimeZoneLayout layout = LayoutTimeZones(frame, 0, MeasureTimeZoneFontHeight(TimeZoneBandWidth(frame)));
+    int wrapped = 0;
+    int mapLeft = 800, mapRight = 0;
+    for (const auto& band : layout.bands) {
+        wrapped += band.boxes.size() == 4;
+        for (const auto& box : band.boxes) {
+            mapLeft = std::min(mapLeft, box.left);
+            mapRight = std::max(mapRight, box.right);
+        }
+    }
+    ASSERT_EQ(wrapped, 1);
+    {
+        QPainter painter(&image);
+        PaintTimeZones(painter, layout, prefs);
+    }
+    int outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((x < mapLeft || x >= mapRight) && image.pixelColor(x, y) != QColor(Qt::white))
+                ++outside;
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace
