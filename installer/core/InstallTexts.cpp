@@ -61,9 +61,9 @@ namespace {
 
 std::string Replace(std::string_view text, const std::string& value)
 {
-    for (std::string_view spec : {"%li", "%lu", "%s", "%u", "%i"}) {
-        if (const auto at = text.find(spec); at != std::string_view::npos)
-            return std::string(text.substr(0, at)) + value + std::string(text.substr(at + spec.size()));
+    for (std::string_view conversion : {"%li", "%lu", "%s", "%u", "%i"}) {
+        if (const auto at = text.find(conversion); at != std::string_view::npos)
+            return std::string(text.substr(0, at)) + value + std::string(text.substr(at + conversion.size()));
     }
     return std::string(text);
 }
