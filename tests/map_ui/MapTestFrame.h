@@ -63,8 +63,8 @@ public:
     const QFont& SmallTextFont() const override { return m_font; }
     const QFont& LabelFont() const override { return m_font; }
 
-    /// Resources with the given coastlines (none by default) and the
-    /// recording announcer.
+    /// Resources with the given coastlines (none by default). The recording
+    /// announcer is the shell state's voice, as in the program.
     ui::MapResources& Resources() { return *m_state.mapResources; }
     void LoadShippedWorld();
 
