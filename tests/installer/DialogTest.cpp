@@ -22,15 +22,15 @@
 using namespace tarvik::installer;
 using tarvik::installer::test::MakeScript;
 using tarvik::installer::test::Robot;
-using tarvik::installer::test::ScriptSpec;
+using tarvik::installer::test::ScriptPlan;
 namespace fs = std::filesystem;
 namespace platform = tarvik::platform;
 
 namespace {
 
-ScriptSpec::File SpecFile(const std::string& name, std::uint32_t size)
+ScriptPlan::File PlanFile(const std::string& name, std::uint32_t size)
 {
-    ScriptSpec::File file;
+    ScriptPlan::File file;
     file.name = name;
     file.size = size;
     return file;
@@ -67,9 +67,9 @@ struct Bench {
         return services;
     }
 
-    bool Run(const ScriptSpec& spec, std::unique_ptr<ShellPartner> partner = nullptr, int timeoutMs = 10000)
+    bool Run(const ScriptPlan& plan, std::unique_ptr<ShellPartner> partner = nullptr, int timeoutMs = 10000)
     {
-        auto read = ReadInstallScript(MakeScript(spec));
+        auto read = ReadInstallScript(MakeScript(plan));
         EXPECT_TRUE(std::holds_alternative<InstallScript>(read));
         InstallFlow flow(std::get<InstallScript>(read), drives, "A:\\", Services(std::move(partner), timeoutMs));
         return flow.Run();
@@ -105,10 +105,10 @@ const std::string kAbort = "Installing App | Installation NOT Completed";
 TEST(InstallDialogs, OptsHeightIsCutByTheGroupCountAndShowsTheTotal)
 {
     for (std::uint16_t count : {1, 2, 3}) {
-        ScriptSpec spec;
-        spec.optionalGroups = count;
-        spec.minimumSpace = 500;
-        const auto script = std::get<InstallScript>(ReadInstallScript(MakeScript(spec)));
+        ScriptPlan plan;
+        plan.optionalGroups = count;
+        plan.minimumSpace = 500;
+        const auto script = std::get<InstallScript>(ReadInstallScript(MakeScript(plan)));
         OptsDialog opts("Installing App", script, {true, true, true}, nullptr);
         EXPECT_EQ(opts.objectName(), "OPTS");
         if (count == 1)
@@ -131,9 +131,9 @@ TEST(InstallDialogs, TargetChecksTheTextWithoutOptionalGroupsAndBack)
 {
     Bench bench;
     tarvik::test::WriteText(bench.disk / "A.DAT", "a");
-    ScriptSpec spec;
-    spec.files = {SpecFile("A.DAT", 1)};
-    spec.minimumSpace = 1;
+    ScriptPlan plan;
+    plan.files = {PlanFile("A.DAT", 1)};
+    plan.minimumSpace = 1;
     Robot robot;
     robot.On("TARGET", [](QWidget* d) {
         EXPECT_TRUE(Robot::Control(d, 102)->isHidden());
@@ -152,7 +152,7 @@ TEST(InstallDialogs, TargetChecksTheTextWithoutOptionalGroupsAndBack)
         Robot::Click(d, 1);
     });
     robot.On("QUIT", Robot::Press(1));
-    EXPECT_TRUE(bench.Run(spec));
+    EXPECT_TRUE(bench.Run(plan));
     EXPECT_EQ(robot.seen, (std::vector<std::string>{"TARGET", "MessageBox: Installing App | Cannot install in source location.",
                                                     "TARGET", "MessageBox: Installing App | Specified directory is invalid.",
                                                     "TARGET", "QUIT"}));
@@ -163,37 +163,37 @@ TEST(InstallDialogs, EveryCancelAsksFirstAndAbortsWithTextSix)
 {
     {
         Bench bench;
-        ScriptSpec spec;
-        spec.readme = "Read me\r\nsecond line";
+        ScriptPlan plan;
+        plan.readme = "Read me\r\nsecond line";
         Robot robot;
         robot.On("README", [](QWidget* d) {
             EXPECT_EQ(static_cast<QPlainTextEdit*>(Robot::Control(d, 101))->toPlainText(), "Read me\nsecond line");
             Robot::Click(d, 2);
         });
-        EXPECT_FALSE(bench.Run(spec));
+        EXPECT_FALSE(bench.Run(plan));
         EXPECT_EQ(robot.messages, std::vector<std::string>{kAbort});
     }
     {
         Bench bench;
-        ScriptSpec spec;
-        spec.optionalGroups = 2;
+        ScriptPlan plan;
+        plan.optionalGroups = 2;
         Robot robot;
         robot.On("OPTS", Robot::Press(2));
         robot.On("CANCEL", Robot::Press(7)); // "&No": OPTS stays
         robot.On("CANCEL", Robot::Press(6));
-        EXPECT_FALSE(bench.Run(spec));
+        EXPECT_FALSE(bench.Run(plan));
         EXPECT_EQ(robot.seen, (std::vector<std::string>{"OPTS", "CANCEL", "OPTS", "CANCEL", "MessageBox: " + kAbort}));
     }
     {
         Bench bench;
-        ScriptSpec spec;
-        spec.optionalGroups = 1;
+        ScriptPlan plan;
+        plan.optionalGroups = 1;
         Robot robot;
         robot.On("OPTS", Robot::Press(1));
         robot.On("OPTS", Robot::Press(2));
         robot.On("TARGET", Robot::Press(102)); // "<< &Back" opens OPTS again; its Cancel ends TARGET
         robot.On("CANCEL", Robot::Press(6));
-        EXPECT_FALSE(bench.Run(spec));
+        EXPECT_FALSE(bench.Run(plan));
         EXPECT_EQ(robot.seen, (std::vector<std::string>{"OPTS", "TARGET", "OPTS", "CANCEL", "MessageBox: " + kAbort}));
     }
 }
@@ -202,20 +202,20 @@ TEST(InstallDialogs, ZeroTotalSkipsTheCopyAndCancelledGroupStillInstalls)
 {
     Bench bench;
     tarvik::test::WriteText(bench.disk / "A.DAT", "a");
-    ScriptSpec spec;
-    spec.files = {SpecFile("A.DAT", 1)};
-    spec.withGroup = true;
-    spec.createGroups = 1;
+    ScriptPlan plan;
+    plan.files = {PlanFile("A.DAT", 1)};
+    plan.withGroup = true;
+    plan.createGroups = 1;
     Robot robot;
     AnswerTarget(robot);
     robot.On("GROUP", Robot::Press(2));
     robot.On("QUIT", Robot::Press(1));
-    EXPECT_TRUE(bench.Run(spec)); // minimum space 0: nothing is copied
+    EXPECT_TRUE(bench.Run(plan)); // minimum space 0: nothing is copied
     EXPECT_FALSE(fs::exists(bench.target / "A.DAT"));
     EXPECT_TRUE(bench.log.empty());
 
-    spec.minimumSpace = 1;
-    EXPECT_TRUE(bench.Run(spec));
+    plan.minimumSpace = 1;
+    EXPECT_TRUE(bench.Run(plan));
     EXPECT_TRUE(fs::exists(bench.target / "A.DAT"));
     EXPECT_TRUE(bench.log.empty()); // "Cancel- do not add to ANY group!"
     EXPECT_FALSE(fs::exists(bench.dir / "home/applications/quellor-app-group"));
@@ -226,12 +226,12 @@ TEST(InstallDialogs, CutCompressedFileShowsTextEightThenSix)
     Bench bench;
     fs::copy_file(tarvik::test::Fixture("installer/HELLO.TX_"), bench.disk / "HELLO.TX_");
     fs::copy_file(tarvik::test::Fixture("installer/CUT.TX_"), bench.disk / "CUT.TX_");
-    ScriptSpec spec;
-    spec.files = {SpecFile("HELLO.TX_", 9994), SpecFile("CUT.TX_", 9994)};
-    spec.minimumSpace = 2 * 9994;
+    ScriptPlan plan;
+    plan.files = {PlanFile("HELLO.TX_", 9994), PlanFile("CUT.TX_", 9994)};
+    plan.minimumSpace = 2 * 9994;
     Robot robot;
     AnswerTarget(robot);
-    EXPECT_FALSE(bench.Run(spec));
+    EXPECT_FALSE(bench.Run(plan));
     EXPECT_EQ(robot.messages, (std::vector<std::string>{"Installing App | Disk Error Code = 65533", kAbort}));
     EXPECT_EQ(tarvik::test::ReadBytes(bench.target / "HELLO.TXT"),
               tarvik::test::ReadBytes(tarvik::test::Fixture("installer/HELLO.TXT")));
@@ -249,10 +249,10 @@ TEST(InstallDialogs, FileInUseAsksRetryContinueOrCancel)
     ASSERT_GE(fd, 0);
     void* mapped = ::mmap(nullptr, 10, PROT_READ, MAP_SHARED, fd, 0);
     ASSERT_NE(mapped, MAP_FAILED);
-    ScriptSpec spec;
-    spec.files = {SpecFile("LIB.DAT", 3)};
-    spec.files[0].overwrite = 1;
-    spec.minimumSpace = 3;
+    ScriptPlan plan;
+    plan.files = {PlanFile("LIB.DAT", 3)};
+    plan.files[0].overwrite = 1;
+    plan.minimumSpace = 3;
     {
         Robot robot;
         AnswerTarget(robot);
@@ -262,7 +262,7 @@ TEST(InstallDialogs, FileInUseAsksRetryContinueOrCancel)
         });
         robot.On("INUSE", Robot::Press(5));
         robot.On("QUIT", Robot::Press(1));
-        EXPECT_TRUE(bench.Run(spec));
+        EXPECT_TRUE(bench.Run(plan));
         EXPECT_EQ(robot.seen, (std::vector<std::string>{"TARGET", "INUSE", "INUSE", "QUIT"}));
         EXPECT_EQ(tarvik::test::ReadText(bench.target / "LIB.DAT"), "old in use");
     }
@@ -271,7 +271,7 @@ TEST(InstallDialogs, FileInUseAsksRetryContinueOrCancel)
         AnswerTarget(robot);
         robot.On("INUSE", Robot::Press(2));
         robot.On("CANCEL", Robot::Press(6));
-        EXPECT_FALSE(bench.Run(spec));
+        EXPECT_FALSE(bench.Run(plan));
         EXPECT_EQ(robot.messages, std::vector<std::string>{kAbort});
     }
     ::munmap(mapped, 10);
@@ -281,12 +281,12 @@ TEST(InstallDialogs, FileInUseAsksRetryContinueOrCancel)
 TEST(InstallDialogs, OverlongPathIsADamagedScript)
 {
     Bench bench;
-    ScriptSpec spec;
-    spec.files = {SpecFile(std::string(70, 'N') + ".DAT", 1)};
-    spec.minimumSpace = 1;
+    ScriptPlan plan;
+    plan.files = {PlanFile(std::string(70, 'N') + ".DAT", 1)};
+    plan.minimumSpace = 1;
     Robot robot;
     AnswerTarget(robot);
-    EXPECT_FALSE(bench.Run(spec));
+    EXPECT_FALSE(bench.Run(plan));
     ASSERT_EQ(robot.messages.size(), 2u);
     EXPECT_EQ(robot.messages[0].rfind("INSTALL I-O FAILURE (Code = -1) | The files on your installation disk are damaged.", 0), 0u)
         << robot.messages[0];
@@ -298,9 +298,9 @@ TEST(InstallDialogs, SilentOrMissingShellIsReportedAndTheInstallationGoesOn)
     const std::string unresponsive =
         "Installing App | Progam Manager Unresponsive!\n\nYou Must Have PROGMAN.EXE or\na functional equivalent as the\n"
         "\"WINDOWS\" Shell To Use this Program!";
-    ScriptSpec spec;
-    spec.withGroup = true;
-    spec.createGroups = 1;
+    ScriptPlan plan;
+    plan.withGroup = true;
+    plan.createGroups = 1;
     {
         Bench bench;
         std::vector<std::string> received;
@@ -308,7 +308,7 @@ TEST(InstallDialogs, SilentOrMissingShellIsReportedAndTheInstallationGoesOn)
         AnswerTarget(robot);
         robot.On("GROUP", Robot::Press(1));
         robot.On("QUIT", Robot::Press(1));
-        EXPECT_TRUE(bench.Run(spec, std::make_unique<SilentPartner>(received), 30));
+        EXPECT_TRUE(bench.Run(plan, std::make_unique<SilentPartner>(received), 30));
         EXPECT_EQ(received.size(), 4u); // each command given up after the timeout, the next one sent
         EXPECT_EQ(robot.messages, std::vector<std::string>(4, unresponsive));
     }
@@ -318,15 +318,15 @@ TEST(InstallDialogs, SilentOrMissingShellIsReportedAndTheInstallationGoesOn)
         AnswerTarget(robot);
         robot.On("GROUP", Robot::Press(1));
         robot.On("QUIT", Robot::Press(1));
-        EXPECT_TRUE(bench.Run(spec, std::make_unique<AbsentPartner>()));
+        EXPECT_TRUE(bench.Run(plan, std::make_unique<AbsentPartner>()));
         EXPECT_EQ(robot.messages, std::vector<std::string>(4, unresponsive)); // once per attempted command
     }
 }
 
 TEST(InstallDialogs, FinalActionsNeverRestartAndRunTheProgramDirectly)
 {
-    ScriptSpec spec;
-    spec.finalAction = 111;
+    ScriptPlan plan;
+    plan.finalAction = 111;
     {
         Bench bench;
         Robot robot;
@@ -335,34 +335,34 @@ TEST(InstallDialogs, FinalActionsNeverRestartAndRunTheProgramDirectly)
             EXPECT_TRUE(static_cast<QLabel*>(Robot::Control(d, 100))->text().contains("restart of your session"));
             Robot::Click(d, 1);
         });
-        EXPECT_TRUE(bench.Run(spec));
+        EXPECT_TRUE(bench.Run(plan));
         EXPECT_EQ(bench.launches, 0);
     }
-    spec.finalAction = 114;
+    plan.finalAction = 114;
     {
         Bench bench;
         Robot robot;
         AnswerTarget(robot);
         robot.On("QUIT", Robot::Press(1));
-        EXPECT_TRUE(bench.Run(spec));
+        EXPECT_TRUE(bench.Run(plan));
         EXPECT_EQ(bench.launches, 1);
         EXPECT_TRUE(bench.launchArguments.isEmpty()); // a null argument is left out
     }
-    spec.finalAction = 113;
+    plan.finalAction = 113;
     {
         Bench bench;
         Robot robot;
         AnswerTarget(robot);
         robot.On("QUITE", Robot::Press(7));
-        EXPECT_TRUE(bench.Run(spec));
+        EXPECT_TRUE(bench.Run(plan));
         EXPECT_EQ(bench.launches, 0);
     }
 }
 
 TEST(Background, BandsFromTopToBottomColourAndNoHeight)
 {
-    ScriptSpec spec;
-    auto script = std::get<InstallScript>(ReadInstallScript(MakeScript(spec)));
+    ScriptPlan plan;
+    auto script = std::get<InstallScript>(ReadInstallScript(MakeScript(plan)));
     script.bannerTitle.clear();
     script.bannerSubtitle.clear();
     script.topColour = 0x00FF0000;    // blue

@@ -27,7 +27,7 @@ private:
 };
 
 /// Options of a generated script; every field has the usual value.
-struct ScriptSpec {
+struct ScriptPlan {
     std::uint16_t version = 4;
     std::vector<std::string> disks = {"1"};
     struct File {
@@ -49,8 +49,8 @@ struct ScriptSpec {
     std::uint16_t createGroups = 0;
 };
 
-/// The whole script of a spec.
-inline std::vector<std::uint8_t> MakeScript(const ScriptSpec& s)
+/// The whole script of a plan.
+inline std::vector<std::uint8_t> MakeScript(const ScriptPlan& s)
 {
     ScriptBytes b;
     b.Word(100).Word(s.version).Long(0x12345678).Byte(0);

@@ -9,13 +9,13 @@
 using namespace tarvik::installer;
 using tarvik::installer::test::MakeScript;
 using tarvik::installer::test::ScriptBytes;
-using tarvik::installer::test::ScriptSpec;
+using tarvik::installer::test::ScriptPlan;
 
 namespace {
 
-ScriptSpec::File SpecFile(const std::string& name, std::uint32_t size, std::uint16_t destBase = 310)
+ScriptPlan::File PlanFile(const std::string& name, std::uint32_t size, std::uint16_t destBase = 310)
 {
-    ScriptSpec::File file;
+    ScriptPlan::File file;
     file.name = name;
     file.size = size;
     file.destBase = destBase;
@@ -107,10 +107,10 @@ TEST(InstallScript, Version2GetsTheDefaultsAndTheCodeRemaps)
 
 TEST(InstallScript, Version4ReadsColoursFontsAndTheTargetFields)
 {
-    ScriptSpec spec;
-    spec.files = {SpecFile("X.DA_", 10)};
-    spec.targetBase = 203;
-    const auto result = ReadInstallScript(MakeScript(spec));
+    ScriptPlan plan;
+    plan.files = {PlanFile("X.DA_", 10)};
+    plan.targetBase = 203;
+    const auto result = ReadInstallScript(MakeScript(plan));
     ASSERT_TRUE(std::holds_alternative<InstallScript>(result)) << std::get<ScriptError>(result).message;
     const auto& s = std::get<InstallScript>(result);
     EXPECT_EQ(s.targetBaseCode, 203);
@@ -124,7 +124,7 @@ TEST(InstallScript, Version4ReadsColoursFontsAndTheTargetFields)
 
 TEST(InstallScript, DamagedScriptsFailWithTheirStreamCode)
 {
-    const auto good = MakeScript(ScriptSpec{});
+    const auto good = MakeScript(ScriptPlan{});
     struct Case {
         const char* what;
         std::vector<std::uint8_t> bytes;
@@ -138,11 +138,11 @@ TEST(InstallScript, DamagedScriptsFailWithTheirStreamCode)
         }
         return bytes;
     };
-    ScriptSpec manyGroups;
+    ScriptPlan manyGroups;
     manyGroups.optionalGroups = 4;
-    ScriptSpec badBase;
-    badBase.files = {SpecFile("A", 1, 305)};
-    ScriptSpec badTarget;
+    ScriptPlan badBase;
+    badBase.files = {PlanFile("A", 1, 305)};
+    ScriptPlan badTarget;
     badTarget.targetBase = 198;
     std::vector<Case> cases = {
         {"empty file", {}, kStreamReadError},
