@@ -5,7 +5,6 @@
 
 #include "map/Footprint.h"
 #include "orbit/SatelliteList.h"
-#include "orbit/TimeUtil.h"
 
 namespace tarvik::map {
 
@@ -180,7 +179,7 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
     if (m_satellites.empty())
         return;
     if (AdvanceClock(m_clock, localReading, m_qth).minuteChanged)
-        CountdownMinute(view);
+        CountdownMinute(m_satellites, m_primary, m_prefs.warningsPrimaryOnly, view);
     m_redrawRequested = false;
     const int n = Count();
     for (int i = 0; i < n; ++i) {
@@ -298,15 +297,9 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view)
 void MapTracker::SatelliteStep(int i, TrackingView& view)
 {
     TrackedSatellite& sat = m_satellites[std::size_t(i)];
-    const double e = sat.state.elevation;
-    const double p = sat.lastElevation;
     const bool realTime = m_clock.mode == ClockMode::RealTime;
     const bool mayWarn = !m_prefs.warningsPrimaryOnly || i == m_primary;
-    if (e > 0 && p < 0 && m_prefs.beepOnAcquisition && realTime && mayWarn)
-        view.Acquisition(sat.state.azimuth);
-    if (e < 0 && p > 0 && std::fabs(p) < 100 && realTime && mayWarn)
-        view.LossOfSignal();
-    sat.lastElevation = e;
+    AnnounceHorizon(sat, m_prefs.beepOnAcquisition, realTime && mayWarn, view);
     if (i == m_primary)
         PrimaryStep(view);
 }
@@ -317,85 +310,12 @@ void MapTracker::PrimaryStep(TrackingView& view)
     view.UpdateTextPanel();
 }
 
-void MapTracker::CountdownMinute(TrackingView& view)
-{
-    for (int i = 0; i < Count(); ++i) {
-        TrackedSatellite& s = m_satellites[std::size_t(i)];
-        // An unknown countdown (-1 hours) stays unknown, so that a new search
-        // still starts for it.
-        if (s.countdownHours < 0)
-            continue;
-        if (--s.countdownMinutes < 0) {
-            s.countdownMinutes = 59;
-            --s.countdownHours;
-        }
-        if (s.countdownHours == 0 && s.countdownMinutes == 3 && s.lastElevation < 0 &&
-            (!m_prefs.warningsPrimaryOnly || i == m_primary))
-            view.ThreeMinuteWarning();
-    }
-}
-
 void MapTracker::NextPassStep(TrackingView& view)
 {
     TrackedSatellite& sat = m_satellites[std::size_t(m_primary)];
-    NextPassSearch& s = m_search;
-    if (!m_prefs.nextRise) {
-        sat.countdownHours = -1;
-        s.running = false;
-        return;
-    }
-    const double e = sat.state.elevation;
-    if (sat.countdownHours == -1 || (e < 0) != (s.startElevation < 0) || !s.running) {
+    const StateAtInstant stateAt = [this](TrackedSatellite& s, const orbit::CalendarTime& t) { return StateAt(s, t); };
+    if (NextPassSearchStep(sat, m_search, m_clock, m_prefs.nextRise, stateAt, kSearchStepsPerTick))
         view.SetCaption(sat.Name());
-        s.time = orbit::CalendarTime{std::uint16_t(m_clock.year), std::uint16_t(m_clock.month),
-                                     std::uint16_t(m_clock.day), std::uint16_t(m_clock.hour),
-                                     std::uint16_t(m_clock.minute), 0, 0};
-        sat.countdownHours = 0;
-        sat.countdownMinutes = 0;
-        s.durationHours = 0;
-        s.durationMinutes = 0;
-        s.found = false;
-        s.durationDone = false;
-        s.startElevation = e;
-        s.step = 1;
-        s.running = true;
-    }
-    if (m_clock.mode != ClockMode::RealTime)
-        return;
-
-    auto advance = [&](std::int16_t& hours, std::int16_t& minutes) {
-        s.time.minute = std::uint16_t(s.time.minute + s.step);
-        while (s.time.minute >= 60) {
-            s.time.minute = std::uint16_t(s.time.minute - 60);
-            orbit::AddOneHour(s.time);
-        }
-        minutes = std::int16_t(minutes + s.step);
-        while (minutes >= 60) {
-            minutes = std::int16_t(minutes - 60);
-            ++hours;
-        }
-    };
-
-    int budget = kSearchStepsPerTick;
-    while (!s.found && sat.countdownHours < 24 && budget-- > 0) {
-        advance(sat.countdownHours, sat.countdownMinutes);
-        const orbit::SatelliteState at = StateAt(sat, s.time);
-        s.step = std::int16_t(ApproachStep(at.elevation));
-        if (at.elevation * e < 0) {
-            s.found = true;
-            s.step = 1;
-        }
-    }
-    if (!s.found || e >= 0)
-        return;
-    // Below the horizon with a rise found: how long the coming pass lasts.
-    while (!s.durationDone && budget-- > 0) {
-        advance(s.durationHours, s.durationMinutes);
-        const orbit::SatelliteState at = StateAt(sat, s.time);
-        s.step = std::int16_t(ApproachStep(at.elevation));
-        if (at.elevation < 0 || s.durationHours >= 12)
-            s.durationDone = true;
-    }
 }
 
 int MapTracker::HitSatellite(int xm, int y) const

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,7 +57,8 @@ struct TrackingStation {
     ScreenPoint pixel = kInvisible; ///< last drawn pixel in the map image
 };
 
-/// The next-pass search of the primary satellite, spread over ticks.
+/// The next-pass search of a satellite, spread over ticks (a map window runs
+/// it for its primary satellite, a text tracker for every satellite).
 struct NextPassSearch {
     bool running = false;
     bool found = false;
@@ -72,6 +74,41 @@ inline constexpr int kSearchStepsPerTick = 15;
 /// The approach rule of the pass search: 8 minutes beyond 30 degrees from the
 /// horizon, 5 beyond 20, else 1.
 int ApproachStep(double elevationDeg);
+
+/// The state of a satellite at an instant (UTC) for the station a search
+/// looks from.
+using StateAtInstant = std::function<orbit::SatelliteState(TrackedSatellite&, const orbit::CalendarTime&)>;
+
+/// One tick's share of the next-pass search of `sat`, which both the map and
+/// the text tracker run. Without the next rise shown the countdown becomes
+/// unknown and the search stops. Otherwise a search starts afresh at the
+/// clock's minute when none runs, the countdown is unknown or the satellite
+/// has crossed the horizon since it started; in real time it then takes at
+/// most `budget` steps, first to the next crossing (the countdown), then,
+/// below the horizon, over the coming pass (its duration). Returns whether
+/// the search started afresh.
+bool NextPassSearchStep(TrackedSatellite& sat, NextPassSearch& search, const MapClock& clock, bool nextRise,
+                        const StateAtInstant& stateAt, int budget);
+
+/// What a tracker's tick says.
+class TrackerAnnouncer {
+public:
+    virtual ~TrackerAnnouncer() = default;
+    virtual void Acquisition(double azimuthDeg) = 0;
+    virtual void LossOfSignal() = 0;
+    virtual void ThreeMinuteWarning() = 0;
+};
+
+/// The rise and set announcements of a satellite whose state was just
+/// computed (a rise only with `beepOnAcquisition`; neither unless `announce`);
+/// its last elevation then moves on.
+void AnnounceHorizon(TrackedSatellite& sat, bool beepOnAcquisition, bool announce, TrackerAnnouncer& announcer);
+
+/// The countdowns lose a minute; three minutes before a rise the warning is
+/// given (for the primary only with `primaryOnly`). Unknown countdowns stay
+/// unknown, so that a new search still starts for them.
+void CountdownMinute(std::vector<TrackedSatellite>& satellites, int primary, bool primaryOnly,
+                     TrackerAnnouncer& announcer);
 
 /// A satellite whose element set no longer gives a place above the Earth: the
 /// decay term of an old set has taken its orbit below the surface (negative
@@ -98,7 +135,7 @@ struct SatelliteMarker {
 };
 
 /// What the tick draws on and says through; the map window implements it.
-class TrackingView {
+class TrackingView : public TrackerAnnouncer {
 public:
     virtual ~TrackingView() = default;
     /// The map image is copied into the satellite layer (before satellite 1).
@@ -120,9 +157,9 @@ public:
     virtual void SetCaption(const std::string&) {}
     /// Announcements: a rise (azimuth in degrees; beeps when not spoken), a
     /// set, three minutes before a rise.
-    virtual void Acquisition(double) {}
-    virtual void LossOfSignal() {}
-    virtual void ThreeMinuteWarning() {}
+    void Acquisition(double) override {}
+    void LossOfSignal() override {}
+    void ThreeMinuteWarning() override {}
 };
 
 /// The computation behind a tracking map window: its satellites, stations,
@@ -196,7 +233,6 @@ private:
     void SatelliteStep(int i, TrackingView& view);
     void PrimaryStep(TrackingView& view);
     void NextPassStep(TrackingView& view);
-    void CountdownMinute(TrackingView& view);
     orbit::SatelliteState StateAt(TrackedSatellite& s, const orbit::CalendarTime& t);
     void Recentre(const orbit::SatelliteState& s, TrackingView& view);
 

@@ -7,11 +7,7 @@
 
 namespace tarvik::map {
 
-namespace {
-
-constexpr const char* kDegree = "\xB0"; // the degree sign of the Windows character set
-
-std::string Format(const char* format, ...)
+std::string FormatText(const char* format, ...)
 {
     char buffer[96];
     va_list args;
@@ -21,19 +17,21 @@ std::string Format(const char* format, ...)
     return buffer;
 }
 
+namespace {
+
 std::string Degrees(double value)
 {
-    return Format("%.1f%s", value, kDegree);
+    return FormatText("%.1f%s", value, kDegreeSign);
 }
 
 std::string Distance(double km, bool kilometres)
 {
-    return kilometres ? Format("%.0f km", km) : Format("%.0f nm", km / 1.852);
+    return kilometres ? FormatText("%.0f km", km) : FormatText("%.0f nm", km / 1.852);
 }
 
 std::string HoursMinutes(int hours, int minutes)
 {
-    return Format("%02d:%02d", hours, minutes);
+    return FormatText("%02d:%02d", hours, minutes);
 }
 
 const char* EclipseText(double eclipse)
@@ -104,12 +102,12 @@ std::string PanelDate(const orbit::CalendarTime& clock, bool dayMonthDate)
 {
     const int first = dayMonthDate ? clock.day : clock.month;
     const int second = dayMonthDate ? clock.month : clock.day;
-    return Format("%02d/%02d/%02d", first % 100, second % 100, clock.year % 100);
+    return FormatText("%02d/%02d/%02d", first % 100, second % 100, clock.year % 100);
 }
 
 std::string PanelTime(const orbit::CalendarTime& clock)
 {
-    return Format("%02d:%02d:%02d", clock.hour % 100, clock.minute % 100, clock.second % 100);
+    return FormatText("%02d:%02d:%02d", clock.hour % 100, clock.minute % 100, clock.second % 100);
 }
 
 std::vector<PanelLine> BuildPanelLines(const orbit::CalendarTime& clock, const orbit::SatelliteState& state,
@@ -139,18 +137,18 @@ std::vector<PanelLine> BuildPanelLines(const orbit::CalendarTime& clock, const o
         pair(4, " Squint", "Mode", attitude ? Degrees(state.squint) : std::string("N/A"),
              std::string(state.modeName.view()), value);
     if (pairs >= 7)
-        pair(5, " Doppler", "Phase", Format("%.0f Hz", state.dopplerHz), Format("%d", int(state.phase)), value);
+        pair(5, " Doppler", "Phase", FormatText("%.0f Hz", state.dopplerHz), FormatText("%d", int(state.phase)), value);
     if (pairs >= 8)
-        pair(6, " UMD", "Eclipse", Format("%.2f", state.umbralDistance), EclipseText(state.eclipse), value);
+        pair(6, " UMD", "Eclipse", FormatText("%.2f", state.umbralDistance), EclipseText(state.eclipse), value);
     if (pairs >= 9)
         pair(7, " Panel ill.", "Sun angle",
-             attitude ? Format("%.0f%%", state.illumination) : std::string("N/A"),
+             attitude ? FormatText("%.0f%%", state.illumination) : std::string("N/A"),
              attitude ? Degrees(state.sunAngle) : std::string("N/A"), value);
     if (pairs >= 10)
-        pair(8, " Orbit #", "Solar elev.", Format("%.0f", state.orbitNumber), Degrees(state.sunBeta), value);
+        pair(8, " Orbit #", "Solar elev.", FormatText("%.0f", state.orbitNumber), Degrees(state.sunBeta), value);
     pair(9, " Latitude", "Longitude",
-         Format("%.2f%s%s", std::abs(state.subLat), kDegree, state.subLat < 0 ? "S" : "N"),
-         Format("%.2f%s%s", std::abs(state.subLon), kDegree, state.subLon < 0 ? "W   " : "E   "), value);
+         FormatText("%.2f%s%s", std::abs(state.subLat), kDegreeSign, state.subLat < 0 ? "S" : "N"),
+         FormatText("%.2f%s%s", std::abs(state.subLon), kDegreeSign, state.subLon < 0 ? "W   " : "E   "), value);
 
     // The next-pass lines share one pair's height: label and value on one line.
     lines.push_back({18, row++, above ? " Next set in " : " Next rise in ", CountdownText(next),

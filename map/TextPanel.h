@@ -10,6 +10,13 @@
 
 namespace tarvik::map {
 
+/// The degree sign of the Windows character set.
+inline constexpr const char* kDegreeSign = "\xB0";
+
+/// A printf-formatted piece of a panel or text tracker line (at most 95
+/// characters).
+std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 /// Which of the display colours a piece of panel text uses.
 enum class PanelColour { Normal, Visible, Invisible };
 

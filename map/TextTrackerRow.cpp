@@ -1,8 +1,6 @@
 #include "map/TextTrackerRow.h"
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 
 namespace tarvik::map {
 
@@ -17,18 +15,7 @@ const std::array<std::string_view, kTrackerColumnCount> kTrackerTemplates = {
 
 namespace {
 
-constexpr const char* kDegree = "\xB0";
 constexpr int kMinFontHeight = 2;
-
-std::string Format(const char* format, ...)
-{
-    char buffer[96];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    return buffer;
-}
 
 } // namespace
 
@@ -48,7 +35,7 @@ std::string TrackerCountdownText(const NextPassReadout& next, bool above)
     case NextPassReadout::Countdown::NotWithin24h: return " >24 hrs      ";
     case NextPassReadout::Countdown::Found: break;
     }
-    return Format("%s%02d:%02d hrs   ", above ? "LOS in " : "AOS in ", next.hours, next.minutes);
+    return FormatText("%s%02d:%02d hrs   ", above ? "LOS in " : "AOS in ", next.hours, next.minutes);
 }
 
 TrackerCells BuildTrackerCells(std::string_view name, const orbit::CalendarTime& clock,
@@ -61,16 +48,17 @@ TrackerCells BuildTrackerCells(std::string_view name, const orbit::CalendarTime&
     cell(TrackerCell::Date) = PanelDate(clock, dayMonthDate);
     cell(TrackerCell::Time) = PanelTime(clock);
     cell(TrackerCell::Countdown) = TrackerCountdownText(next, above);
-    cell(TrackerCell::Azimuth) = Format("%.1f%s", state.azimuth, kDegree);
-    cell(TrackerCell::Elevation) = Format("%.1f%s", state.elevation, kDegree);
-    cell(TrackerCell::Range) = Format("%.0f", state.rangeKm);
-    cell(TrackerCell::Latitude) = Format("%.2f%s%s", std::abs(state.subLat), kDegree, state.subLat < 0 ? "S" : "N");
+    cell(TrackerCell::Azimuth) = FormatText("%.1f%s", state.azimuth, kDegreeSign);
+    cell(TrackerCell::Elevation) = FormatText("%.1f%s", state.elevation, kDegreeSign);
+    cell(TrackerCell::Range) = FormatText("%.0f", state.rangeKm);
+    cell(TrackerCell::Latitude) =
+        FormatText("%.2f%s%s", std::abs(state.subLat), kDegreeSign, state.subLat < 0 ? "S" : "N");
     cell(TrackerCell::Longitude) =
-        Format("%.2f%s%s", std::abs(state.subLon), kDegree, state.subLon < 0 ? "W " : "E ");
-    cell(TrackerCell::Doppler) = Format("%.0f", state.dopplerHz);
-    cell(TrackerCell::Phase) = Format("%d", int(state.phase));
+        FormatText("%.2f%s%s", std::abs(state.subLon), kDegreeSign, state.subLon < 0 ? "W " : "E ");
+    cell(TrackerCell::Doppler) = FormatText("%.0f", state.dopplerHz);
+    cell(TrackerCell::Phase) = FormatText("%d", int(state.phase));
     cell(TrackerCell::Squint) =
-        state.squint != orbit::kNoAttitudeValue ? Format("%.1f%s", state.squint, kDegree) : std::string("N/A");
+        state.squint != orbit::kNoAttitudeValue ? FormatText("%.1f%s", state.squint, kDegreeSign) : std::string("N/A");
     cell(TrackerCell::Mode) = std::string(state.modeName.view());
     return cells;
 }

@@ -7,15 +7,6 @@
 
 namespace tarvik::map {
 
-/// What a text tracker's tick says: the announcements of every satellite.
-class TrackerAnnouncer {
-public:
-    virtual ~TrackerAnnouncer() = default;
-    virtual void Acquisition(double azimuthDeg) = 0;
-    virtual void LossOfSignal() = 0;
-    virtual void ThreeMinuteWarning() = 0;
-};
-
 /// One timer tick of a text tracker over the satellites of a tracker: the clock
 /// advances; every satellite is computed for the home station (never a
 /// selected tracking station) and runs the acquisition and loss step and its

@@ -106,6 +106,8 @@ protected:
     /// beep. Its waits pause the frame's tracking, and one sound replaces
     /// another across all windows.
     orbit::VoiceAnnouncer* Voice() const;
+    /// The window's announcements, through Voice(), for a tick of its own.
+    TrackerAnnouncer& Announcer() { return *this; }
 
 private:
     friend class MapWindowRecordAccess;

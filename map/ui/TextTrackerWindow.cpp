@@ -1,15 +1,12 @@
 #include "map/ui/TextTrackerWindow.h"
 
-#include <QApplication>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include "map/ui/PanelPainter.h"
-#include "orbit/Voice.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
@@ -108,7 +105,7 @@ void TextTrackerWindow::TimerTick()
 {
     EnsureTable();
     MapTracker& tracker = Tracker();
-    TextTrackerTick(tracker, m_searches, ReadLocal(), *this);
+    TextTrackerTick(tracker, m_searches, ReadLocal(), Announcer());
     if (tracker.Count() != m_drawnCount) {
         // Satellites were added ("&Add to map"): room for their rows.
         m_drawnCount = tracker.Count();
@@ -197,29 +194,5 @@ void TextTrackerWindow::resizeEvent(QResizeEvent* event)
 void TextTrackerWindow::mousePressEvent(QMouseEvent*) {}
 void TextTrackerWindow::mouseMoveEvent(QMouseEvent*) {}
 void TextTrackerWindow::mouseReleaseEvent(QMouseEvent*) {}
-
-void TextTrackerWindow::Acquisition(double azimuthDeg)
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (Voice()) {
-        Voice()->Acquisition(azimuthDeg);
-    } else {
-        for (int i = 0; i < 3; ++i)
-            QApplication::beep();
-    }
-    QGuiApplication::restoreOverrideCursor();
-}
-
-void TextTrackerWindow::LossOfSignal()
-{
-    if (Voice())
-        Voice()->LossOfSignal();
-}
-
-void TextTrackerWindow::ThreeMinuteWarning()
-{
-    if (Voice())
-        Voice()->AosInThreeMinutes();
-}
 
 } // namespace tarvik::map::ui

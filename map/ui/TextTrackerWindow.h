@@ -22,7 +22,7 @@ inline constexpr int kTextTrackerProjectionNumber = 6;
 inline constexpr int kScrollUnitY = 15;   ///< pixels per vertical scroll unit
 inline constexpr int kScrollRangeY = 60;  ///< units, at least
 
-class TextTrackerWindow : public MapWindow, private TrackerAnnouncer {
+class TextTrackerWindow : public MapWindow {
     Q_OBJECT
 public:
     /// A tracker for one satellite or several (at most 1999), primary the
@@ -55,10 +55,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void Acquisition(double azimuthDeg) override;
-    void LossOfSignal() override;
-    void ThreeMinuteWarning() override;
-
     orbit::CalendarTime ReadLocal() const;
     int TableWidth() const;
     void EnsureTable();
