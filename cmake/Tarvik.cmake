@@ -3,6 +3,10 @@
 function(tarvik_target_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
     -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports false -Wrestrict warnings inside std::string at -O3.
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(TARVIK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
