@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "orbit/TimeUtil.h"
+
 namespace tarvik::cli {
 
 namespace {
@@ -17,14 +19,6 @@ bool ParseDigits(const std::string& text, std::size_t pos, std::size_t count, in
         value = value * 10 + (text[i] - '0');
     }
     return true;
-}
-
-int MonthLength(int year, int month)
-{
-    static constexpr int kLengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && year % 4 == 0)
-        return 29;
-    return kLengths[month - 1];
 }
 
 std::optional<int> ParseCount(const std::string& text, int low, int high)
@@ -71,7 +65,7 @@ std::optional<orbit::CalendarTime> ParseInstant(const std::string& text, bool ne
     } else if (needSeconds) {
         return std::nullopt;
     }
-    if (month < 1 || month > 12 || day < 1 || day > MonthLength(year, month) || hour > 23
+    if (month < 1 || month > 12 || day < 1 || day > orbit::MonthLength(year, month) || hour > 23
         || minute > 59 || second > 59)
         return std::nullopt;
     orbit::CalendarTime t;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "orbit/TimeUtil.h"
+
 namespace tarvik::map {
 
 namespace {
@@ -14,18 +16,6 @@ std::string_view Trim(std::string_view text)
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return text;
-}
-
-int MonthDays(int month, std::optional<int> twoDigitYear)
-{
-    switch (month) {
-    case 4: case 6: case 9: case 11:
-        return 30;
-    case 2:
-        return twoDigitYear && *twoDigitYear % 4 == 0 ? 29 : 28;
-    default:
-        return 31;
-    }
 }
 
 } // namespace
@@ -60,7 +50,8 @@ int DateFieldMaximum(DateField field, const DateFieldTexts& texts)
     const auto month = ParseDateField(texts[int(DateField::Month)]);
     if (!month || *month < 1 || *month > 12)
         return 31;
-    return MonthDays(*month, ParseDateField(texts[int(DateField::Year)]));
+    // Without a readable year February keeps 28 days (1 is not a leap year).
+    return orbit::MonthLength(ParseDateField(texts[int(DateField::Year)]).value_or(1), *month);
 }
 
 std::string StepDateField(DateField field, int delta, const DateFieldTexts& texts)
