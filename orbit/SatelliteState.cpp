@@ -103,7 +103,9 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
     state.subLat = std::atan(z / std::sqrt(1.0 - z * z)) * kRadToDeg;
     state.heightKm = pos.R - p.RE;
     state.rangeKm = rho1;
-    state.phase = std::trunc(pos.M * kPhaseUnitsPerRadian);
+    // Adding 0 turns the -0 that truncation gives in the last 256th of a
+    // revolution before perigee (M just below 0) into 0.
+    state.phase = std::trunc(pos.M * kPhaseUnitsPerRadian) + 0.0;
     if (state.phase < 0)
         state.phase += 256.0;
     state.orbitX = pos.X;
