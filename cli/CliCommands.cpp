@@ -113,6 +113,8 @@ int State(const CliOptions& o, std::ostream& out)
     out << '{';
     for (const auto& [name, value] : fields)
         out << '"' << name << "\": " << JsonNumber(value) << ", ";
+    if (IsDecayed(s))
+        out << "\"decayed\": true, ";
     out << "\"modeName\": " << JsonString(Cp1252ToUtf8(s.modeName.view())) << "}\n";
     return kExitOk;
 }
@@ -131,6 +133,7 @@ int Schedule(const CliOptions& o, std::ostream& out)
     request.detailed = o.detailedMinutes > 0;
     request.detailMinutes = o.detailedMinutes;
     request.dateFormat = o.dateFormat;
+    request.threads = o.threads;
     RunSchedule(
         request,
         [&out](std::string_view line) {
