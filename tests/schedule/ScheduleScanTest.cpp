@@ -179,3 +179,27 @@ TEST(MultipleScheduleScan, ClosedWindowOnThreadsEndsTheScan)
     EXPECT_EQ(outcome, ScheduleOutcome::SinkClosed);
     EXPECT_EQ(offered, 40); // nothing offered after the refused line
 }
+
+// A decayed satellite has no passes in either schedule, on one thread or
+// several, in full or with the visibility step; the others keep theirs.
+TEST(DecayedSatellite, SchedulesListNoPasses)
+{
+    const SatelliteRecord osnsat = tarvik::test::AmateurSet("Osnsat");
+    const SatelliteRecord ao7 = tarvik::test::AmateurSet("Ao-7");
+    const CalendarTime march2026{26, 3, 1, 0, 0, 0, 0};
+    for (const detail::ScanOptions options : {kEveryStepInFull, kVisibilityOnly}) {
+        for (bool detailed : {false, true}) {
+            auto single = Request(ScheduleRequest::Kind::Single, {osnsat}, kStations[0], march2026, 2);
+            single.detailed = detailed;
+            const auto lines = RunScan(single, 1, options);
+            EXPECT_EQ(lines.size(), detailed ? 6u : 8u) << lines[lines.size() / 2];
+        }
+        for (int threads : {1, 3}) {
+            const auto request = Request(ScheduleRequest::Kind::Multiple, {osnsat, ao7}, kStations[0], march2026, 2);
+            const auto lines = RunScan(request, threads, options);
+            EXPECT_GT(CountPassLines(lines), 5u);
+            for (const auto& line : lines)
+                EXPECT_EQ(line.find("| Osnsat"), std::string::npos) << line;
+        }
+    }
+}
