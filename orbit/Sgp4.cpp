@@ -604,12 +604,15 @@ Sgp4Result Sgp4::Propagate(double t) const
     if (em < 1.0e-6)
         em = 1.0e-6;
     mm += m_no * templ;
-    out.meanAnomaly = mm;
     double xlm = mm + argpm + nodem;
     nodem = std::fmod(nodem, kTwoPi);
     argpm = std::fmod(argpm, kTwoPi);
     xlm = std::fmod(xlm, kTwoPi);
     mm = std::fmod(xlm - argpm - nodem, kTwoPi);
+    // The reduced mean anomaly with the whole revolutions since epoch that the
+    // secular rate gives (the resonance terms keep only the angle).
+    const double secular = m_mo + (m_mdot + m_dmdt) * t;
+    out.meanAnomaly = mm + std::round((secular - mm) / kTwoPi) * kTwoPi;
 
     // Lunar-solar periodics.
     double ep = em;

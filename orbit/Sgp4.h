@@ -29,7 +29,9 @@ struct Sgp4Result {
     Vec3 position;   ///< km, true equator mean equinox (TEME) of date
     Vec3 velocity;   ///< km/s, TEME
     // Osculating quantities behind the state (radians, km).
-    double meanAnomaly = 0;       ///< mean anomaly, not reduced (counts revolutions since epoch)
+    /// Mean anomaly plus 2π for every revolution since epoch (the epoch's own
+    /// mean anomaly counts from 0), radians.
+    double meanAnomaly = 0;
     double argPerigee = 0;        ///< argument of perigee with the periodics
     double node = 0;              ///< right ascension of the node with the periodics
     double inclination = 0;       ///< inclination with the periodics
