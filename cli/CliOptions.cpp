@@ -83,7 +83,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CliOptions o;
     std::vector<std::string> words;
-    std::optional<std::string> at, from, days, detailed, threads;
+    std::optional<std::string> at, from, days, detailed, threads, model;
     bool multi = false, mmdd = false, help = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -121,6 +121,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (a == "--threads") {
             if (!value(threads))
                 return Fail("--threads needs a number");
+        } else if (a == "--model") {
+            if (!value(model))
+                return Fail("--model needs j2 or sgp4");
+            if (*model != "j2" && *model != "sgp4")
+                return Fail("--model wants j2 or sgp4, not " + *model);
+            o.model = *model == "sgp4" ? orbit::OrbitModelKind::Sgp4 : orbit::OrbitModelKind::J2;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             return Fail("unknown option " + a);
         } else {
@@ -132,7 +138,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     const std::string& verb = words[0];
     const auto noScheduleOptions = [&]() {
-        return !at && !from && !days && !detailed && !multi && !mmdd && !threads;
+        return !at && !from && !days && !detailed && !multi && !mmdd && !threads && !model;
     };
     if (verb == "import") {
         if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat"))
@@ -153,7 +159,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     }
     if (verb == "state") {
         if (words.size() != 2 || !at || from || days || detailed || multi || mmdd || threads)
-            return Fail("usage: tarvik-cli state NAME --at YYYY-MM-DDTHH:MM:SS[.hh]");
+            return Fail("usage: tarvik-cli state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]");
         const auto instant = ParseInstant(*at, true);
         if (!instant)
             return Fail("the date does not parse: " + *at + " (want YYYY-MM-DDTHH:MM:SS[.hh])");
@@ -229,16 +235,17 @@ Commands:
       satellite is beeing ignored."
   list
       One satellite name per line, in list order.
-  state NAME --at YYYY-MM-DDTHH:MM:SS[.hh]
+  state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]
       The satellite's state at that UTC instant, seen from the station of
       TARVIK.INI, as one JSON object. A satellite whose orbit has decayed below
       the surface by then gets "decayed": true; its other values are as
       computed.
   schedule NAME --from YYYY-MM-DDTHH:MM[:SS[.hh]] --days N [--detailed MINUTES] [--mmdd]
+           [--model j2|sgp4]
       The single-satellite schedule from that UTC instant (the year carried as
       two digits) until 00:00 UTC N days after the start date. --detailed lists
       every pass in steps of MINUTES; --mmdd writes dates month first.
-  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--threads N]
+  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4] [--threads N]
       The multiple-satellite schedule for those satellites, in that order.
       --threads N shares the satellites among N threads (default: one per
       core; 1 scans on one thread); the report is the same.
@@ -246,6 +253,11 @@ Commands:
   thread whatever it says. The state and schedules treat a satellite whose
   orbit has decayed below the surface at an instant as never in view ("decayed"
   in the state); its schedules list no passes.
+
+--model picks the orbit model: j2 (the default) is the program's own model of
+the element sets; sgp4 is SGP4/SDP4, used for every satellite whose B* and
+catalogue number are kept in SATELLIT.SGP (written by the imports beside
+SATELLIT.DAT), with the j2 model for the others.
 
 Names are matched as stored; a name typed in capitals ("AO-7") also finds the
 stored form ("Ao-7"). Report lines are written in UTF-8, one per line.

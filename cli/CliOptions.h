@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orbit/CalendarTime.h"
+#include "orbit/OrbitModel.h"
 #include "orbit/ScheduleFormat.h"
 
 namespace tarvik::cli {
@@ -23,6 +24,7 @@ struct CliOptions {
     int detailedMinutes = 0;         ///< --detailed MINUTES; 0 = plain
     orbit::DateFormat dateFormat = orbit::DateFormat::DayMonthYear;
     int threads = 0;                 ///< --threads N; 0 = every core
+    orbit::OrbitModelKind model = orbit::OrbitModelKind::J2; ///< --model j2|sgp4
 };
 
 /// The most threads --threads takes.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orbit/CalendarTime.h"
+#include "orbit/OrbitModel.h"
 #include "orbit/SatelliteRecord.h"
 #include "orbit/ScheduleFormat.h"
 #include "orbit/StationInfo.h"
@@ -37,6 +38,8 @@ struct ScheduleRequest {
     /// Multiple only: the threads that share the satellites; 0 takes every
     /// core, 1 scans on the calling thread alone. The report is the same.
     int threads = 0;
+    /// The orbit model of the satellites (SGP4 where a record carries its terms).
+    OrbitModelKind model = OrbitModelKind::J2;
 };
 
 /// Receives each report line (Windows character set, no line end). Returns

@@ -42,7 +42,7 @@ std::string NameColumn(const std::string& name)
 
 /// One picked satellite during the scan.
 struct ScanSatellite {
-    explicit ScanSatellite(const SatelliteRecord& record) : model(record) {}
+    ScanSatellite(const SatelliteRecord& record, OrbitModelKind kind) : model(record, kind) {}
     OrbitModel model;
     bool inPass = false;
     /// The scan minute at which it is next evaluated: minutes in which it
@@ -61,7 +61,7 @@ public:
     {
         m_satellites.reserve(picked.size());
         for (const auto& record : picked)
-            m_satellites.emplace_back(record);
+            m_satellites.emplace_back(record, request.model);
     }
 
     std::size_t size() const { return m_satellites.size(); }
