@@ -236,8 +236,9 @@ void DesktopFileStore::Restore(FrameServices& frame)
     std::stable_sort(created.begin(), created.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [order, sub] : created)
-        if (sub->mdiArea())
-            sub->mdiArea()->setActiveSubWindow(sub);
+        sub->raise();
+    if (!created.empty() && created.back().second->mdiArea())
+        created.back().second->mdiArea()->setActiveSubWindow(created.back().second);
 
     if (failed && m_report)
         m_report(frame, DesktopReadErrorText());

@@ -359,5 +359,30 @@ TEST_F(DesktopFile, FullDiskAtExitKeepsTheOldFile)
         EXPECT_EQ(entry.path().filename().string().find("TARVIK.CFG."), std::string::npos) << entry.path();
 }
 
+TEST_F(DesktopFile, ShippedDesktopOpensTheMapOfEverySatelliteAndATracker)
+{
+    fs::copy_file(test::DataFile("TARVIK.CFG"), dir / "TARVIK.CFG");
+    auto frame = MakeFrame(dir.path(), &reports);
+    frame->Start();
+    EXPECT_TRUE(reports.messages.empty());
+    const auto children = frame->ChildWindows();
+    ASSERT_EQ(children.size(), 2u);
+    auto* map = qobject_cast<map::ui::MapWindow*>(children[0]);
+    auto* tracker = qobject_cast<map::ui::MapWindow*>(children[1]);
+    ASSERT_TRUE(map && tracker);
+    EXPECT_EQ(map->Tracker().Geometry().projection, map::ProjectionKind::Mercator);
+    const std::size_t shipped = orbit::LoadSatelliteList(2026, dir.path()).size() - 1; // without the sun
+    std::size_t onMap = 0;
+    for (const auto& sat : map->Tracker().Satellites())
+        onMap += sat.model.record().IsSun() ? 0 : 1;
+    EXPECT_EQ(onMap, shipped);
+    EXPECT_EQ(map->Tracker().Satellites()[std::size_t(map->Tracker().Primary())].model.record().name, "Iss (zarya)");
+    EXPECT_EQ(tracker->DesktopTypeNumber(), desktop::kTextTracker);
+    EXPECT_GE(tracker->Tracker().Count(), 3u);
+    EXPECT_FALSE(frame->State().displayPreferences.frameOnly);
+    ASSERT_TRUE(frame->State().activeSatellite.has());
+    EXPECT_EQ(frame->State().activeSatellite.record().name, "Iss (zarya)");
+}
+
 } // namespace
 } // namespace tarvik::shell
