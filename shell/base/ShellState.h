@@ -29,6 +29,8 @@ class VoiceAnnouncer;
 
 namespace tarvik::shell {
 
+class DesktopRegistry;
+
 struct ShellState {
     /// Station and QSO defaults as read from TARVIK.INI (StationSettings of
     /// shell/core/SettingsFile.h).
@@ -53,6 +55,7 @@ struct ShellState {
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
     std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
     std::shared_ptr<map::ui::StationController> stationController; ///< map/ui/StationController.h
+    std::shared_ptr<DesktopRegistry> desktop; ///< shell/base/DesktopRegistry.h
 };
 
 } // namespace tarvik::shell
