@@ -11,6 +11,7 @@
 #include "orbit/SatelliteState.h"
 #include "orbit/Schedule.h"
 #include "orbit/Sgp4Companion.h"
+#include "orbit/omm/OmmReader.h"
 #include "shell/core/SettingsFile.h"
 #include "stream/FileIO.h"
 
@@ -74,10 +75,18 @@ int Import(const CliOptions& o, std::ostream& err, int currentYear)
     const auto mode = o.readAll ? ImportMode::ReadAll : ImportMode::Update;
     std::string flat(kInvalidElementText);
     flat.replace(flat.find("\r\n"), 2, " ");
-    const auto summary = ImportElementFile(
-        o.file, format, mode, currentYear,
-        [&](const std::string& name) { err << Cp1252ToUtf8(InvalidElementCaption(name)) << ": " << flat << '\n'; },
-        nullptr, dir);
+    const InvalidSetReporter report = [&](const std::string& name) {
+        err << Cp1252ToUtf8(InvalidElementCaption(name)) << ": " << flat << '\n';
+    };
+    std::optional<ImportSummary> summary;
+    if (o.command == Command::ImportOmm) {
+        const auto text = ReadElementFile(o.file);
+        if (text && omm::DetectOmmFormat(text->text) == omm::OmmFormat::None)
+            throw Failure(o.file + " is not an OMM file (CSV with OMM column names, XML or JSON)");
+        summary = omm::ImportElementFileByContent(o.file, format, mode, currentYear, report, nullptr, dir);
+    } else {
+        summary = ImportElementFile(o.file, format, mode, currentYear, report, nullptr, dir);
+    }
     if (!summary)
         throw Failure("cannot read element file " + o.file);
     if (!summary->backup.ok)
@@ -163,6 +172,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
+        case Command::ImportOmm:
             return Import(o, err, currentYear);
         case Command::List:
             return List(o, out);
