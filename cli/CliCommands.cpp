@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "cli/CliCallbook.h"
 #include "cli/CliOptions.h"
 #include "cli/CliText.h"
 #include "orbit/ElementImportFrame.h"
@@ -146,6 +147,8 @@ int Schedule(const CliOptions& o, std::ostream& out)
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear)
 {
+    if (const std::optional<int> code = RunCallbookCli(args, out, err))
+        return *code;
     const ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.options) {
         err << "tarvik-cli: " << parsed.error << '\n';
@@ -155,7 +158,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText();
+            out << HelpText() << CallbookHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
