@@ -1,5 +1,6 @@
 #include "shell/app/InstallSubsystems.h"
 
+#include "callbook/ui/CallbookCommands.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/PreferencesDialog.h"
 #include "map/ui/TrackerCommands.h"
@@ -28,6 +29,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
+    callbook::ui::InstallCallbookCommands(frame);
 }
 
 } // namespace tarvik::shell
