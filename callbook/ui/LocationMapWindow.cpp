@@ -141,7 +141,8 @@ LocationMapWindow* OpenLocationMap(shell::FrameServices& frame, const QString& t
                                    double longitudeDeg)
 {
     auto* window = new LocationMapWindow(frame, title, latitudeDeg, longitudeDeg);
-    window->setGeometry(3, 58, 620, 410);
+    window->move(3, 58);
+    window->resize(620, 410);
     window->show();
     return window;
 }
