@@ -2,12 +2,14 @@
 
 #include "callbook/ui/CallbookCommands.h"
 #include "map/ui/MapCommands.h"
+#include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/PreferencesDialog.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
 #include "shell/settings/SettingsCommands.h"
 
 #include "shell/base/FrameServices.h"
+#include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
 
 namespace tarvik::shell {
@@ -30,6 +32,8 @@ void InstallSubsystemCommands(FrameWindow& frame)
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
     callbook::ui::InstallCallbookCommands(frame);
+    InstallDesktopFile(frame);
+    map::ui::RegisterMapDesktopTypes(frame);
 }
 
 } // namespace tarvik::shell
