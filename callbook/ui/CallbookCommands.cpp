@@ -170,6 +170,8 @@ void RunEditCall(shell::FrameServices& frame)
 
 void InstallCallbookCommands(shell::FrameServices& frame)
 {
+    // The commands stay grayed for the run when a callbook file is missing at start.
+    frame.State().callbookPresent = CallbookPresent(frame.DataDirectory());
     shell::CommandRegistry& commands = frame.Commands();
     commands.Install(shell::cmd::kCallSearch, {[&frame] { RunCallSearch(frame); }, {}, {}});
     commands.Install(shell::cmd::kNameSearch, {[&frame] { RunNameSearch(frame, false); }, {}, {}});
