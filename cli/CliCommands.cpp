@@ -5,6 +5,7 @@
 
 #include "cli/CliCallbook.h"
 #include "cli/CliOptions.h"
+#include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "orbit/ElementImportFrame.h"
 #include "orbit/OrbitModel.h"
@@ -151,6 +152,8 @@ int Schedule(const CliOptions& o, std::ostream& out)
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear)
 {
+    if (const auto done = RunStationControlCli(args, out, err))
+        return *done;
     if (const std::optional<int> code = RunCallbookCli(args, out, err))
         return *code;
     const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -162,7 +165,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << CallbookHelpText();
+            out << HelpText() << StationControlHelpText() << CallbookHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
