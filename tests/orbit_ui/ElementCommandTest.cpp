@@ -61,7 +61,11 @@ TEST(ElementCommands, NasaUpdateAndReadAllThroughTheMenu)
     ASSERT_TRUE(bench.frame().ActiveSatellite());
     EXPECT_EQ(bench.frame().ActiveSatellite()->name, " sun"); // none before: the first entry
     EXPECT_EQ(map.reloadedWith, 5u);
-    EXPECT_TRUE(bench.warnings.empty());
+    // The import ends with what it did.
+    ASSERT_EQ(bench.warnings.size(), 1u);
+    EXPECT_EQ(bench.warnings[0].kind, MessageKind::Information);
+    EXPECT_EQ(bench.warnings[0].caption, "Element import");
+    EXPECT_EQ(bench.warnings[0].text, "sats.tle: 4 element sets added, 0 updated, 0 skipped.");
 
     // UO-11 active, with a beacon the update must keep.
     SatelliteRecord uo11 = Entry(list, "Uo-11");
@@ -83,6 +87,8 @@ TEST(ElementCommands, NasaUpdateAndReadAllThroughTheMenu)
     // The backup holds the list as it was before this import.
     const SatelliteList backup = ReadSatelliteList(ReadBytes(bench.dir() / "SATELLIT.BAK")).value();
     EXPECT_NEAR(Entry(backup, "Uo-11").elements.epoch, 18020.70748358, kEpochStep);
+
+    EXPECT_EQ(bench.warnings.back().text, "newer.tle: 0 element sets added, 1 updated, 0 skipped.");
 
     bench.Run(238); // read all: defaults again
     EXPECT_EQ(bench.frame().ActiveSatellite()->beaconMHz, 0);
@@ -106,20 +112,24 @@ TEST(ElementCommands, AmsatImportAndRejectedSets)
     EXPECT_TRUE(list.Find("Uo-11"));
     EXPECT_NEAR(Entry(list, "Ao-7").elements.inclination, 101.666, kStored);
 
+    ASSERT_EQ(bench.warnings.size(), 1u);
+    EXPECT_EQ(bench.warnings[0].text, "sats.txt: 2 element sets added, 0 updated, 0 skipped.");
+
     bench.nextFile = Fixture("orbit_ui/bad.tle");
     bench.Run(237);
-    ASSERT_EQ(bench.warnings.size(), 1u);
-    EXPECT_EQ(bench.warnings[0].caption, "Satellite: Fo-99");
-    EXPECT_EQ(bench.warnings[0].text, kInvalidElementText);
+    ASSERT_EQ(bench.warnings.size(), 3u);
+    EXPECT_EQ(bench.warnings[1].caption, "Satellite: Fo-99");
+    EXPECT_EQ(bench.warnings[1].text, kInvalidElementText);
+    EXPECT_EQ(bench.warnings[2].text, "bad.tle: 0 element sets added, 0 updated, 1 skipped.");
     EXPECT_FALSE(bench.List().Find("Fo-99"));
 
     // A file that cannot be read is said, and nothing is written.
     const auto before = ReadBytes(bench.dir() / "SATELLIT.DAT");
     bench.nextFile = bench.dir() / "missing.tle";
     bench.Run(224);
-    ASSERT_EQ(bench.warnings.size(), 2u);
-    EXPECT_EQ(bench.warnings[1].kind, MessageKind::Error);
-    EXPECT_EQ(bench.warnings[1].text, "Could not read the element file missing.tle.");
+    ASSERT_EQ(bench.warnings.size(), 4u);
+    EXPECT_EQ(bench.warnings[3].kind, MessageKind::Error);
+    EXPECT_EQ(bench.warnings[3].text, "Could not read the element file missing.tle.");
     EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
 }
 
