@@ -158,8 +158,8 @@ std::optional<ImportSummary> ImportElementFile(const std::filesystem::path& file
         summary.stopDetail = list.loadError() + "; nothing has been changed";
         return summary;
     }
-    if (LoadedHook())
-        LoadedHook()();
+    if (const std::function<void()> hook = LoadedHook())
+        hook();
     summary.backup = BackupSatelliteList(list, folder);
     if (!summary.backup.ok) {
         // Without the copy of the list as it was, the list is not written over.

@@ -45,9 +45,11 @@ bool IsTemporaryName(const std::string& name, const std::string& prefix)
     return true;
 }
 
-bool SyncFolder(const std::filesystem::path& folder)
+// Flushes the folder that holds `path`.
+bool SyncFolder(const std::filesystem::path& path)
 {
-    if (const int fault = InjectedFault(FileStep::SyncFolder, folder)) {
+    const std::filesystem::path folder = FolderOf(path);
+    if (const int fault = InjectedFault(FileStep::SyncFolder, path)) {
         errno = fault;
         return false;
     }
@@ -177,7 +179,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
         errno = saved;
         return Fail(error, "cannot replace " + path.string());
     }
-    if (!SyncFolder(FolderOf(path)))
+    if (!SyncFolder(path))
         return Fail(error, "cannot flush the folder of " + path.string());
     return true;
 }
@@ -198,7 +200,7 @@ bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_
         return Fail(error, "cannot create " + path.string());
     }
     ::unlink(temporary->c_str());
-    if (!SyncFolder(FolderOf(path)))
+    if (!SyncFolder(path))
         return Fail(error, "cannot flush the folder of " + path.string());
     return true;
 }
