@@ -178,7 +178,7 @@ SatelliteList CommandContext::Load() const
 std::optional<stream::FileLock> CommandContext::Lock() const
 {
     std::string error;
-    auto lock = LockSatelliteDatabase(frame.DataDirectory(), &error);
+    auto lock = LockSatelliteDatabase(frame.DataDirectory(), &error, m_options.databaseWait);
     if (!lock)
         Error(QString::fromStdString(error));
     return lock;

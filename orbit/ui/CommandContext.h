@@ -47,6 +47,7 @@ public:
 
     CalendarTime LocalClock() const;
     int ReportSliceMs() const { return m_options.reportSliceMs; }
+    std::chrono::milliseconds DatabaseWait() const { return m_options.databaseWait; }
     CalendarTime NowUtc() const;
     int CurrentYear() const;
     const StationInfo& Station() const;

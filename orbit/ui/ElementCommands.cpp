@@ -85,7 +85,7 @@ void RunImport(CommandContext& ctx, ElementFileKind kind, bool readAll)
         summary = ImportElementFile(*file, kind == ElementFileKind::Amsat ? ElementFileFormat::Amsat
                                                                            : ElementFileFormat::TwoLine,
                                     readAll ? ImportMode::ReadAll : ImportMode::Update, ctx.CurrentYear(), report,
-                                    &ctx.Active(), ctx.frame.DataDirectory());
+                                    &ctx.Active(), ctx.frame.DataDirectory(), ctx.DatabaseWait());
     }
     const std::string name = file->filename().string();
     const QString fileName = QString::fromStdString(name);

@@ -308,3 +308,70 @@ TEST(ElementCommands, EverySaveOverADamagedFileKeepsItAndSaysSoOnce)
         EXPECT_EQ(tarvik::test::ReadBytes(bench.dir() / "SATELLIT.BAD"), damaged);
     }
 }
+
+// A change of SATELLIT.DAT that cannot make its backup, or finds the database
+// in use by another program, writes nothing and says why.
+TEST(ElementCommands, NoChangeWithoutBackupOrWhileTheDatabaseIsInUse)
+{
+    const auto modesAnswer = [](QDialog& dialog) {
+        SetField(dialog, 100, "437.125");
+        dialog.accept();
+        return dialog.result();
+    };
+    for (const bool locked : {false, true}) {
+        for (const int command : {237, 238, 234}) {
+            SCOPED_TRACE(std::to_string(command) + (locked ? " locked" : " backup is a folder"));
+            CommandBench bench;
+            bench.nextFile = Fixture("orbit_ui/sats.tle");
+            bench.Run(237);
+            bench.frame().SetActiveSatellite(Entry(bench.List(), "Lo-19"));
+            bench.warnings.clear();
+            const auto before = ReadBytes(bench.dir() / "SATELLIT.DAT");
+            std::optional<stream::FileLock> held;
+            if (locked) {
+                held = LockSatelliteDatabase(bench.dir(), nullptr, std::chrono::milliseconds(0));
+                ASSERT_TRUE(held);
+            } else {
+                std::filesystem::remove(bench.dir() / "SATELLIT.BAK");
+                std::filesystem::create_directory(bench.dir() / "SATELLIT.BAK");
+            }
+            bench.nextFile = Fixture("orbit_ui/newer.tle");
+            if (command == 234)
+                bench.script.push_back(modesAnswer);
+            bench.Run(command);
+            EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
+            ASSERT_EQ(bench.warnings.size(), 1u);
+            EXPECT_EQ(bench.warnings[0].kind, MessageKind::Error);
+            if (locked) {
+                EXPECT_EQ(bench.warnings[0].text, kDatabaseInUseMessage);
+            } else {
+                EXPECT_NE(bench.warnings[0].text.find("Could not write SATELLIT.BAK: "), std::string::npos)
+                    << bench.warnings[0].text;
+                EXPECT_NE(bench.warnings[0].text.find("SATELLIT.DAT has not been changed."), std::string::npos)
+                    << bench.warnings[0].text;
+            }
+            EXPECT_EQ(bench.frame().ActiveSatellite()->beaconMHz, 0);
+        }
+    }
+}
+
+TEST(ElementCommands, FileWithoutElementSetsIsReported)
+{
+    CommandBench bench;
+    bench.nextFile = Fixture("orbit_ui/sats.tle");
+    bench.Run(237);
+    bench.warnings.clear();
+    const auto before = ReadBytes(bench.dir() / "SATELLIT.DAT");
+    bench.nextFile = Fixture("orbit_ui/sats.txt"); // an AMSAT file given to the NASA import
+    bench.Run(238);
+    ASSERT_EQ(bench.warnings.size(), 1u);
+    EXPECT_EQ(bench.warnings[0].kind, MessageKind::Warning);
+    EXPECT_EQ(bench.warnings[0].caption, "Element file");
+    EXPECT_EQ(bench.warnings[0].text, "no element sets found in sats.txt");
+    bench.nextFile = "/dev/zero";
+    bench.Run(228);
+    ASSERT_EQ(bench.warnings.size(), 2u);
+    EXPECT_EQ(bench.warnings[1].text,
+              "line 1 of zero is longer than 1024 characters: it is not an element file. Nothing has been imported.");
+    EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
+}
