@@ -1,6 +1,7 @@
 #include "orbit/ElementImportFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <unordered_map>
 
@@ -11,10 +12,22 @@
 
 namespace tarvik::orbit {
 
+namespace {
+
+/// Equal to the precision of the stored epoch (Real48).
+bool SameEpoch(double a, double b) { return std::fabs(a - b) < 1e-6; }
+
+} // namespace
+
 InsertOutcome StoreElementSet(SatelliteList& list, const ElementSetReading& set, ImportMode mode)
 {
     SatelliteRecord record = NewElementRecord(set.name, set.elements);
+    record.sgp4 = set.sgp4;
     if (const auto index = list.Find(set.name)) {
+        // The same set again gives an entry stored without them its SGP4 terms.
+        SatelliteRecord& entry = list[*index];
+        if (set.sgp4 && !entry.sgp4 && SameEpoch(entry.elements.epoch, set.elements.epoch))
+            entry.sgp4 = set.sgp4;
         if (mode == ImportMode::Update) {
             const SatelliteRecord& stored = list[*index];
             record.beaconMHz = stored.beaconMHz;
@@ -84,12 +97,16 @@ public:
             stored = &m_new[it->second];
         }
         SatelliteRecord record = NewElementRecord(set.name, set.elements);
+        record.sgp4 = set.sgp4;
         if (!stored) {
             m_newIndex.emplace(record.name, m_new.size());
             m_new.push_back(std::move(record));
             ++summary.inserted;
             return;
         }
+        // The same set again gives an entry stored without them its SGP4 terms.
+        if (set.sgp4 && !stored->sgp4 && SameEpoch(stored->elements.epoch, set.elements.epoch))
+            stored->sgp4 = set.sgp4;
         if (m_mode == ImportMode::Update) {
             if (stored->elements.epoch >= record.elements.epoch) {
                 ++summary.discarded;
@@ -128,15 +145,22 @@ std::optional<ImportSummary> ImportElementFile(const std::filesystem::path& file
     const auto contents = ReadElementFile(file);
     if (!contents)
         return std::nullopt;
-
-    ImportSummary summary;
     if (contents->overlongLine) {
+        ImportSummary summary;
         summary.stop = ImportStop::LineTooLong;
         summary.stopDetail = std::to_string(*contents->overlongLine);
         return summary;
     }
-    summary.fileComplete = contents->complete;
-    const std::vector<ElementSetReading> sets = ReadElementSets(contents->text, format);
+    return ImportElementSets(ReadElementSets(contents->text, format), contents->complete, mode, currentYear,
+                             reportInvalid, active, folder, lockWait);
+}
+
+ImportSummary ImportElementSets(const std::vector<ElementSetReading>& sets, bool fileComplete, ImportMode mode,
+                                int currentYear, const InvalidSetReporter& reportInvalid, ActiveSatellite* active,
+                                const std::filesystem::path& folder, std::chrono::milliseconds lockWait)
+{
+    ImportSummary summary;
+    summary.fileComplete = fileComplete;
     // Sets the reader drops without a word (a two-line "set" whose line 1 is
     // no line 1) are not element sets.
     if (std::none_of(sets.begin(), sets.end(),

@@ -105,6 +105,15 @@ std::string ImportStopMessage(const ImportSummary& summary, const std::string& f
 /// updated, 2 skipped".
 std::string ImportCountsLine(const ImportSummary& summary, const std::string& fileName);
 
+/// The same for sets already read (the OMM reader's): lock, load, backup,
+/// store, save, with the same stops (no sets, database busy or unreadable,
+/// backup failed). `fileComplete` is false when the source could not be read
+/// to its end.
+ImportSummary ImportElementSets(const std::vector<ElementSetReading>& sets, bool fileComplete, ImportMode mode,
+                                int currentYear, const InvalidSetReporter& reportInvalid,
+                                ActiveSatellite* active = nullptr, const std::filesystem::path& folder = ".",
+                                std::chrono::milliseconds lockWait = kDatabaseLockWait);
+
 namespace detail {
 /// Test seam: called once the database is loaded and before it is saved.
 void SetImportLoadedHook(std::function<void()> hook);
