@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/CliOptions.h"
+#include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "orbit/ElementImportFrame.h"
 #include "orbit/OrbitModel.h"
@@ -157,6 +158,8 @@ int Schedule(const CliOptions& o, std::ostream& out)
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear)
 {
+    if (const auto done = RunStationControlCli(args, out, err))
+        return *done;
     const ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.options) {
         err << "tarvik-cli: " << parsed.error << '\n';
@@ -166,7 +169,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText();
+            out << HelpText() << StationControlHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:

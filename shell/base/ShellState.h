@@ -21,12 +21,15 @@ struct SelectionWindowHooks;
 }
 namespace tarvik::map::ui {
 struct MapResources;
+class StationController;
 }
 namespace tarvik::orbit {
 class VoiceAnnouncer;
 }
 
 namespace tarvik::shell {
+
+class DesktopRegistry;
 
 struct ShellState {
     /// Station and QSO defaults as read from TARVIK.INI (StationSettings of
@@ -51,6 +54,8 @@ struct ShellState {
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
     std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
+    std::shared_ptr<map::ui::StationController> stationController; ///< map/ui/StationController.h
+    std::shared_ptr<DesktopRegistry> desktop; ///< shell/base/DesktopRegistry.h
 };
 
 } // namespace tarvik::shell
