@@ -124,6 +124,8 @@ int State(const CliOptions& o, std::ostream& out)
     out << '{';
     for (const auto& [name, value] : fields)
         out << '"' << name << "\": " << JsonNumber(value) << ", ";
+    if (IsDecayed(s))
+        out << "\"decayed\": true, ";
     out << "\"modeName\": " << JsonString(Cp1252ToUtf8(s.modeName.view())) << "}\n";
     return kExitOk;
 }
@@ -142,6 +144,7 @@ int Schedule(const CliOptions& o, std::ostream& out)
     request.detailed = o.detailedMinutes > 0;
     request.detailMinutes = o.detailedMinutes;
     request.dateFormat = o.dateFormat;
+    request.threads = o.threads;
     request.model = o.model;
     RunSchedule(
         request,
