@@ -235,10 +235,19 @@ Commands:
       the stored beacon, attitude and modes are kept; with --read-all every set
       read replaces the stored one. A rejected set prints one line on stderr:
       "Satellite: NAME: There was an error due to an invalid element value. The
+<<<<<<< HEAD
       satellite is beeing ignored."
       An OMM file (CSV, XML or JSON, told apart by its content) also keeps
       each set's catalogue number (up to 339999), B* and mean-motion
       derivatives in SATELLIT.SGP, as a two-line import does.
+=======
+      satellite is beeing ignored." At the end one line on stdout says how many
+      sets were added, updated and skipped: "FILE: 3 element sets added, 5
+      updated, 2 skipped". A file without element sets ("no element sets found
+      in FILE") or with a line longer than 1024 characters imports nothing.
+      While another import or the station program changes SATELLIT.DAT, the
+      import waits up to 3 seconds, then gives up saying the database is in use.
+>>>>>>> main
   list
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]
@@ -266,10 +275,13 @@ catalogue number are kept in SATELLIT.SGP (written by the imports beside
 SATELLIT.DAT), with the j2 model for the others.
 
 Names are matched as stored; a name typed in capitals ("AO-7") also finds the
-stored form ("Ao-7"). Report lines are written in UTF-8, one per line.
+stored form ("Ao-7"). Names typed in UTF-8 match the stored names of the Windows
+character set ("Ørsted"). Report lines are written in UTF-8, one per line;
+control characters from the files are written as \xNN.
 
 Exit codes: 0 done; 2 an error (unknown satellite, a date that does not parse,
-missing TARVIK.INI or SATELLIT.DAT, an unreadable element file, a bad command
+missing TARVIK.INI or SATELLIT.DAT, an unreadable element file or one without
+sets, SATELLIT.BAK that cannot be written, the database in use, a bad command
 line), reported in one line on stderr with nothing written.
 )";
 }
