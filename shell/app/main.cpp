@@ -14,6 +14,7 @@
 #include "shell/core/SettingsFile.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/SplashWindow.h"
+#include "stream/FileIO.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ bool TakeDataDirectory(const QStringList& args, QString& error)
 
 int main(int argc, char** argv)
 {
+    tarvik::stream::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QString error;
