@@ -11,6 +11,7 @@ TARVIK_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libmspack-dev mscompress python3
   fonts-liberation fonts-liberation2
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  pulseaudio
 )
 
 tarvik_install_missing() {

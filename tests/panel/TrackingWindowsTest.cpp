@@ -103,19 +103,21 @@ TEST_F(TrackingWindows, PanelShowsThePrimarySatelliteAndRedrawsOnlyChangedLines)
     w->TimerTick();
     const orbit::SatelliteState s = StateAtHome(Satellites(1)[0], At(10, 0));
     const auto& drawn = panel.LastDrawn();
-    ASSERT_EQ(drawn.size(), 20u); // 500 pixels high: ten pairs
+    ASSERT_EQ(drawn.size(), 22u); // 500 pixels high: ten pairs and the local-time pair
     EXPECT_EQ(drawn[1].first, "21/12/26");
     EXPECT_EQ(drawn[1].second, "10:00:00");
+    EXPECT_EQ(drawn[2].first, " Local");
+    EXPECT_EQ(drawn[3].first, "10:00:00"); // the home station keeps UTC
     char az[32];
     std::snprintf(az, sizeof az, "%.1f\xB0", s.azimuth);
-    EXPECT_EQ(drawn[3].first, az);
+    EXPECT_EQ(drawn[5].first, az);
     const PanelColour expected = s.elevation >= 0 ? PanelColour::Visible : PanelColour::Invisible;
-    EXPECT_EQ(drawn[3].firstColour, expected);
+    EXPECT_EQ(drawn[5].firstColour, expected);
     // The value line is on the strip in its colour, the labels in black.
     const QColor valueColour = expected == PanelColour::Visible ? QColor(0, 128, 0) : QColor(255, 0, 0);
-    EXPECT_TRUE(RegionHas(panel.Strip(), ui::PanelLineRect(3, 160), valueColour));
-    EXPECT_TRUE(RegionHas(panel.Strip(), ui::PanelLineRect(2, 160), QColor(0, 0, 0)));
-    EXPECT_FALSE(RegionHas(panel.Strip(), ui::PanelLineRect(2, 160), valueColour));
+    EXPECT_TRUE(RegionHas(panel.Strip(), ui::PanelLineRect(5, 160), valueColour));
+    EXPECT_TRUE(RegionHas(panel.Strip(), ui::PanelLineRect(4, 160), QColor(0, 0, 0)));
+    EXPECT_FALSE(RegionHas(panel.Strip(), ui::PanelLineRect(4, 160), valueColour));
 
     // Paused: the same instant again, nothing is drawn.
     w->TimerTick();
@@ -132,7 +134,7 @@ TEST_F(TrackingWindows, PanelShowsThePrimarySatelliteAndRedrawsOnlyChangedLines)
     // A button forces every line.
     w->PressButton(ui::kButtonPause);
     w->TimerTick();
-    EXPECT_EQ(panel.LastDrawn().size(), 20u);
+    EXPECT_EQ(panel.LastDrawn().size(), 22u);
 }
 
 TEST_F(TrackingWindows, TimeZoneBandsAreDrawnForTheClockHourAndRedrawnWhenItChanges)
@@ -352,12 +354,13 @@ TEST_F(TrackingWindows, SelectionButtonsOpenWindowsWithTheirTitles)
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->Tracker().Count(), 3);
     EXPECT_EQ(one->Tracker().Geometry().projection, ProjectionKind::Hammer);
-    EXPECT_EQ(one->windowTitle(), "SAT-0");
+    EXPECT_EQ(one->windowTitle(), "SAT-0 - Hammer");
 
     hooks.openMaps(1, three, false);
     ASSERT_EQ(frame.children.size(), 4u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(frame.children[std::size_t(i) + 1]->windowTitle(), QString::fromStdString(three[std::size_t(i)].name));
+        EXPECT_EQ(frame.children[std::size_t(i) + 1]->windowTitle(),
+                  QString::fromStdString(three[std::size_t(i)].name + " - Mercator"));
 
     hooks.openTextTrackers(three, true);
     hooks.openTextTrackers({three[2]}, true);
