@@ -1,7 +1,11 @@
 // The panel, time zones, record, text tracker, set-date command and selection
 // buttons inside real map windows on the offscreen platform.
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "map/TextTrackerRow.h"
@@ -341,6 +345,60 @@ TEST_F(TrackingWindows, SetDateChangesOnlyThatWindowsClockAndPausesIt)
     EXPECT_EQ(b->Tracker().Clock().day, 21);
 }
 
+// Answers the next message box with the button of that text, keeping its text.
+void AnswerBox(const QString& button, QString* seen)
+{
+    QTimer::singleShot(0, [button, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *seen = box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        box->reject();
+    });
+}
+
+// Many windows at once are asked about first; one map for more satellites
+// than it holds says that it shows the first 2,000.
+TEST_F(TrackingWindows, ManyWindowsAreAskedAboutAndOneMapSaysWhatItLeavesOut)
+{
+    ui::InstallTrackerCommands(frame);
+    auto& hooks = orbit::ui::SelectionHooks(frame.State());
+    auto close = [this] {
+        for (auto* child : frame.children)
+            delete child;
+        frame.children.clear();
+    };
+    QString seen;
+    hooks.openMaps(1, Satellites(int(ui::kAskBeforeOpeningWindows)), false); // as many as may open unasked
+    EXPECT_EQ(frame.children.size(), ui::kAskBeforeOpeningWindows);
+    close();
+
+    const auto many = Satellites(int(ui::kAskBeforeOpeningWindows) + 1);
+    AnswerBox("&No", &seen);
+    hooks.openMaps(1, many, false);
+    EXPECT_TRUE(frame.children.empty());
+    EXPECT_TRUE(seen.contains("This opens 37 windows, one map for each selected satellite")) << seen.toStdString();
+    EXPECT_EQ(frame.pauses, 0);
+    seen.clear();
+    AnswerBox("&Yes", &seen);
+    hooks.openTextTrackers(many, false);
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_EQ(frame.children.size(), many.size());
+    close();
+
+    // One map: no question; past the limit a word about the first 2,000.
+    seen.clear();
+    hooks.openMaps(2, many, true);
+    EXPECT_TRUE(seen.isEmpty());
+    ASSERT_EQ(frame.children.size(), 1u);
+    close();
+}
+
 TEST_F(TrackingWindows, SelectionButtonsOpenWindowsWithTheirTitles)
 {
     ui::InstallTrackerCommands(frame);
@@ -389,7 +447,10 @@ TEST_F(TrackingWindows, SelectionButtonsOpenWindowsWithTheirTitles)
 TEST_F(TrackingWindows, OneWindowTakesAtMostTheMapsLimit)
 {
     std::vector<orbit::SatelliteRecord> many(2500, LowSatellite("MANY"));
+    QString seen;
+    AnswerBox("OK", &seen); // the first 1,999 only, and the user is told
     ui::OpenSelectedMaps(frame, 2, many, true);
+    EXPECT_EQ(seen, "Only the first 1,999 of the 2,500 selected satellites are shown: one map holds at most 1,999.");
     ASSERT_EQ(frame.children.size(), 1u);
     EXPECT_EQ(dynamic_cast<MapWindow*>(frame.children[0])->Tracker().Count(), 1999);
 }
