@@ -23,6 +23,7 @@ struct SelectionWindowHooks;
 }
 namespace tarvik::map::ui {
 struct MapResources;
+class StationController;
 }
 namespace tarvik::orbit {
 class VoiceAnnouncer;
@@ -58,6 +59,7 @@ struct ShellState {
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
     std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
+    std::shared_ptr<map::ui::StationController> stationController; ///< map/ui/StationController.h
     std::shared_ptr<DesktopRegistry> desktop; ///< shell/base/DesktopRegistry.h
 };
 
