@@ -16,6 +16,7 @@
 #include "shell/settings/SettingsCommands.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/SplashWindow.h"
+#include "stream/FileIO.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ bool TakeDataDirectory(const QStringList& args, QString& error)
 
 int main(int argc, char** argv)
 {
+    tarvik::stream::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QString error;
