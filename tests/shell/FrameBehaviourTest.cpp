@@ -278,15 +278,17 @@ TEST_F(Frame, TraceAndToolbarAndSaveSettingsChecks)
     EXPECT_FALSE(frame.State().displayPreferences.thickTrace);
     EXPECT_FALSE(frame.State().displayPreferences.smallTrace);
 
-    // Nothing keeps these switches yet: grayed, showing their state.
+    // The toolbar size: one of the two is checked.
     frame.CommandAction(258)->trigger();
-    EXPECT_FALSE(frame.CommandAction(258)->isEnabled());
+    EXPECT_FALSE(checked(257));
+    EXPECT_TRUE(checked(258));
+    EXPECT_FALSE(frame.State().displayPreferences.bigButtons);
+    frame.CommandAction(257)->trigger();
     EXPECT_TRUE(checked(257));
     EXPECT_FALSE(checked(258));
     frame.CommandAction(235)->trigger();
-    EXPECT_FALSE(frame.CommandAction(235)->isEnabled());
-    EXPECT_TRUE(checked(235));
-    EXPECT_TRUE(frame.State().saveSettingsOnExit);
+    EXPECT_FALSE(checked(235));
+    EXPECT_FALSE(frame.State().saveSettingsOnExit);
 }
 
 TEST_F(Frame, HelpOpensTheTopicOfTheCurrentContext)
