@@ -1,5 +1,6 @@
 #include "map/MapTracker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -276,7 +277,10 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view)
         view.DrawTrace(p, colour, false);
 
     bool allVisible = true;
-    const int jump = FootprintJumpLimit(m_clientWidth);
+    // A jump longer than the limit is a wrap over the map's edge. Zoomed in,
+    // the points of a large footprint (the terminator) lie that much further
+    // apart, and so does the wrap: the limit grows with the zoom.
+    const int jump = int(std::lround(FootprintJumpLimit(m_clientWidth) * std::max(1.0, m_geometry.zoom)));
     std::size_t runStart = 0;
     for (std::size_t k = 0; k < m_footprintPixels.size(); ++k) {
         const ScreenPoint q = m_footprintPixels[k];

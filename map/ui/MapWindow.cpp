@@ -164,7 +164,9 @@ void MapWindow::RebuildMapImage()
         QPainter painter(&m_mapImage);
         MapImageCanvas canvas(painter, Prefs());
         const MapGeometry& g = m_tracker.Geometry();
-        const TrigTable& trig = m_resources.trig;
+        // Coasts, outline and graticule exactly when "Smooth coastlines" is
+        // on; satellites, stations, footprints and clicks keep the table.
+        const TrigTable& trig = m_resources.smoothCoastlines ? m_resources.exactTrig : m_resources.trig;
         DrawMapBackground(g, trig, canvas, m_pointBuffer, true);
         DrawGraticule(g, trig, canvas, m_pointBuffer);
         DrawMapBackground(g, trig, canvas, m_pointBuffer, false);
