@@ -141,11 +141,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         return !at && !from && !days && !detailed && !multi && !mmdd && !threads && !model;
     };
     if (verb == "import") {
-        if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat"))
-            return Fail("usage: tarvik-cli import tle|amsat FILE [--read-all]");
+        if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat" && words[1] != "omm"))
+            return Fail("usage: tarvik-cli import tle|amsat|omm FILE [--read-all]");
         if (!noScheduleOptions())
             return Fail("import takes only --read-all");
-        o.command = words[1] == "tle" ? Command::ImportTwoLine : Command::ImportAmsat;
+        o.command = words[1] == "tle" ? Command::ImportTwoLine
+            : words[1] == "omm"       ? Command::ImportOmm
+                                      : Command::ImportAmsat;
         o.file = words[2];
         return {o, {}};
     }
@@ -226,18 +228,26 @@ its backup) and TARVIK.INI (the station).
 Commands:
   import tle FILE [--read-all]
   import amsat FILE [--read-all]
+  import omm FILE [--read-all]
       Read the element sets of a two-line (NASA) or AMSAT bulletin file into
       SATELLIT.DAT, after writing SATELLIT.BAK. Without --read-all a set
       replaces a stored one of the same name only when its epoch is newer, and
       the stored beacon, attitude and modes are kept; with --read-all every set
       read replaces the stored one. A rejected set prints one line on stderr:
       "Satellite: NAME: There was an error due to an invalid element value. The
+<<<<<<< HEAD
+      satellite is beeing ignored."
+      An OMM file (CSV, XML or JSON, told apart by its content) also keeps
+      each set's catalogue number (up to 339999), B* and mean-motion
+      derivatives in SATELLIT.SGP, as a two-line import does.
+=======
       satellite is beeing ignored." At the end one line on stdout says how many
       sets were added, updated and skipped: "FILE: 3 element sets added, 5
       updated, 2 skipped". A file without element sets ("no element sets found
       in FILE") or with a line longer than 1024 characters imports nothing.
       While another import or the station program changes SATELLIT.DAT, the
       import waits up to 3 seconds, then gives up saying the database is in use.
+>>>>>>> main
   list
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]

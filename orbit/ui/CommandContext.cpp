@@ -226,7 +226,7 @@ SelectionOutcome CommandContext::Select(const std::vector<SelectionEntry>& entri
     const SatelliteRecord* active = Active().get();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const SelectionEntry& entry = entries[i];
-        rows.push_back({FromCp1252(entry.text), entry.visible, entry.marked});
+        rows.push_back({FromCp1252(entry.text), entry.visible, entry.marked, entry.decayed});
         if (active && EntryName(entry.text) == active->name && current == 0)
             current = static_cast<int>(i);
     }
