@@ -5,6 +5,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/CliText.h"
+#include "cli/StudyCli.h"
 #include "orbit/ElementImportFrame.h"
 #include "orbit/OrbitModel.h"
 #include "orbit/SatelliteList.h"
@@ -146,6 +147,8 @@ int Schedule(const CliOptions& o, std::ostream& out)
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear)
 {
+    if (IsStudyCommand(args))
+        return RunStudyCli(args, out, err);
     const ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.options) {
         err << "tarvik-cli: " << parsed.error << '\n';
@@ -155,7 +158,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText();
+            out << HelpText() << StudyHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
