@@ -49,7 +49,7 @@ struct TextStyle {
 class StudyCanvas {
 public:
     virtual ~StudyCanvas() = default;
-    /// A straight line including both end points.
+    /// A straight line; a line from a point to itself draws nothing.
     virtual void Line(Point from, Point to, const Pen& pen) = 0;
     /// A filled polygon outlined with the pen.
     virtual void Polygon(std::span<const Point> corners, const Pen& outline, Rgb fill) = 0;

@@ -5,6 +5,7 @@
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
 #include "shell/settings/SettingsCommands.h"
+#include "studies/ui/StudyCommands.h"
 
 #include "shell/base/FrameServices.h"
 #include "shell/ui/FrameWindow.h"
@@ -28,6 +29,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
+    studies::ui::InstallStudyCommands(frame);
 }
 
 } // namespace tarvik::shell

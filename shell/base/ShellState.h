@@ -25,6 +25,9 @@ struct MapResources;
 namespace tarvik::orbit {
 class VoiceAnnouncer;
 }
+namespace tarvik::studies {
+struct StudySettings;
+}
 
 namespace tarvik::shell {
 
@@ -51,6 +54,7 @@ struct ShellState {
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
     std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
+    std::shared_ptr<studies::StudySettings> studySettings; ///< studies/StudySettings.h; the current study settings
 };
 
 } // namespace tarvik::shell
