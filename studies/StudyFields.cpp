@@ -53,10 +53,15 @@ constexpr StudyField kGroundWaveFields[] = {
     {110, "c&onductivity:", &S::conductivity, 1, R::PositiveOrKeep},
 };
 
-// The first two fields of these dialogs are a start and an end.
-bool HasRangePair(StudyDialogKind kind)
+// Index of the field that starts a start-and-end pair; none for the diagram.
+int RangePairStart(StudyDialogKind kind)
 {
-    return kind != StudyDialogKind::RadiationDiagram;
+    switch (kind) {
+    case StudyDialogKind::RadiationDiagram: return -1;
+    case StudyDialogKind::GroundWave: return 1;
+    default: break;
+    }
+    return 0;
 }
 
 } // namespace
@@ -146,9 +151,14 @@ std::vector<std::string> StudyDialogTexts(StudyDialogKind kind, const StudySetti
     std::vector<std::string> texts;
     for (const StudyField& f : fields)
         texts.push_back(FormatFixed(s.*(f.member), f.decimals));
-    if (HasRangePair(kind) && s.*(fields[0].member) > s.*(fields[1].member)) {
-        texts[0] = FormatFixed(s.*(fields[1].member), fields[0].decimals);
-        texts[1] = FormatFixed(s.*(fields[0].member), fields[1].decimals);
+    const int pair = RangePairStart(kind);
+    if (pair >= 0) {
+        const StudyField& start = fields[std::size_t(pair)];
+        const StudyField& end = fields[std::size_t(pair + 1)];
+        if (s.*(start.member) > s.*(end.member)) {
+            texts[std::size_t(pair)] = FormatFixed(s.*(end.member), start.decimals);
+            texts[std::size_t(pair + 1)] = FormatFixed(s.*(start.member), end.decimals);
+        }
     }
     return texts;
 }
