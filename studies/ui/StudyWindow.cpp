@@ -62,7 +62,7 @@ public:
 } // namespace
 
 StudyWindow::StudyWindow(shell::FrameServices& frame, StudyKind kind, const QString& title,
-                         const StudySettings& settings)
+                         const StudySettings& settings, bool announce)
     : BaseChildWindow(frame), m_settings(settings), m_kind(kind), m_bitmap(10, 10)
 {
     setObjectName(ClassName(kind));
@@ -71,7 +71,8 @@ StudyWindow::StudyWindow(shell::FrameServices& frame, StudyKind kind, const QStr
     m_bitmap.fill(palette().color(QPalette::Base));
     resize(480, 360);
     frame.SetHelpContext(HelpContextOf(kind));
-    Announce(frame, kind);
+    if (announce)
+        Announce(frame, kind);
 }
 
 StudyWindow::~StudyWindow()
@@ -175,8 +176,8 @@ void StudyWindow::Deactivated()
 
 // ---- diagram window ----
 
-DiagramWindow::DiagramWindow(shell::FrameServices& frame, const StudySettings& settings)
-    : StudyWindow(frame, StudyKind::Diagram, DiagramTitle(), settings)
+DiagramWindow::DiagramWindow(shell::FrameServices& frame, const StudySettings& settings, bool announce)
+    : StudyWindow(frame, StudyKind::Diagram, DiagramTitle(), settings, announce)
 {
 }
 
@@ -192,13 +193,13 @@ void DiagramWindow::StoreDesktop(stream::ByteWriter& writer) const
 
 DiagramWindow* DiagramWindow::Load(shell::FrameServices& frame, stream::ByteReader& reader)
 {
-    return new DiagramWindow(frame, ReadDiagramPayload(reader));
+    return new DiagramWindow(frame, ReadDiagramPayload(reader), false);
 }
 
 // ---- gain-study window ----
 
 GainStudyWindow::GainStudyWindow(shell::FrameServices& frame, const StudySettings& settings, GainMode mode)
-    : StudyWindow(frame, StudyKind::GainStudy, GainStudyTitle(mode), settings)
+    : StudyWindow(frame, StudyKind::GainStudy, GainStudyTitle(mode), settings, true)
 {
     HourglassCursor hourglass;
     m_sweep = ComputeGainSweep(settings, mode);
@@ -206,7 +207,7 @@ GainStudyWindow::GainStudyWindow(shell::FrameServices& frame, const StudySetting
 }
 
 GainStudyWindow::GainStudyWindow(shell::FrameServices& frame, GainSweep sweep)
-    : StudyWindow(frame, StudyKind::GainStudy, GainStudyTitle(sweep.mode), sweep.settings),
+    : StudyWindow(frame, StudyKind::GainStudy, GainStudyTitle(sweep.mode), sweep.settings, false),
       m_sweep(std::move(sweep))
 {
 }
@@ -230,7 +231,7 @@ GainStudyWindow* GainStudyWindow::Load(shell::FrameServices& frame, stream::Byte
 
 PropagationWindow::PropagationWindow(shell::FrameServices& frame, const StudySettings& settings,
                                      GroundWaveMode mode)
-    : StudyWindow(frame, StudyKind::Propagation, PropagationTitle(mode), settings)
+    : StudyWindow(frame, StudyKind::Propagation, PropagationTitle(mode), settings, true)
 {
     {
         HourglassCursor hourglass;
@@ -245,7 +246,7 @@ PropagationWindow::PropagationWindow(shell::FrameServices& frame, const StudySet
 }
 
 PropagationWindow::PropagationWindow(shell::FrameServices& frame, PropagationRecord record)
-    : StudyWindow(frame, StudyKind::Propagation, PropagationTitle(record.run.mode), record.run.settings),
+    : StudyWindow(frame, StudyKind::Propagation, PropagationTitle(record.run.mode), record.run.settings, false),
       m_record(std::move(record))
 {
 }

@@ -56,7 +56,10 @@ public:
     bool PrintOn(QPrinter& printer);
 
 protected:
-    StudyWindow(shell::FrameServices& frame, StudyKind kind, const QString& title, const StudySettings& settings);
+    /// `announce`: a new window asks for its announcement; one restored from
+    /// the desktop does not.
+    StudyWindow(shell::FrameServices& frame, StudyKind kind, const QString& title, const StudySettings& settings,
+                bool announce);
 
     /// The study's own drawing for a client area of width × height.
     virtual void DrawStudy(StudyCanvas& canvas, int width, int height) = 0;
@@ -81,7 +84,7 @@ private:
 class DiagramWindow : public StudyWindow {
     Q_OBJECT
 public:
-    DiagramWindow(shell::FrameServices& frame, const StudySettings& settings);
+    DiagramWindow(shell::FrameServices& frame, const StudySettings& settings, bool announce = true);
     std::uint16_t DesktopTypeNumber() const override { return kDiagramWindowType; }
     void StoreDesktop(stream::ByteWriter& writer) const override;
     /// A window read from its desktop payload.
