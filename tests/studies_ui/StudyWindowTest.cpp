@@ -98,6 +98,7 @@ protected:
     static void Tick(StudyWindow* w)
     {
         Settle();
+        w->repaint(); // the paint that the window system sends before a tick
         w->TimerTick();
         Settle();
     }
@@ -144,6 +145,7 @@ TEST_F(StudyWindows, EachCommandOpensItsDialogAndItsWindow)
         EXPECT_EQ(frame.HelpContext(), c.help);
         EXPECT_FALSE(frame.TrackingPaused());
         // Shown and painted once: a drawing waits for the tick.
+        w->repaint();
         EXPECT_EQ(w->Drawings(), 0);
         EXPECT_TRUE(w->RedrawPending());
         Tick(w);
@@ -308,6 +310,7 @@ TEST_F(StudyWindows, DesktopPayloadsRestoreTheWindows)
     Settle();
     for (StudyWindow* w : {static_cast<StudyWindow*>(diagramLoaded), static_cast<StudyWindow*>(gainLoaded),
                            static_cast<StudyWindow*>(waveLoaded)}) {
+        w->repaint();
         EXPECT_TRUE(w->RedrawPending());
         Tick(w);
         EXPECT_EQ(w->Drawings(), 1);
