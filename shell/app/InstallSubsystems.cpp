@@ -1,6 +1,7 @@
 #include "shell/app/InstallSubsystems.h"
 
 #include "map/ui/MapCommands.h"
+#include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/PreferencesDialog.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
@@ -8,6 +9,7 @@
 #include "studies/ui/StudyCommands.h"
 
 #include "shell/base/FrameServices.h"
+#include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
 
 namespace tarvik::shell {
@@ -30,6 +32,8 @@ void InstallSubsystemCommands(FrameWindow& frame)
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
     studies::ui::InstallStudyCommands(frame);
+    InstallDesktopFile(frame);
+    map::ui::RegisterMapDesktopTypes(frame);
 }
 
 } // namespace tarvik::shell

@@ -31,6 +31,8 @@ struct StudySettings;
 
 namespace tarvik::shell {
 
+class DesktopRegistry;
+
 struct ShellState {
     /// Station and QSO defaults as read from TARVIK.INI (StationSettings of
     /// shell/core/SettingsFile.h).
@@ -55,6 +57,7 @@ struct ShellState {
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
     std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
     std::shared_ptr<studies::StudySettings> studySettings; ///< studies/StudySettings.h; the current study settings
+    std::shared_ptr<DesktopRegistry> desktop; ///< shell/base/DesktopRegistry.h
 };
 
 } // namespace tarvik::shell

@@ -4,6 +4,7 @@
 
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
+#include "shell/base/DesktopRegistry.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/ShellState.h"
 #include "studies/ui/StudyDialog.h"
@@ -82,9 +83,30 @@ StudyWindow* RunStudyCommand(shell::FrameServices& frame, int command)
     return window;
 }
 
+void RegisterStudyDesktopTypes(shell::FrameServices& frame)
+{
+    shell::DesktopRegistry& registry = shell::DesktopRegistryOf(frame);
+    registry.Register(
+        kDiagramWindowType, [](stream::ByteReader& r) { return std::any(ReadDiagramPayload(r)); },
+        [](shell::FrameServices& f, const shell::StoredWindow& w) -> shell::BaseChildWindow* {
+            return DiagramWindow::Restore(f, std::any_cast<const StudySettings&>(w.fields));
+        });
+    registry.Register(
+        kGainStudyWindowType, [](stream::ByteReader& r) { return std::any(ReadGainStudyPayload(r)); },
+        [](shell::FrameServices& f, const shell::StoredWindow& w) -> shell::BaseChildWindow* {
+            return GainStudyWindow::Restore(f, std::any_cast<const GainSweep&>(w.fields));
+        });
+    registry.Register(
+        kPropagationWindowType, [](stream::ByteReader& r) { return std::any(ReadPropagationPayload(r)); },
+        [](shell::FrameServices& f, const shell::StoredWindow& w) -> shell::BaseChildWindow* {
+            return PropagationWindow::Restore(f, std::any_cast<const PropagationRecord&>(w.fields));
+        });
+}
+
 void InstallStudyCommands(shell::FrameServices& frame)
 {
     CurrentStudySettings(frame);
+    RegisterStudyDesktopTypes(frame);
     for (int command = cmd::kRadiationDiagram; command <= cmd::kGroundWaveDiffracted; ++command)
         frame.Commands().Install(command, {[&frame, command] { RunStudyCommand(frame, command); }, {}, {}});
 }

@@ -193,7 +193,12 @@ void DiagramWindow::StoreDesktop(stream::ByteWriter& writer) const
 
 DiagramWindow* DiagramWindow::Load(shell::FrameServices& frame, stream::ByteReader& reader)
 {
-    return new DiagramWindow(frame, ReadDiagramPayload(reader), false);
+    return Restore(frame, ReadDiagramPayload(reader));
+}
+
+DiagramWindow* DiagramWindow::Restore(shell::FrameServices& frame, const StudySettings& settings)
+{
+    return new DiagramWindow(frame, settings, false);
 }
 
 // ---- gain-study window ----
@@ -224,7 +229,12 @@ void GainStudyWindow::StoreDesktop(stream::ByteWriter& writer) const
 
 GainStudyWindow* GainStudyWindow::Load(shell::FrameServices& frame, stream::ByteReader& reader)
 {
-    return new GainStudyWindow(frame, ReadGainStudyPayload(reader));
+    return Restore(frame, ReadGainStudyPayload(reader));
+}
+
+GainStudyWindow* GainStudyWindow::Restore(shell::FrameServices& frame, const GainSweep& sweep)
+{
+    return new GainStudyWindow(frame, sweep);
 }
 
 // ---- propagation window ----
@@ -268,7 +278,12 @@ void PropagationWindow::StoreDesktop(stream::ByteWriter& writer) const
 
 PropagationWindow* PropagationWindow::Load(shell::FrameServices& frame, stream::ByteReader& reader)
 {
-    return new PropagationWindow(frame, ReadPropagationPayload(reader));
+    return Restore(frame, ReadPropagationPayload(reader));
+}
+
+PropagationWindow* PropagationWindow::Restore(shell::FrameServices& frame, const PropagationRecord& record)
+{
+    return new PropagationWindow(frame, record);
 }
 
 QString DiagramTitle()

@@ -87,8 +87,10 @@ public:
     DiagramWindow(shell::FrameServices& frame, const StudySettings& settings, bool announce = true);
     std::uint16_t DesktopTypeNumber() const override { return kDiagramWindowType; }
     void StoreDesktop(stream::ByteWriter& writer) const override;
-    /// A window read from its desktop payload.
+    /// A window read from its desktop payload, or made from the payload's
+    /// values; not announced.
     static DiagramWindow* Load(shell::FrameServices& frame, stream::ByteReader& reader);
+    static DiagramWindow* Restore(shell::FrameServices& frame, const StudySettings& settings);
 
 protected:
     void DrawStudy(StudyCanvas& canvas, int width, int height) override;
@@ -103,6 +105,7 @@ public:
     std::uint16_t DesktopTypeNumber() const override { return kGainStudyWindowType; }
     void StoreDesktop(stream::ByteWriter& writer) const override;
     static GainStudyWindow* Load(shell::FrameServices& frame, stream::ByteReader& reader);
+    static GainStudyWindow* Restore(shell::FrameServices& frame, const GainSweep& sweep);
     const GainSweep& Sweep() const { return m_sweep; }
 
 protected:
@@ -123,6 +126,7 @@ public:
     std::uint16_t DesktopTypeNumber() const override { return kPropagationWindowType; }
     void StoreDesktop(stream::ByteWriter& writer) const override;
     static PropagationWindow* Load(shell::FrameServices& frame, stream::ByteReader& reader);
+    static PropagationWindow* Restore(shell::FrameServices& frame, const PropagationRecord& record);
     const GroundWaveRun& Run() const { return m_record.run; }
 
 protected:
