@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/CliOptions.h"
+#include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "cli/StudyCli.h"
 #include "orbit/ElementImportFrame.h"
@@ -117,6 +118,8 @@ int State(const CliOptions& o, std::ostream& out)
     out << '{';
     for (const auto& [name, value] : fields)
         out << '"' << name << "\": " << JsonNumber(value) << ", ";
+    if (IsDecayed(s))
+        out << "\"decayed\": true, ";
     out << "\"modeName\": " << JsonString(Cp1252ToUtf8(s.modeName.view())) << "}\n";
     return kExitOk;
 }
@@ -135,6 +138,7 @@ int Schedule(const CliOptions& o, std::ostream& out)
     request.detailed = o.detailedMinutes > 0;
     request.detailMinutes = o.detailedMinutes;
     request.dateFormat = o.dateFormat;
+    request.threads = o.threads;
     request.model = o.model;
     RunSchedule(
         request,
@@ -153,6 +157,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 {
     if (IsStudyCommand(args))
         return RunStudyCli(args, out, err);
+    if (const auto done = RunStationControlCli(args, out, err))
+        return *done;
     const ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.options) {
         err << "tarvik-cli: " << parsed.error << '\n';
@@ -162,7 +168,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StudyHelpText();
+            out << HelpText() << StationControlHelpText() << StudyHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:

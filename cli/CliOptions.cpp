@@ -83,7 +83,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CliOptions o;
     std::vector<std::string> words;
-    std::optional<std::string> at, from, days, detailed, model;
+    std::optional<std::string> at, from, days, detailed, threads, model;
     bool multi = false, mmdd = false, help = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -118,6 +118,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (a == "--detailed") {
             if (!value(detailed))
                 return Fail("--detailed needs a number of minutes");
+        } else if (a == "--threads") {
+            if (!value(threads))
+                return Fail("--threads needs a number");
         } else if (a == "--model") {
             if (!value(model))
                 return Fail("--model needs j2 or sgp4");
@@ -135,7 +138,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     const std::string& verb = words[0];
     const auto noScheduleOptions = [&]() {
-        return !at && !from && !days && !detailed && !multi && !mmdd && !model;
+        return !at && !from && !days && !detailed && !multi && !mmdd && !threads && !model;
     };
     if (verb == "import") {
         if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat"))
@@ -155,7 +158,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         return {o, {}};
     }
     if (verb == "state") {
-        if (words.size() != 2 || !at || from || days || detailed || multi || mmdd)
+        if (words.size() != 2 || !at || from || days || detailed || multi || mmdd || threads)
             return Fail("usage: tarvik-cli state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]");
         const auto instant = ParseInstant(*at, true);
         if (!instant)
@@ -177,6 +180,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         if (!dayCount)
             return Fail("--days wants a whole number from 0 to 36500, not " + *days);
         o.days = *dayCount;
+        if (threads) {
+            const auto count = ParseCount(*threads, 1, kMaxThreads);
+            if (!count)
+                return Fail("--threads wants a whole number from 1 to " + std::to_string(kMaxThreads) + ", not "
+                            + *threads);
+            o.threads = *count;
+        }
         o.at = *instant;
         o.at.year = static_cast<std::uint16_t>(o.at.year % 100);
         o.dateFormat = mmdd ? orbit::DateFormat::MonthDayYear : orbit::DateFormat::DayMonthYear;
@@ -227,14 +237,22 @@ Commands:
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]
       The satellite's state at that UTC instant, seen from the station of
-      TARVIK.INI, as one JSON object.
+      TARVIK.INI, as one JSON object. A satellite whose orbit has decayed below
+      the surface by then gets "decayed": true; its other values are as
+      computed.
   schedule NAME --from YYYY-MM-DDTHH:MM[:SS[.hh]] --days N [--detailed MINUTES] [--mmdd]
            [--model j2|sgp4]
       The single-satellite schedule from that UTC instant (the year carried as
       two digits) until 00:00 UTC N days after the start date. --detailed lists
       every pass in steps of MINUTES; --mmdd writes dates month first.
-  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4]
+  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4] [--threads N]
       The multiple-satellite schedule for those satellites, in that order.
+      --threads N shares the satellites among N threads (default: one per
+      core; 1 scans on one thread); the report is the same.
+  The schedules also take --threads: a single-satellite schedule runs on one
+  thread whatever it says. The state and schedules treat a satellite whose
+  orbit has decayed below the surface at an instant as never in view ("decayed"
+  in the state); its schedules list no passes.
 
 --model picks the orbit model: j2 (the default) is the program's own model of
 the element sets; sgp4 is SGP4/SDP4, used for every satellite whose B* and

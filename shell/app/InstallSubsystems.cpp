@@ -3,6 +3,7 @@
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/PreferencesDialog.h"
+#include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
 #include "shell/settings/SettingsCommands.h"
@@ -32,6 +33,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
     studies::ui::InstallStudyCommands(frame);
+    map::ui::InstallStationControlCommands(frame);
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
 }
