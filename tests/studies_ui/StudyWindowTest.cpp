@@ -68,6 +68,9 @@ protected:
 
     void SetUp() override
     {
+        // The test ticks the windows itself; the frame's timer would tick them
+        // at unpredictable moments.
+        frame.SetTimerStarter([this] { return frame.startTimer(3600 * 1000); });
         frame.State().voice = std::make_shared<orbit::VoiceAnnouncer>(sound, frame.State().announcements,
                                                                       dir.path() / "VOICE");
         InstallStudyCommands(frame);
