@@ -232,7 +232,12 @@ Commands:
       the stored beacon, attitude and modes are kept; with --read-all every set
       read replaces the stored one. A rejected set prints one line on stderr:
       "Satellite: NAME: There was an error due to an invalid element value. The
-      satellite is beeing ignored."
+      satellite is beeing ignored." At the end one line on stdout says how many
+      sets were added, updated and skipped: "FILE: 3 element sets added, 5
+      updated, 2 skipped". A file without element sets ("no element sets found
+      in FILE") or with a line longer than 1024 characters imports nothing.
+      While another import or the station program changes SATELLIT.DAT, the
+      import waits up to 3 seconds, then gives up saying the database is in use.
   list
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]
@@ -260,10 +265,13 @@ catalogue number are kept in SATELLIT.SGP (written by the imports beside
 SATELLIT.DAT), with the j2 model for the others.
 
 Names are matched as stored; a name typed in capitals ("AO-7") also finds the
-stored form ("Ao-7"). Report lines are written in UTF-8, one per line.
+stored form ("Ao-7"). Names typed in UTF-8 match the stored names of the Windows
+character set ("Ørsted"). Report lines are written in UTF-8, one per line;
+control characters from the files are written as \xNN.
 
 Exit codes: 0 done; 2 an error (unknown satellite, a date that does not parse,
-missing TARVIK.INI or SATELLIT.DAT, an unreadable element file, a bad command
+missing TARVIK.INI or SATELLIT.DAT, an unreadable element file or one without
+sets, SATELLIT.BAK that cannot be written, the database in use, a bad command
 line), reported in one line on stderr with nothing written.
 )";
 }

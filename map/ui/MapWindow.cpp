@@ -377,6 +377,21 @@ void MapWindow::PresentSatelliteLayer()
     update(QRect(TextPanelWidth(), 0, width() - TextPanelWidth(), height()));
 }
 
+void MapWindow::PaintPanelStatus(QPainter& p, const QRect& panelRect)
+{
+    const QString status = QString::fromStdString(m_resources.panelStatus(*this));
+    if (status.isEmpty())
+        return;
+    QFont font = Frame().SmallTextFont();
+    p.setFont(font);
+    const int lineHeight = QFontMetrics(font).height();
+    const QRect box(panelRect.left() + 2, panelRect.bottom() - 3 * lineHeight - 2, panelRect.width() - 4,
+                    3 * lineHeight);
+    p.setPen(status.startsWith(QStringLiteral("Station control lost")) ? QColor(192, 0, 0)
+                                                                      : Colour(ColourIndex::NormalText));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, status);
+}
+
 void MapWindow::RequestFullRedraw()
 {
     InvalidateMap();
@@ -433,6 +448,8 @@ void MapWindow::paintEvent(QPaintEvent* event)
         p.fillRect(panelRect, Colour(ColourIndex::TextBackground));
         if (m_panel)
             m_panel->Paint(*this, p);
+        if (m_resources.panelStatus)
+            PaintPanelStatus(p, panelRect);
     }
     const QImage& image = m_layer.isNull() ? m_mapImage : m_layer;
     if (!image.isNull())

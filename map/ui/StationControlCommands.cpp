@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "map/StationControlSettings.h"
+#include "map/ui/MapResources.h"
 #include "map/ui/MapWindow.h"
 #include "map/ui/SkyPlotWindow.h"
 #include "map/ui/StationControlDialog.h"
@@ -46,8 +47,14 @@ orbit::StationInfo CurrentStation(MapWindow& window)
 StationController& StationControllerOf(shell::FrameServices& frame)
 {
     auto& held = frame.State().stationController;
-    if (!held)
+    if (!held) {
         held = std::make_shared<StationController>();
+        StationController* controller = held.get();
+        QObject::connect(controller, &StationController::StatusChanged, controller, [controller] {
+            if (MapWindow* controlled = controller->Window())
+                controlled->update(0, 0, controlled->TextPanelWidth(), controlled->height());
+        });
+    }
     return *held;
 }
 
@@ -87,6 +94,13 @@ void ShowStationControlDialog(shell::FrameServices& frame, MapWindow& window)
 
 void InstallStationControlCommands(shell::FrameServices& frame)
 {
+    // The controlled window shows the controller's status in its panel.
+    MapResourcesOf(frame).panelStatus = [&frame](const MapWindow& window) -> std::string {
+        const auto& held = frame.State().stationController;
+        if (!held || held->Window() != &window)
+            return {};
+        return held->StatusLine().toStdString();
+    };
     shell::CommandRegistry& commands = frame.Commands();
     commands.Install(shell::cmd::kStationControl, {[&frame] {
                                                        if (MapWindow* window = ActiveMap(frame))

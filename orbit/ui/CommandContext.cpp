@@ -175,12 +175,23 @@ SatelliteList CommandContext::Load() const
     return LoadSatelliteList(CurrentYear(), frame.DataDirectory());
 }
 
-void CommandContext::Backup(const SatelliteList& list) const
+std::optional<stream::FileLock> CommandContext::Lock() const
+{
+    std::string error;
+    auto lock = LockSatelliteDatabase(frame.DataDirectory(), &error, m_options.databaseWait);
+    if (!lock)
+        Error(QString::fromStdString(error));
+    return lock;
+}
+
+bool CommandContext::Backup(const SatelliteList& list) const
 {
     const SaveResult result = BackupSatelliteList(list, frame.DataDirectory());
     if (!result.ok)
-        Error(QStringLiteral("Could not write %1: %2")
-                  .arg(QString::fromLatin1(kSatelliteBackupFile), QString::fromStdString(result.error)));
+        Error(QStringLiteral("Could not write %1: %2. %3 has not been changed.")
+                  .arg(QString::fromLatin1(kSatelliteBackupFile), QString::fromStdString(result.error),
+                       QString::fromLatin1(kSatelliteFile)));
+    return result.ok;
 }
 
 bool CommandContext::Save(SatelliteList& list) const
@@ -192,7 +203,7 @@ bool CommandContext::Save(SatelliteList& list) const
         return false;
     }
     if (result.keptDamagedFile)
-        Message(MessageKind::Information, QString::fromLatin1(kDamagedFileKeptMessage),
+        Message(MessageKind::Information, QString::fromStdString(DamagedFileKeptMessage(result)),
                 QString::fromLatin1(kSatelliteFile));
     return true;
 }

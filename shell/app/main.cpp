@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 #include <cstdio>
 #include <filesystem>
 
@@ -16,10 +14,9 @@
 #include "shell/core/SettingsFile.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/SplashWindow.h"
+#include "stream/FileIO.h"
 
 namespace {
-
-constexpr int kSplashMinimumMs = 1200;
 
 // "--dir DIR" makes DIR the data directory; otherwise the current directory is.
 bool TakeDataDirectory(const QStringList& args, QString& error)
@@ -51,6 +48,7 @@ bool TakeDataDirectory(const QStringList& args, QString& error)
 
 int main(int argc, char** argv)
 {
+    tarvik::stream::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QString error;
@@ -61,8 +59,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QElapsedTimer splashTime;
-    splashTime.start();
+    // The splash shows while the program loads, and no longer; it closes by
+    // itself before any dialog of the loading steps.
     auto splash = std::make_unique<tarvik::shell::SplashWindow>();
     splash->show();
     QApplication::processEvents();
@@ -94,10 +92,6 @@ int main(int argc, char** argv)
 
     tarvik::shell::InstallSubsystemCommands(frame);
 
-    while (splashTime.elapsed() < kSplashMinimumMs) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
     splash.reset();
     QApplication::restoreOverrideCursor();
 

@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QVBoxLayout>
 
 #include "platform/qt/HelpViewer.h"
 #include "shell/base/CommandIds.h"
@@ -26,6 +27,7 @@
 #include "shell/ui/MenuTable.h"
 #include "shell/ui/ReportWindow.h"
 #include "shell/ui/TextFileWindow.h"
+#include "shell/ui/Toolbar.h"
 
 namespace tarvik::shell {
 namespace {
@@ -64,7 +66,14 @@ FrameWindow::FrameWindow(std::filesystem::path dataDirectory, QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setBackground(QColor(128, 128, 128));
-    setCentralWidget(m_mdi);
+    // The client area: the toolbar's strip along the top, the MDI client below.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("FrameClient"));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_mdi);
+    setCentralWidget(client);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { OnActivationChanged(); });
     m_state.station.station.location = "qth";
     m_timerStarter = [this] { return startTimer(kTimerPeriodMs, Qt::PreciseTimer); };
@@ -169,6 +178,7 @@ void FrameWindow::Start()
     }
     if (m_desktopStore)
         m_desktopStore->Restore(*this);
+    CreateToolbar();
     RefreshCommandStates();
     if (m_pauseDepth == 0)
         StartTimer();
@@ -222,8 +232,22 @@ bool FrameWindow::CommandIsChecked(int id, bool& checked) const
     return false;
 }
 
+void FrameWindow::CreateToolbar()
+{
+    delete m_toolbar;
+    m_toolbar = new FrameToolbar(
+        m_state.displayPreferences.bigButtons, m_textFont,
+        [this](int id) { QTimer::singleShot(0, this, [this, id] { ExecuteCommand(id); }); },
+        [this](int id) { return CommandIsEnabled(id); },
+        [this] { return isActiveWindow(); }, centralWidget());
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->insertWidget(0, m_toolbar);
+    m_toolbar->show();
+}
+
 void FrameWindow::RefreshCommandStates()
 {
+    if (m_toolbar)
+        m_toolbar->RefreshEnabled();
     for (const auto& [id, action] : m_actions) {
         action->setEnabled(CommandIsEnabled(id));
         bool checked = false;
