@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPolygon>
+#include <algorithm>
 #include <vector>
 
 #include "shell/base/Cp1252.h"
@@ -52,6 +53,10 @@ void QtStudyCanvas::Line(Point from, Point to, const Pen& pen)
 
 void QtStudyCanvas::Polygon(std::span<const Point> corners, const Pen& outline, Rgb fill)
 {
+    // A polygon shrunk to one point (the mesh's first ring starts at the
+    // centre) covers nothing; a printer's path of it would be malformed.
+    if (corners.empty() || std::all_of(corners.begin(), corners.end(), [&](Point p) { return p == corners[0]; }))
+        return;
     QPolygon polygon;
     for (const Point& p : corners)
         polygon << QPoint(p.x, p.y);

@@ -274,6 +274,7 @@ TEST_F(StudyWindows, PrintAndCopyLikeEveryChildWindow)
     p.waitForFinished(20000);
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(text.contains("Impedence: 94-255j")) << text.toStdString();
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).toStdString(), ""); // a well-formed page
     EXPECT_TRUE(text.contains("Broadside Gain:"));
 
     QApplication::clipboard()->clear();
