@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "studies/DipoleModel.h"
@@ -134,13 +135,18 @@ void DrawGainStudy(GainSweep& sweep, int w, int h, StudyCanvas& canvas)
     const Pen green{kGreen, 2};
     const Pen grid{kDarkGrey, 1};
 
+    const std::string legend = byFrequency ? "Dipole length: " + FormatFixed(s.armLength, 2) + "m"
+                                           : "Frequency: " + FormatFixed(s.frequency, 2) + "MHz";
+    if (hb < 1) {
+        // Too low for the bands: only the legend fits.
+        DrawLegend(canvas, top[0], legend, kBlack);
+        canvas.Flush();
+        return;
+    }
     DrawBand(canvas, w, top[0], hb, "Gain dBiso");
     DrawBand(canvas, w, top[1], hb, "Input resistance");
     DrawBand(canvas, w, top[2], hb, "Input reactance");
-    if (byFrequency)
-        DrawLegend(canvas, top[0], "Dipole length: " + FormatFixed(s.armLength, 2) + "m", kBlack);
-    else
-        DrawLegend(canvas, top[0], "Frequency: " + FormatFixed(s.frequency, 2) + "MHz", kBlack);
+    DrawLegend(canvas, top[0], legend, kBlack);
     const int axisY = top[2] + hb;
     const TextStyle greenText{StudyFont::Text, kGreen, false, kWhite};
     if (byFrequency)
@@ -153,12 +159,13 @@ void DrawGainStudy(GainSweep& sweep, int w, int h, StudyCanvas& canvas)
     const int decimals = canvas.TextWidth(FormatFixed(range.high / unit, 1), StudyFont::Text) < dw ? 1 : 0;
     double xf = 60;
     double v = range.low;
+    int labelEnd = std::numeric_limits<int>::min();
     for (int n = 0; n < 20; ++n) {
         const int x = RoundToPixel(xf);
         canvas.Line({x, axisY + 4}, {x, axisY + 10}, green);
         for (const int t : top)
             canvas.Line({x, t}, {x, t + hb}, grid);
-        canvas.Text({x - 6, axisY + 10}, FormatFixed(v / unit, decimals), greenText);
+        labelEnd = detail::DrawAxisLabel(canvas, {x - 6, axisY + 10}, FormatFixed(v / unit, decimals), labelEnd);
         v += range.step;
         xf += dw;
         if (!(range.step > 0) || v > range.high - range.step / 2)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "studies/DipoleModel.h"
 #include "studies/PlotAxes.h"
@@ -251,20 +252,28 @@ void DrawGroundWave(GroundWaveRun& run, int w, int h, StudyCanvas& canvas)
     const Pen grid{kDarkGrey, 1};
     const TextStyle greenText{StudyFont::Text, kGreen, false, kWhite};
 
+    const std::string legend = "Frequency: " + FormatFixed(s.frequency, 2) + "MHz";
+    if (hb < 1) {
+        // Too low for the bands: only the legend fits.
+        DrawLegend(canvas, top[0], legend, kRed);
+        canvas.Flush();
+        return;
+    }
     DrawBand(canvas, w, top[0], hb, "Attenuation Factor");
     DrawBand(canvas, w, top[1], hb, "Electric Field E dBuV/m");
-    DrawLegend(canvas, top[0], "Frequency: " + FormatFixed(s.frequency, 2) + "MHz", kRed);
+    DrawLegend(canvas, top[0], legend, kRed);
     const int axisY = top[1] + hb;
     canvas.Text({20, axisY + 10}, "Km", greenText);
     double xf = 60;
     double v = run.start / 1000;
     const double stopKm = run.stop / 1000;
+    int labelEnd = std::numeric_limits<int>::min();
     for (int n = 0; n < 10; ++n) {
         const int x = RoundToPixel(xf);
         canvas.Line({x, axisY + 4}, {x, axisY + 10}, green);
         for (const int t : top)
             canvas.Line({x, t}, {x, t + hb}, grid);
-        canvas.Text({x - 6, axisY + 10}, FormatFixed(v, 0), greenText);
+        labelEnd = detail::DrawAxisLabel(canvas, {x - 6, axisY + 10}, FormatFixed(v, 0), labelEnd);
         v += run.kmPerDivision;
         xf += dw;
         if (!(run.kmPerDivision > 0) || v > stopKm - run.kmPerDivision / 2)

@@ -36,6 +36,14 @@ void DrawYAxis(StudyCanvas& canvas, int clientWidth, const YAxis& a)
     }
 }
 
+int DrawAxisLabel(StudyCanvas& canvas, Point p, const std::string& text, int previousEnd)
+{
+    if (p.x <= previousEnd)
+        return previousEnd; // a window too narrow for every label shows those that fit
+    canvas.Text(p, text, {StudyFont::Text, kGreen, false, kWhite});
+    return p.x + canvas.TextWidth(text, StudyFont::Text);
+}
+
 int DrawWrappingSegment(StudyCanvas& canvas, int xPrev, int yPrev, int xCur, int y, int top, int hb,
                         const Pen& pen)
 {

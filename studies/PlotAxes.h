@@ -32,6 +32,11 @@ struct YAxis {
 };
 void DrawYAxis(StudyCanvas& canvas, int clientWidth, const YAxis& axis);
 
+/// An x-axis label (green, TextFont) at p unless it would run into the
+/// previous label, which ends at column previousEnd; the end of what is now
+/// the last label.
+int DrawAxisLabel(StudyCanvas& canvas, Point p, const std::string& text, int previousEnd);
+
 /// The jump rule of the reactance and field-strength curves: draws the segment
 /// from (xPrev, yPrev) to (xCur, y) in a band with rows top .. top + hb, as
 /// vertical strokes to the band edges when the curve jumps between the upper

@@ -56,7 +56,7 @@ TEST(GainStudy, InitialFixedLengthSweepRunsFromThreeToThirtyMegahertz)
     EXPECT_NEAR(GainSweepX(sweep, 160), 30, 1e-6);
     RecordingStudyCanvas canvas;
     GainSweep drawn = sweep;
-    DrawGainStudy(drawn, 640, 480, canvas);
+    DrawGainStudy(drawn, 800, 480, canvas);
     const auto labels = canvas.TextsOnRow(XLabelRow(480));
     ASSERT_EQ(labels.size(), 20u);
     EXPECT_EQ(labels[0], "3.0");
@@ -64,7 +64,7 @@ TEST(GainStudy, InitialFixedLengthSweepRunsFromThreeToThirtyMegahertz)
     EXPECT_EQ(labels[19], "28.7"); // 3 + 19 · 1.35 = 28.65, rounded half away from zero
     // Too narrow for "30.0" per division: whole numbers.
     RecordingStudyCanvas narrow;
-    DrawGainStudy(drawn, 400, 480, narrow);
+    DrawGainStudy(drawn, 580, 480, narrow);
     const auto whole = narrow.TextsOnRow(XLabelRow(480));
     ASSERT_EQ(whole.size(), 20u);
     EXPECT_EQ(whole[0], "3");
@@ -144,6 +144,30 @@ TEST(GainStudy, CurvesAreLimitedClippedAndJumpAtPoles)
             ++verticalStrokesToTop;
     }
     EXPECT_GE(verticalStrokesToTop, 2);
+}
+
+TEST(GainStudy, SmallWindowsShowWhatFits)
+{
+    GainSweep sweep = ComputeGainSweep(StudySettings{}, GainMode::VariableLength);
+    // Too low for the bands: the legend alone.
+    RecordingStudyCanvas low;
+    DrawGainStudy(sweep, 240, 110, low);
+    ASSERT_EQ(low.texts.size(), 1u);
+    EXPECT_EQ(low.texts[0].text, "Frequency: 30.00MHz");
+    EXPECT_TRUE(low.lines.size() < 10u);
+    // Too narrow for 20 labels: those that fit, none running into the next.
+    RecordingStudyCanvas narrow;
+    DrawGainStudy(sweep, 200, 480, narrow);
+    const auto labels = narrow.TextsOnRow(XLabelRow(480));
+    EXPECT_GT(labels.size(), 2u);
+    EXPECT_LT(labels.size(), 20u);
+    int end = -1000;
+    for (const auto& t : narrow.texts) {
+        if (t.at.y != XLabelRow(480))
+            continue;
+        EXPECT_GT(t.at.x, end) << t.text;
+        end = t.at.x + 7 * int(t.text.size());
+    }
 }
 
 TEST(GainStudy, AnySizeDrawsAndEnds)
