@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "cli/CliCallbook.h"
 #include "cli/CliOptions.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
@@ -13,6 +14,7 @@
 #include "orbit/SatelliteState.h"
 #include "orbit/Schedule.h"
 #include "orbit/Sgp4Companion.h"
+#include "orbit/omm/OmmReader.h"
 #include "shell/core/SettingsFile.h"
 #include "stream/FileIO.h"
 
@@ -81,10 +83,18 @@ int Import(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     const auto mode = o.readAll ? ImportMode::ReadAll : ImportMode::Update;
     std::string flat(kInvalidElementText);
     flat.replace(flat.find("\r\n"), 2, " ");
-    const auto summary = ImportElementFile(
-        o.file, format, mode, currentYear,
-        [&](const std::string& name) { err << PrintableText(InvalidElementCaption(name)) << ": " << flat << '\n'; },
-        nullptr, dir);
+    const InvalidSetReporter report = [&](const std::string& name) {
+        err << PrintableText(InvalidElementCaption(name)) << ": " << flat << '\n';
+    };
+    std::optional<ImportSummary> summary;
+    if (o.command == Command::ImportOmm) {
+        const auto text = ReadElementFile(o.file);
+        if (text && omm::DetectOmmFormat(text->text) == omm::OmmFormat::None)
+            throw Failure(EscapeControls(o.file) + " is not an OMM file (CSV with OMM column names, XML or JSON)");
+        summary = omm::ImportElementFileByContent(o.file, format, mode, currentYear, report, nullptr, dir);
+    } else {
+        summary = ImportElementFile(o.file, format, mode, currentYear, report, nullptr, dir);
+    }
     const std::string file = EscapeControls(o.file);
     if (!summary)
         throw Failure("cannot read element file " + file);
@@ -166,6 +176,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return RunStudyCli(args, out, err);
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
+    if (const std::optional<int> code = RunCallbookCli(args, out, err))
+        return *code;
     const ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.options) {
         err << "tarvik-cli: " << parsed.error << '\n';
@@ -175,10 +187,11 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText() << StudyHelpText();
+            out << HelpText() << StationControlHelpText() << CallbookHelpText() << StudyHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
+        case Command::ImportOmm:
             return Import(o, out, err, currentYear);
         case Command::List:
             return List(o, out);

@@ -141,11 +141,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         return !at && !from && !days && !detailed && !multi && !mmdd && !threads && !model;
     };
     if (verb == "import") {
-        if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat"))
-            return Fail("usage: tarvik-cli import tle|amsat FILE [--read-all]");
+        if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat" && words[1] != "omm"))
+            return Fail("usage: tarvik-cli import tle|amsat|omm FILE [--read-all]");
         if (!noScheduleOptions())
             return Fail("import takes only --read-all");
-        o.command = words[1] == "tle" ? Command::ImportTwoLine : Command::ImportAmsat;
+        o.command = words[1] == "tle" ? Command::ImportTwoLine
+            : words[1] == "omm"       ? Command::ImportOmm
+                                      : Command::ImportAmsat;
         o.file = words[2];
         return {o, {}};
     }
@@ -226,6 +228,7 @@ its backup) and TARVIK.INI (the station).
 Commands:
   import tle FILE [--read-all]
   import amsat FILE [--read-all]
+  import omm FILE [--read-all]
       Read the element sets of a two-line (NASA) or AMSAT bulletin file into
       SATELLIT.DAT, after writing SATELLIT.BAK. Without --read-all a set
       replaces a stored one of the same name only when its epoch is newer, and
@@ -238,6 +241,9 @@ Commands:
       in FILE") or with a line longer than 1024 characters imports nothing.
       While another import or the station program changes SATELLIT.DAT, the
       import waits up to 3 seconds, then gives up saying the database is in use.
+      An OMM file (CSV, XML or JSON, told apart by its content) also keeps
+      each set's catalogue number (up to 339999), B* and mean-motion
+      derivatives in SATELLIT.SGP, as a two-line import does.
   list
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]

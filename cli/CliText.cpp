@@ -164,3 +164,56 @@ std::string JsonNumber(double value)
 }
 
 } // namespace tarvik::cli
+
+namespace tarvik::cli {
+
+std::string Utf8ToCp1252Lenient(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<std::uint8_t>(utf8[i]);
+        char32_t cp = 0;
+        std::size_t n = 0;
+        if (b < 0x80) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            n = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            n = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07;
+            n = 4;
+        }
+        bool valid = n > 0 && i + n <= utf8.size();
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            const auto c = static_cast<std::uint8_t>(utf8[i + k]);
+            valid = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!valid) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        i += n;
+        if (cp >= 0xA0 && cp <= 0xFF) {
+            out += char(cp);
+            continue;
+        }
+        char mapped = '?';
+        for (int k = 0; k < 32; ++k) {
+            if (kHighControls[k] != 0 && kHighControls[k] == cp)
+                mapped = char(0x80 + k);
+        }
+        out += mapped;
+    }
+    return out;
+}
+
+} // namespace tarvik::cli

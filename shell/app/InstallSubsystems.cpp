@@ -1,5 +1,6 @@
 #include "shell/app/InstallSubsystems.h"
 
+#include "callbook/ui/CallbookCommands.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/PreferencesDialog.h"
@@ -34,6 +35,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallPreferencesCommands(frame);
     studies::ui::InstallStudyCommands(frame);
     map::ui::InstallStationControlCommands(frame);
+    callbook::ui::InstallCallbookCommands(frame);
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
 }

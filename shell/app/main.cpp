@@ -9,9 +9,11 @@
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/SatelliteList.h"
+#include "platform/ShippedData.h"
 #include "shell/app/InstallSubsystems.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/core/SettingsFile.h"
+#include "shell/settings/SettingsCommands.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/SplashWindow.h"
 #include "stream/FileIO.h"
@@ -68,6 +70,9 @@ int main(int argc, char** argv)
 
     tarvik::shell::FrameWindow frame(std::filesystem::current_path());
     auto& state = frame.State();
+    state.shippedDataFolders =
+        tarvik::platform::ShippedDataFolders(QCoreApplication::applicationDirPath().toStdString());
+    tarvik::shell::settings::TellShippedDataFiles(frame);
 
     // Station and QSO defaults.
     if (auto settings = tarvik::shell::ReadStationSettings(tarvik::shell::kSettingsFileName)) {
