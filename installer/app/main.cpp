@@ -18,16 +18,9 @@ using namespace tarvik::installer;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    app.setApplicationName("QUELLOR");
-    app.setWindowIcon(InstallerIcon());
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
-    app.setFont(font);
-
-    std::vector<std::string> arguments;
-    for (const QString& argument : app.arguments().mid(1))
-        arguments.push_back(argument.toLocal8Bit().toStdString());
+    // The command line is read before any window exists: help and argument
+    // errors need no display.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const QuellorOptions options = ParseQuellorArguments(arguments);
     if (options.help) {
         std::cout << QuellorUsage();
@@ -37,6 +30,13 @@ int main(int argc, char** argv)
         std::cerr << "quellor: " << options.error << "\n\n" << QuellorUsage();
         return 2;
     }
+
+    QApplication app(argc, argv);
+    app.setApplicationName("QUELLOR");
+    app.setWindowIcon(InstallerIcon());
+    QFont font("Liberation Sans");
+    font.setPixelSize(12);
+    app.setFont(font);
 
     tarvik::platform::DriveMap drives = MakeDriveMap(options);
     const auto location =

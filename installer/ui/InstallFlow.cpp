@@ -35,6 +35,12 @@ public:
     {
         return m_flow.AskForDisk(disk, source);
     }
+    void ShowDiskRefused(const std::string& reason) override
+    {
+        QApplication::beep();
+        ShowInstallMessage(QApplication::activeWindow(), m_flow.m_caption, platform::dos::Utf8ToCp1252(reason),
+                           QMessageBox::Warning);
+    }
     InUseAnswer AskInUse(const std::string& destination) override
     {
         InUseDialog dialog(ScriptText(m_flow.m_caption), destination, &m_wait);
@@ -169,8 +175,18 @@ bool InstallFlow::ChooseTarget()
         TargetDialog dialog(
             caption, typed, m_script.optionalGroupCount > 0,
             [this](const std::string& text) {
-                return CheckTarget(text, m_bases.source, TotalBytesRequired(m_script, m_chosen),
-                                   [this](const std::string& dos) { return FreeBytesAt(m_drives, dos); });
+                return CheckTarget(
+                    text, m_bases.source, TotalBytesRequired(m_script, m_chosen),
+                    [this](const std::string& dos) { return FreeBytesAt(m_drives, dos); },
+                    [this](const std::string& target) -> std::optional<std::string> {
+                        PathBases bases = m_bases;
+                        bases.target = target;
+                        if (auto problem = FindOverlongTargetPath(m_script, m_chosen, bases))
+                            return problem;
+                        if (const auto mapped = m_drives.Resolve(target); !mapped.ok())
+                            return mapped.error;
+                        return std::nullopt;
+                    });
             },
             m_background.get());
         dialog.SetTotal(TotalBytesRequired(m_script, m_chosen));
@@ -191,7 +207,14 @@ bool InstallFlow::ChooseTarget()
 
 std::optional<std::string> InstallFlow::AskForDisk(const DiskEntry& disk, const std::string& source)
 {
-    NewDiskDialog dialog(ScriptText(m_caption), disk.label, source, QApplication::activeWindow());
+    // "Browse..." starts in the folder of the disk read last.
+    QString browseStart;
+    if (const auto previous = m_drives.Resolve(source); previous.ok()) {
+        std::error_code ec;
+        if (fs::is_directory(previous.path, ec))
+            browseStart = QString::fromStdString(previous.path.string());
+    }
+    NewDiskDialog dialog(ScriptText(m_caption), disk.label, source, browseStart, QApplication::activeWindow());
     if (dialog.exec() != kIdOk)
         return std::nullopt;
     QString typed = dialog.typed().trimmed();
