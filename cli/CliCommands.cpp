@@ -10,6 +10,7 @@
 #include "orbit/SatelliteList.h"
 #include "orbit/SatelliteState.h"
 #include "orbit/Schedule.h"
+#include "orbit/Sgp4Companion.h"
 #include "shell/core/SettingsFile.h"
 #include "stream/FileIO.h"
 
@@ -39,7 +40,9 @@ SatelliteList ReadDatabase(const fs::path& dir)
     auto list = ReadSatelliteList(*bytes);
     if (!list)
         throw Failure(path.string() + " is damaged: " + list.error().what());
-    return std::move(list).value();
+    SatelliteList result = std::move(list).value();
+    LoadSgp4Companion(result, dir);
+    return result;
 }
 
 StationInfo ReadStation(const fs::path& dir)
@@ -100,7 +103,7 @@ int State(const CliOptions& o, std::ostream& out)
     const SatelliteList list = ReadDatabase(o.dir);
     const SatelliteRecord& record = FindByName(list, o.names.front());
     const StationInfo station = ReadStation(o.dir);
-    OrbitModel model(record);
+    OrbitModel model(record, o.model);
     const SatelliteState s = ComputeSatelliteState(model, o.at, station);
     const std::pair<const char*, double> fields[] = {
         {"azimuth", s.azimuth},       {"elevation", s.elevation},     {"rangeKm", s.rangeKm},
@@ -131,6 +134,7 @@ int Schedule(const CliOptions& o, std::ostream& out)
     request.detailed = o.detailedMinutes > 0;
     request.detailMinutes = o.detailedMinutes;
     request.dateFormat = o.dateFormat;
+    request.model = o.model;
     RunSchedule(
         request,
         [&out](std::string_view line) {

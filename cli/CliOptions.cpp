@@ -83,7 +83,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CliOptions o;
     std::vector<std::string> words;
-    std::optional<std::string> at, from, days, detailed;
+    std::optional<std::string> at, from, days, detailed, model;
     bool multi = false, mmdd = false, help = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -118,6 +118,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (a == "--detailed") {
             if (!value(detailed))
                 return Fail("--detailed needs a number of minutes");
+        } else if (a == "--model") {
+            if (!value(model))
+                return Fail("--model needs j2 or sgp4");
+            if (*model != "j2" && *model != "sgp4")
+                return Fail("--model wants j2 or sgp4, not " + *model);
+            o.model = *model == "sgp4" ? orbit::OrbitModelKind::Sgp4 : orbit::OrbitModelKind::J2;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             return Fail("unknown option " + a);
         } else {
@@ -129,7 +135,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     const std::string& verb = words[0];
     const auto noScheduleOptions = [&]() {
-        return !at && !from && !days && !detailed && !multi && !mmdd;
+        return !at && !from && !days && !detailed && !multi && !mmdd && !model;
     };
     if (verb == "import") {
         if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat"))
@@ -150,7 +156,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     }
     if (verb == "state") {
         if (words.size() != 2 || !at || from || days || detailed || multi || mmdd)
-            return Fail("usage: tarvik-cli state NAME --at YYYY-MM-DDTHH:MM:SS[.hh]");
+            return Fail("usage: tarvik-cli state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]");
         const auto instant = ParseInstant(*at, true);
         if (!instant)
             return Fail("the date does not parse: " + *at + " (want YYYY-MM-DDTHH:MM:SS[.hh])");
@@ -219,15 +225,21 @@ Commands:
       satellite is beeing ignored."
   list
       One satellite name per line, in list order.
-  state NAME --at YYYY-MM-DDTHH:MM:SS[.hh]
+  state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]
       The satellite's state at that UTC instant, seen from the station of
       TARVIK.INI, as one JSON object.
   schedule NAME --from YYYY-MM-DDTHH:MM[:SS[.hh]] --days N [--detailed MINUTES] [--mmdd]
+           [--model j2|sgp4]
       The single-satellite schedule from that UTC instant (the year carried as
       two digits) until 00:00 UTC N days after the start date. --detailed lists
       every pass in steps of MINUTES; --mmdd writes dates month first.
-  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd]
+  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4]
       The multiple-satellite schedule for those satellites, in that order.
+
+--model picks the orbit model: j2 (the default) is the program's own model of
+the element sets; sgp4 is SGP4/SDP4, used for every satellite whose B* and
+catalogue number are kept in SATELLIT.SGP (written by the imports beside
+SATELLIT.DAT), with the j2 model for the others.
 
 Names are matched as stored; a name typed in capitals ("AO-7") also finds the
 stored form ("Ao-7"). Report lines are written in UTF-8, one per line.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orbit/CalendarTime.h"
+#include "orbit/OrbitModel.h"
 #include "orbit/ScheduleFormat.h"
 
 namespace tarvik::cli {
@@ -22,6 +23,7 @@ struct CliOptions {
     int days = 0;                    ///< --days
     int detailedMinutes = 0;         ///< --detailed MINUTES; 0 = plain
     orbit::DateFormat dateFormat = orbit::DateFormat::DayMonthYear;
+    orbit::OrbitModelKind model = orbit::OrbitModelKind::J2; ///< --model j2|sgp4
 };
 
 /// The command line without the program name, or the one line that says what

@@ -1,11 +1,11 @@
 # tarvik_glob_library(name DIR dir [QT] [LIBS ...]): one library of every .cpp
-# in a folder (not recursive), skipped when the folder has none yet.
+# in a folder (not recursive). A folder without sources is a configure error.
 function(tarvik_glob_library name)
   cmake_parse_arguments(ARG "QT" "DIR" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   file(GLOB headers CONFIGURE_DEPENDS ${ARG_DIR}/*.h)
   if(NOT sources)
-    return()
+    message(FATAL_ERROR "${name}: no sources in ${ARG_DIR}")
   endif()
   if(ARG_QT)
     file(GLOB qrc CONFIGURE_DEPENDS ${ARG_DIR}/*.qrc)

@@ -1,11 +1,14 @@
 # Shared helpers: warnings per target, libraries, tests and benchmarks.
 
 function(tarvik_target_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
     -Wnon-virtual-dtor -Wcast-align -Wunused -Woverloaded-virtual -Wnull-dereference)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC 12 reports false -Wrestrict warnings inside std::string at -O3.
-    target_compile_options(${target} PRIVATE -Wno-restrict)
+    target_compile_options(${target} PRIVATE -Wshadow=local -Wno-restrict)
+  else()
+    # clang has no -Wshadow=local; its nearest is shadowing of locals by locals.
+    target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
   endif()
   if(TARVIK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
@@ -29,7 +32,6 @@ function(add_tarvik_library name)
       endif()
     endforeach()
   endif()
-  set_property(GLOBAL APPEND PROPERTY TARVIK_CORE_CHECK ${name})
 endfunction()
 
 # add_tarvik_test(name SOURCES ... [LIBS ...] [QT])

@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "orbit/Geodesy.h"
+
 namespace tarvik::map {
 
 namespace {
@@ -144,7 +146,7 @@ std::optional<LatLon> ScreenToLatLon(const MapGeometry& g, int clientX, int clie
     double limitB = kPi / 2;
     switch (g.projection) {
     case ProjectionKind::Mercator: {
-        const double s = ArcSinOf(std::tanh(dy / u - phi0));
+        const double s = ArcSinOf(orbit::TanH(dy / u - phi0));
         lat = -s;
         lon = dx / u + lambda0;
         a = dx / u;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "orbit/Geodesy.h"
 #include "stream/FileIO.h"
 #include "stream/ObjectStream.h"
 
@@ -71,14 +72,12 @@ bool WriteWhole(const std::filesystem::path& path, const T& value, std::string* 
 
 double DegreesMinutesToDecimal(double degreesMinutes)
 {
-    const double whole = std::trunc(degreesMinutes);
-    return whole + (degreesMinutes - whole) / 0.6;
+    return orbit::DegreesMinutesToDegrees(degreesMinutes);
 }
 
 double DecimalToDegreesMinutes(double degrees)
 {
-    const double whole = std::trunc(degrees);
-    return whole + (degrees - whole) * 0.6;
+    return orbit::DegreesToDegreesMinutes(degrees);
 }
 
 // --- StationItem ---------------------------------------------------------

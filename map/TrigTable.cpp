@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "orbit/Geodesy.h"
+
 namespace tarvik::map {
 
 TrigTable::TrigTable()
@@ -11,9 +13,7 @@ TrigTable::TrigTable()
     for (std::size_t k = 0; k < kSize; ++k) {
         m_cos[k] = std::cos(a);
         m_sin[k] = std::sin(a);
-        const double s = std::fabs(m_sin[k]);
-        const double y = s < 1.0 ? 0.5 * std::log((1.0 + s) / (1.0 - s)) : 0.0;
-        m_mercator[k] = m_sin[k] < 0 ? -y : y;
+        m_mercator[k] = std::fabs(m_sin[k]) < 1.0 ? orbit::ArTanH(m_sin[k]) : 0.0;
         a += 0.01;
     }
 }

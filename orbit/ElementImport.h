@@ -42,6 +42,8 @@ struct ElementSetReading {
     /// this is set; the two-line reader drops sets whose first line does not
     /// begin with "1" silently.
     bool reportIfInvalid = true;
+    /// B*, the derivatives and the catalogue number, when the set gave them.
+    std::optional<Sgp4Terms> sgp4;
 };
 
 /// A fresh record for an imported or typed set: no beacon, no attitude

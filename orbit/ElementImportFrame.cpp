@@ -1,5 +1,6 @@
 #include "orbit/ElementImportFrame.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "orbit/ActiveSatellite.h"
@@ -8,10 +9,22 @@
 
 namespace tarvik::orbit {
 
+namespace {
+
+/// Equal to the precision of the stored epoch (Real48).
+bool SameEpoch(double a, double b) { return std::fabs(a - b) < 1e-6; }
+
+} // namespace
+
 InsertOutcome StoreElementSet(SatelliteList& list, const ElementSetReading& set, ImportMode mode)
 {
     SatelliteRecord record = NewElementRecord(set.name, set.elements);
+    record.sgp4 = set.sgp4;
     if (const auto index = list.Find(set.name)) {
+        // The same set again gives an entry stored without them its SGP4 terms.
+        SatelliteRecord& entry = list[*index];
+        if (set.sgp4 && !entry.sgp4 && SameEpoch(entry.elements.epoch, set.elements.epoch))
+            entry.sgp4 = set.sgp4;
         if (mode == ImportMode::Update) {
             const SatelliteRecord& stored = list[*index];
             record.beaconMHz = stored.beaconMHz;
@@ -58,12 +71,19 @@ std::optional<ImportSummary> ImportElementFile(const std::filesystem::path& file
     const auto contents = ReadElementFile(file);
     if (!contents)
         return std::nullopt;
+    return ImportElementSets(ReadElementSets(contents->text, format), contents->complete, mode, currentYear,
+                             reportInvalid, active, folder);
+}
 
+ImportSummary ImportElementSets(const std::vector<ElementSetReading>& sets, bool fileComplete, ImportMode mode,
+                                int currentYear, const InvalidSetReporter& reportInvalid, ActiveSatellite* active,
+                                const std::filesystem::path& folder)
+{
     ImportSummary summary;
-    summary.fileComplete = contents->complete;
+    summary.fileComplete = fileComplete;
     SatelliteList list = LoadSatelliteList(currentYear, folder);
     summary.backup = BackupSatelliteList(list, folder);
-    for (const ElementSetReading& set : ReadElementSets(contents->text, format)) {
+    for (const ElementSetReading& set : sets) {
         ++summary.setsRead;
         if (!set.valid) {
             ++summary.rejected;

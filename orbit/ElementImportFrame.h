@@ -72,4 +72,11 @@ std::optional<ImportSummary> ImportElementFile(const std::filesystem::path& file
                                                ActiveSatellite* active = nullptr,
                                                const std::filesystem::path& folder = ".");
 
+/// The same for sets already read (the OMM reader's): load, backup, store
+/// each, save. `fileComplete` is false when the source could not be read to
+/// its end.
+ImportSummary ImportElementSets(const std::vector<ElementSetReading>& sets, bool fileComplete, ImportMode mode,
+                                int currentYear, const InvalidSetReporter& reportInvalid,
+                                ActiveSatellite* active = nullptr, const std::filesystem::path& folder = ".");
+
 } // namespace tarvik::orbit

@@ -5,6 +5,7 @@
 #include "orbit/Angles.h"
 #include "orbit/SatelliteList.h"
 #include "orbit/SatelliteState.h"
+#include "orbit/Sgp4Terms.h"
 #include "orbit/TimeUtil.h"
 #include "stream/ObjectStream.h"
 
@@ -73,10 +74,27 @@ void Initialise(OrbitParameters& p, const SatelliteRecord& record)
 
 } // namespace
 
-OrbitModel::OrbitModel(const SatelliteRecord& record) : m_record(record)
+OrbitModel::OrbitModel(const SatelliteRecord& record, OrbitModelKind kind) : m_kind(kind), m_record(record)
 {
     Initialise(m_params, m_record);
     Derive();
+    MakeSgp4();
+}
+
+void OrbitModel::SetKind(OrbitModelKind kind)
+{
+    m_kind = kind;
+    MakeSgp4();
+}
+
+void OrbitModel::MakeSgp4()
+{
+    m_sgp4.reset();
+    if (m_kind != OrbitModelKind::Sgp4 || !m_record.sgp4 || m_record.elements.meanMotion <= 0.0)
+        return;
+    Sgp4 model(MakeSgp4Elements(m_record.elements, *m_record.sgp4));
+    if (model.initError() == 0)
+        m_sgp4.emplace(model);
 }
 
 OrbitModel::OrbitModel(const SatelliteRecord& record, const OrbitParameters& params, const StationVectors& station)
@@ -90,6 +108,7 @@ void OrbitModel::Reset(const SatelliteRecord& record)
     m_record = record;
     Initialise(m_params, m_record);
     Derive();
+    MakeSgp4();
 }
 
 void OrbitModel::Derive()
@@ -120,7 +139,7 @@ void OrbitModel::SetLastRange(const Vec3& range)
     m_station.range = range;
 }
 
-OrbitPosition PropagatePosition(const OrbitModel& model, double T)
+OrbitPosition PropagateJ2Position(const OrbitModel& model, double T)
 {
     const OrbitParameters& p = model.parameters();
     OrbitPosition pos;
@@ -202,6 +221,71 @@ OrbitPosition PropagatePosition(const OrbitModel& model, double T)
 
     pos.normal = {p.SI * sn, -p.SI * cn, p.CI};
     return pos;
+}
+
+namespace {
+
+/// SGP4/SDP4's state in the shape of the J2 model's result.
+bool PropagateSgp4(const OrbitModel& model, const Sgp4& sgp4, double T, OrbitPosition& pos)
+{
+    const OrbitParameters& p = model.parameters();
+    const Sgp4Result s = sgp4.Propagate(T * 1440.0);
+    if (s.error != 0 && s.error != 6)
+        return false;
+    if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y) || !std::isfinite(s.position.z))
+        return false;
+
+    const double dr = std::trunc(s.meanAnomaly * kRevolutionsPerRadian);
+    pos.M = s.meanAnomaly - dr * kTwoPi;
+    pos.RN = p.RV + dr;
+    pos.A = s.semiMajorAxisKm;
+    pos.R = Length(s.position);
+    const double anomaly = s.argLatitude - s.argPerigee;
+    pos.X = pos.R * std::cos(anomaly);
+    pos.Y = pos.R * std::sin(anomaly);
+
+    pos.celestial = s.position;
+    const double gha = Sgp4::GreenwichSiderealTime(sgp4.epochJulianDate() + T);
+    const double cg = std::cos(gha);
+    const double sg = std::sin(gha);
+    const auto toEarth = [cg, sg](const Vec3& c) {
+        return Vec3{c.x * cg + c.y * sg, -c.x * sg + c.y * cg, c.z};
+    };
+    pos.earth = toEarth(s.position);
+
+    const double si = std::sin(s.inclination);
+    const double ci = std::cos(s.inclination);
+    const double sn = std::sin(s.node);
+    const double cn = std::cos(s.node);
+    pos.attitudeKnown = model.attitudeKnown();
+    if (pos.attitudeKnown) {
+        const double cw = std::cos(s.argPerigee);
+        const double sw = std::sin(s.argPerigee);
+        const double cl = std::cos(p.ALAT);
+        const double ax = -cl * std::cos(p.ALON);
+        const double ay = -cl * std::sin(p.ALON);
+        const double az = std::sin(p.ALAT);
+        const double ax1 = ax * cw - ay * sw;
+        const double ay1 = ax * sw + ay * cw;
+        const double az2 = ay1 * si + az * ci;
+        const double ay2 = ay1 * ci - az * si;
+        pos.spinCelestial = {ax1 * cn - ay2 * sn, ax1 * sn + ay2 * cn, az2};
+        pos.spinEarth = toEarth(pos.spinCelestial);
+    }
+    pos.normal = {si * sn, -si * cn, ci};
+    return true;
+}
+
+} // namespace
+
+OrbitPosition PropagatePosition(const OrbitModel& model, double T)
+{
+    if (const Sgp4* sgp4 = model.sgp4()) {
+        OrbitPosition pos;
+        if (PropagateSgp4(model, *sgp4, T, pos))
+            return pos;
+    }
+    return PropagateJ2Position(model, T);
 }
 
 bool ReloadOrbitModel(OrbitModel& model, const SatelliteList& list)

@@ -6,6 +6,7 @@
 
 #include "orbit/CalendarTime.h"
 #include "orbit/SatelliteRecord.h"
+#include "orbit/Sgp4.h"
 #include "orbit/Vec3.h"
 #include "stream/ByteReader.h"
 #include "stream/ByteWriter.h"
@@ -13,6 +14,12 @@
 namespace tarvik::orbit {
 
 class SatelliteList;
+
+/// Which model computes positions. J2 is the model of the element sets'
+/// Keplerian motion with the secular J2 drift; Sgp4 is SGP4/SDP4, used for a
+/// record that carries its SGP4 terms (B* and the two-line derivatives), the
+/// J2 model otherwise.
+enum class OrbitModelKind { J2, Sgp4 };
 
 /// Everything the model derives from the element set, plus its constants. The
 /// names are those of the algorithm (radians, km, days). All are held as values
@@ -81,10 +88,18 @@ public:
 
     /// Copies the record and runs the initialisation. Never fails; a mean motion
     /// of 0 gives A0 = 99999999 km and a drag coefficient of 0.
-    explicit OrbitModel(const SatelliteRecord& record);
+    explicit OrbitModel(const SatelliteRecord& record, OrbitModelKind kind = OrbitModelKind::J2);
 
-    /// Replaces the record copy and runs the initialisation again.
+    /// Replaces the record copy and runs the initialisation again (same kind).
     void Reset(const SatelliteRecord& record);
+
+    /// The model asked for, and whether SGP4/SDP4 is really in use (asked for,
+    /// the record carries its terms, and the set can be propagated).
+    OrbitModelKind kind() const { return m_kind; }
+    bool usesSgp4() const { return m_sgp4.has_value(); }
+    const Sgp4* sgp4() const { return m_sgp4 ? &*m_sgp4 : nullptr; }
+    /// Switches the model and initialises again.
+    void SetKind(OrbitModelKind kind);
 
     const SatelliteRecord& record() const { return m_record; }
     const OrbitParameters& parameters() const { return m_params; }
@@ -108,7 +123,10 @@ public:
 
 private:
     void Derive();
+    void MakeSgp4();
 
+    OrbitModelKind m_kind = OrbitModelKind::J2;
+    std::optional<Sgp4> m_sgp4;
     SatelliteRecord m_record;
     OrbitParameters m_params;
     StationVectors m_station;
@@ -117,8 +135,15 @@ private:
     std::optional<std::array<double, 3>> m_stationFor; ///< position m_station was made for
 };
 
-/// The position at T days after epoch. Does not allocate.
+/// The position at T days after epoch. Does not allocate. With SGP4/SDP4 the
+/// celestial frame is the true equator and mean equinox of date and the
+/// Earth-fixed one follows from it by the Greenwich mean sidereal time; an
+/// instant SGP4 cannot compute (the set's orbit has collapsed) is given by
+/// the J2 model.
 OrbitPosition PropagatePosition(const OrbitModel& model, double T);
+
+/// The J2 model's position whatever the model's kind.
+OrbitPosition PropagateJ2Position(const OrbitModel& model, double T);
 
 /// When the list holds an entry with the model's satellite name, the model takes
 /// a fresh copy of it and initialises again; otherwise it is left unchanged.

@@ -1,5 +1,7 @@
 #include "orbit/SatelliteList.h"
 
+#include "orbit/Sgp4Companion.h"
+
 #include <algorithm>
 #include <limits>
 #include <system_error>
@@ -189,6 +191,8 @@ SatelliteList LoadSatelliteList(int currentYear, const std::filesystem::path& fo
         auto read = ReadSatelliteList(*bytes);
         if (read.ok()) {
             list = std::move(read).value();
+            // Before the sun entry may be saved, which writes the companion too.
+            LoadSgp4Companion(list, folder);
         } else {
             list.setOrigin(ListOrigin::DamagedFile);
             list.setLoadError(read.error().what());
@@ -232,6 +236,9 @@ SaveResult SaveSatelliteList(SatelliteList& list, const std::filesystem::path& f
     if (result.ok) {
         list.setOrigin(ListOrigin::GoodFile);
         list.setLoadError({});
+        // A companion that cannot be written leaves its satellites on the J2
+        // model; SATELLIT.DAT itself is saved.
+        SaveSgp4Companion(list, folder);
     }
     return result;
 }

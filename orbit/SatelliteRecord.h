@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "orbit/Sgp4TermsData.h"
 #include "stream/ByteReader.h"
 #include "stream/ByteWriter.h"
 
@@ -53,6 +55,10 @@ struct SatelliteRecord {
     double attitudeLat = kNoAttitude; ///< degrees
     double attitudeLon = kNoAttitude; ///< degrees
     std::array<TransponderMode, 4> modes;
+    /// Not part of the stored form: B*, the two-line derivatives and the
+    /// catalogue number from the companion file, when it holds them for this
+    /// name and epoch.
+    std::optional<Sgp4Terms> sgp4;
 
     /// |ALAT| < 361 and |ALON| < 1000 (two different bounds).
     bool AttitudeKnown() const;
@@ -60,7 +66,13 @@ struct SatelliteRecord {
 
     static constexpr const char* kSunName = " sun";
 
-    friend bool operator==(const SatelliteRecord&, const SatelliteRecord&) = default;
+    /// Records are equal when their stored forms are; the SGP4 terms are not
+    /// compared.
+    friend bool operator==(const SatelliteRecord& a, const SatelliteRecord& b)
+    {
+        return a.name == b.name && a.elements == b.elements && a.beaconMHz == b.beaconMHz
+            && a.attitudeLat == b.attitudeLat && a.attitudeLon == b.attitudeLon && a.modes == b.modes;
+    }
 };
 
 /// Writes the entry form: type tag 150, then the 163 bytes of the record, with

@@ -83,7 +83,7 @@ ScheduleOutcome RunSingleSchedule(const ScheduleRequest& request, ReportWriter& 
     }
     int headerDay = request.start.day;
 
-    OrbitModel model(record);
+    OrbitModel model(record, request.model);
     ScanClock clock(request.start);
     PassAssembler passes;
     while (out.open() && clock.elapsedDays() < request.days) {

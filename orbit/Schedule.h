@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orbit/CalendarTime.h"
+#include "orbit/OrbitModel.h"
 #include "orbit/SatelliteRecord.h"
 #include "orbit/ScheduleFormat.h"
 #include "orbit/StationInfo.h"
@@ -34,6 +35,8 @@ struct ScheduleRequest {
     bool detailed = false;
     int detailMinutes = 10;
     DateFormat dateFormat = DateFormat::DayMonthYear;
+    /// The orbit model of the satellites (SGP4 where a record carries its terms).
+    OrbitModelKind model = OrbitModelKind::J2;
 };
 
 /// Receives each report line (Windows character set, no line end). Returns

@@ -70,7 +70,7 @@ ScheduleOutcome RunMultipleSchedule(const ScheduleRequest& request, ReportWriter
     std::vector<OrbitModel> models;
     models.reserve(count);
     for (const auto& record : picked)
-        models.emplace_back(record);
+        models.emplace_back(record, request.model);
     std::vector<char> inPass(count, 0);
     // The scan minute at which each satellite is next evaluated: minutes in
     // which it certainly stays below the horizon are passed over (they would

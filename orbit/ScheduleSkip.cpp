@@ -12,6 +12,7 @@ constexpr double kMinutesPerDay = 1440.0;
 /// Widening of the angular rate and the radius bound.
 constexpr double kRateSafety = 1.1;
 constexpr double kRadiusSafety = 1.001;
+constexpr double kSgp4RadiusSafety = 1.02;
 /// Angle kept clear of the visibility limit, radians (the Kepler solution's
 /// tolerance and rounding stay well inside it).
 constexpr double kAngleMargin = 0.02;
@@ -39,7 +40,10 @@ int HiddenMinutesAhead(const OrbitModel& model, const SatelliteState& s, double 
     const double kdLow = 1.0 - 2.0 * drift;
     if (!(kdLow > 0.1))
         return 0;
-    const double rMax = p.A0 * (1.0 + 2.0 * drift) * (1.0 + p.e) * kRadiusSafety;
+    // SGP4's radius adds its short-period terms and its own drag to the
+    // Keplerian bound: a wider margin for it.
+    const double radiusSafety = model.usesSgp4() ? kSgp4RadiusSafety : kRadiusSafety;
+    const double rMax = p.A0 * (1.0 + 2.0 * drift) * (1.0 + p.e) * radiusSafety;
     const double ratio = OU / rMax;
     if (!std::isfinite(ratio))
         return 0;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "orbit/Sgp4Terms.h"
+
 namespace tarvik::orbit {
 
 namespace {
@@ -97,6 +99,8 @@ ElementSetReading ReadOneSet(std::string_view name, std::string_view line1, std:
     e.epochRev = std::trunc(revolutionAndCheck / 10.0);
 
     set.valid = valid && ElementsInRange(e);
+    if (set.valid)
+        set.sgp4 = ReadTwoLineSgp4Terms(line1);
     return set;
 }
 

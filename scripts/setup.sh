@@ -9,13 +9,22 @@ TARVIK_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmspack-dev mscompress python3
+  hamradio-files
+  python3-sgp4 python3-skyfield
   fonts-liberation fonts-liberation2
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 
+# The outside programs of scripts/programs.txt and their packages.
+tarvik_program_list() {
+  grep -v '^\s*#' "$TARVIK_ROOT/scripts/programs.txt" | awk 'NF >= 2 { print $1, $2 }'
+}
+
 tarvik_install_missing() {
   local missing=() p
-  for p in "${TARVIK_PACKAGES[@]}" "$@"; do
+  local listed=()
+  mapfile -t listed < <(tarvik_program_list | awk '{ print $2 }' | sort -u)
+  for p in "${TARVIK_PACKAGES[@]}" "${listed[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -26,10 +35,24 @@ tarvik_install_missing() {
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Fails, naming the package, when a listed outside program cannot be found.
+tarvik_check_programs() {
+  local program package failed=0
+  while read -r program package; do
+    if ! command -v "$program" >/dev/null 2>&1 && [ ! -x "/usr/bin/$program" ]; then
+      echo "Missing program $program (Debian package $package): the tests need it." >&2
+      failed=1
+    fi
+  done < <(tarvik_program_list)
+  return $failed
+}
+
 tarvik_build() {
   local werror=OFF
   [ -n "${CI:-}" ] && werror=ON
-  cmake -S "$TARVIK_ROOT" -B "$TARVIK_BUILD" -G Ninja \
+  local launcher=()
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  cmake -S "$TARVIK_ROOT" -B "$TARVIK_BUILD" -G Ninja "${launcher[@]}" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_WERROR=$werror "$@"
   cmake --build "$TARVIK_BUILD" --parallel "$(nproc)"
 }

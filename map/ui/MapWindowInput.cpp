@@ -230,8 +230,10 @@ std::optional<bool> MapWindow::CommandEnabled(int id) const
     case shell::cmd::kSetNewDate:
     case shell::cmd::kZoomIn:
     case shell::cmd::kZoomOut:
-    case shell::cmd::kAddTrackingStation:
         return true;
+    case shell::cmd::kAddTrackingStation:
+        // Offered once the station dialog is there to carry it out.
+        return static_cast<bool>(m_resources.addTrackingStation);
     default:
         return BaseChildWindow::CommandEnabled(id);
     }

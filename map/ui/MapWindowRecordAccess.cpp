@@ -4,6 +4,7 @@
 
 #include "map/ui/MapWindow.h"
 #include "map/ui/TextTrackerWindow.h"
+#include "shell/base/DesktopRegistry.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/ShellState.h"
 #include "stream/ByteWriter.h"
@@ -201,6 +202,22 @@ MapWindow* LoadMapWindowRecord(shell::FrameServices& frame, stream::ByteReader& 
 {
     const MapWindowRecord record = MapWindowRecord::Load(reader);
     return MapWindowRecordAccess::Load(frame, MapResourcesOf(frame), record);
+}
+
+void RegisterMapDesktopTypes(shell::FrameServices& frame)
+{
+    shell::DesktopRegistry& registry = shell::DesktopRegistryOf(frame);
+    for (std::uint16_t type : {kMapWindowType, kTextTrackerType})
+        registry.SetBuilder(type, [](shell::FrameServices& f, const shell::StoredWindow& stored) -> shell::BaseChildWindow* {
+            const auto& record = std::any_cast<const MapWindowRecord&>(stored.fields);
+            if ((record.projection == kTextTrackerProjection) != (stored.type == kTextTrackerType))
+                throw stream::StreamError(0, "projection", "the window type and its projection differ");
+            return MapWindowRecordAccess::Load(f, MapResourcesOf(f), record);
+        });
+    registry.currentStations = [&frame] { return MapResourcesOf(frame).defaultStations; };
+    registry.setCurrentStations = [&frame](std::optional<StationSet> set) {
+        MapResourcesOf(frame).defaultStations = std::move(set);
+    };
 }
 
 } // namespace tarvik::map::ui

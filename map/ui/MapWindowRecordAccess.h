@@ -46,4 +46,8 @@ private:
 /// the window; stream::StreamError on a damaged record.
 MapWindow* LoadMapWindowRecord(shell::FrameServices& frame, stream::ByteReader& reader);
 
+/// Registers the map window and the text tracker with the frame's desktop
+/// file, and the current tracking-station set that it keeps.
+void RegisterMapDesktopTypes(shell::FrameServices& frame);
+
 } // namespace tarvik::map::ui

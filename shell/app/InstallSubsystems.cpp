@@ -1,12 +1,14 @@
 #include "shell/app/InstallSubsystems.h"
 
 #include "map/ui/MapCommands.h"
+#include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/PreferencesDialog.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
 #include "shell/settings/SettingsCommands.h"
 
 #include "shell/base/FrameServices.h"
+#include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
 
 namespace tarvik::shell {
@@ -28,6 +30,8 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
+    InstallDesktopFile(frame);
+    map::ui::RegisterMapDesktopTypes(frame);
 }
 
 } // namespace tarvik::shell

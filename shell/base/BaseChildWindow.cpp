@@ -99,6 +99,8 @@ bool BaseChildWindow::CanClose()
 
 void BaseChildWindow::StoreDesktop(stream::ByteWriter&) const {}
 
+void BaseChildWindow::DescribeDesktop(WindowCommon&) const {}
+
 bool BaseChildWindow::CopyAsBitmap()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -16,6 +16,7 @@ class ByteWriter;
 namespace tarvik::shell {
 
 class FrameServices;
+struct WindowCommon;
 
 class BaseChildWindow : public QWidget {
     Q_OBJECT
@@ -58,6 +59,9 @@ public:
     /// and its stored fields after the type number. Written at shutdown.
     virtual std::uint16_t DesktopTypeNumber() const { return 0; }
     virtual void StoreDesktop(stream::ByteWriter& writer) const;
+    /// Adds the window's own part of the common record before it is written:
+    /// its controls (children) and its scroll state. Base: nothing.
+    virtual void DescribeDesktop(WindowCommon& common) const;
 
     /// Copies the whole client area as a bitmap to the clipboard, with the
     /// hourglass cursor; "Unable to copy Bitmap" (caption "Error") on failure.

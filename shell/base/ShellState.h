@@ -28,6 +28,8 @@ class VoiceAnnouncer;
 
 namespace tarvik::shell {
 
+class DesktopRegistry;
+
 struct ShellState {
     /// Station and QSO defaults as read from TARVIK.INI (StationSettings of
     /// shell/core/SettingsFile.h).
@@ -51,6 +53,7 @@ struct ShellState {
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
     std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
+    std::shared_ptr<DesktopRegistry> desktop; ///< shell/base/DesktopRegistry.h
 };
 
 } // namespace tarvik::shell

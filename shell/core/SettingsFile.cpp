@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "orbit/ElementImport.h"
+#include "orbit/Geodesy.h"
 #include "stream/FileIO.h"
 
 namespace tarvik::shell {
@@ -103,14 +104,12 @@ bool SettingBool(std::string_view value)
 
 double DegreesMinutesToDegrees(double dmm)
 {
-    const double whole = std::trunc(dmm);
-    return whole + (dmm - whole) * 100.0 / 60.0;
+    return orbit::DegreesMinutesToDegrees(dmm);
 }
 
 double DegreesToDegreesMinutes(double degrees)
 {
-    const double whole = std::trunc(degrees);
-    return whole + (degrees - whole) * 60.0 / 100.0;
+    return orbit::DegreesToDegreesMinutes(degrees);
 }
 
 StationSettings StationSettingsFromText(std::string_view text)

@@ -21,41 +21,47 @@
 
 namespace tarvik::shell {
 
-bool FrameWindow::RunFrameCommand(int id)
+bool FrameWindow::RunFrameCommand(int id, bool carryOut)
 {
-    switch (id) {
-    case cmd::kNew: CommandNew(); return true;
-    case cmd::kOpen: CommandOpen(); return true;
-    case cmd::kPrinterSetup: CommandPrinterSetup(); return true;
-    case cmd::kExit: close(); return true;
-    case cmd::kTile: m_mdi->tileSubWindows(); return true;
-    case cmd::kCascade: m_mdi->cascadeSubWindows(); return true;
-    case cmd::kCloseAll: m_mdi->closeAllSubWindows(); return true;
-    case cmd::kArrangeIcons: {
-        // Minimised children line up along the bottom of the client area.
-        int x = 0;
-        for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
-            if (sub->isMinimized()) {
-                sub->move(x, m_mdi->viewport()->height() - sub->height());
-                x += sub->width();
-            }
-        }
+    // One list for both questions, so that what the frame enables is exactly
+    // what it carries out.
+    const auto does = [carryOut](auto&& action) {
+        if (carryOut)
+            action();
         return true;
-    }
-    case cmd::kViewLogbook: CommandViewLogbook(); return true;
-    case cmd::kEditPrefixes: OpenDocument("PREFIXES.DAT", DocumentKind::PrefixTable); return true;
-    case cmd::kModifyIni: OpenDocument("TARVIK.INI", DocumentKind::PlainText); return true;
-    case cmd::kThickTrace: CommandToggleTrace(true); return true;
-    case cmd::kSmallTrace: CommandToggleTrace(false); return true;
-    case cmd::kBigButtons: CommandToolbarButtons(true); return true;
-    case cmd::kSmallButtons: CommandToolbarButtons(false); return true;
-    case cmd::kSaveSettingsOnExit: m_state.saveSettingsOnExit = !m_state.saveSettingsOnExit; return true;
+    };
+    switch (id) {
+    case cmd::kNew: return does([this] { CommandNew(); });
+    case cmd::kOpen: return does([this] { CommandOpen(); });
+    case cmd::kPrinterSetup: return does([this] { CommandPrinterSetup(); });
+    case cmd::kExit: return does([this] { close(); });
+    case cmd::kTile: return does([this] { m_mdi->tileSubWindows(); });
+    case cmd::kCascade: return does([this] { m_mdi->cascadeSubWindows(); });
+    case cmd::kCloseAll: return does([this] { m_mdi->closeAllSubWindows(); });
+    case cmd::kArrangeIcons: return does([this] { ArrangeIcons(); });
+    case cmd::kViewLogbook: return does([this] { CommandViewLogbook(); });
+    case cmd::kEditPrefixes: return does([this] { OpenDocument("PREFIXES.DAT", DocumentKind::PrefixTable); });
+    case cmd::kModifyIni: return does([this] { OpenDocument("TARVIK.INI", DocumentKind::PlainText); });
+    case cmd::kThickTrace: return does([this] { CommandToggleTrace(true); });
+    case cmd::kSmallTrace: return does([this] { CommandToggleTrace(false); });
     case cmd::kContextHelp:
     case cmd::kHelpContents:
     case cmd::kHelpSearch:
-    case cmd::kHowToUseHelp: CommandHelp(id); return true;
-    case cmd::kAbout: CommandAbout(); return true;
+    case cmd::kHowToUseHelp: return does([this, id] { CommandHelp(id); });
+    case cmd::kAbout: return does([this] { CommandAbout(); });
     default: return false;
+    }
+}
+
+void FrameWindow::ArrangeIcons()
+{
+    // Minimised children line up along the bottom of the client area.
+    int x = 0;
+    for (QMdiSubWindow* sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isMinimized()) {
+            sub->move(x, m_mdi->viewport()->height() - sub->height());
+            x += sub->width();
+        }
     }
 }
 
@@ -147,12 +153,6 @@ void FrameWindow::CommandToggleTrace(bool thick)
         map::ToggleThickTrace(prefs);
     else
         map::ToggleSmallTrace(prefs);
-}
-
-void FrameWindow::CommandToolbarButtons(bool big)
-{
-    // Choosing the checked size does nothing; the toolbar follows the switch.
-    m_state.displayPreferences.bigButtons = big;
 }
 
 void FrameWindow::SetPrintToFile(const QString& pdfPath)

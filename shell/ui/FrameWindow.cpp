@@ -197,9 +197,11 @@ bool FrameWindow::CommandIsEnabled(int id) const
     }
     if (IsChildCommand(id))
         return false;
-    if (const CommandHandler* handler = m_commands.Find(id); handler && handler->enabled)
-        return handler->enabled();
-    return true;
+    if (const CommandHandler* handler = m_commands.Find(id))
+        return handler->enabled ? handler->enabled() : true;
+    // A command that nothing carries out is never offered. Only asking: the
+    // frame is not changed when carryOut is false.
+    return const_cast<FrameWindow*>(this)->RunFrameCommand(id, false);
 }
 
 bool FrameWindow::CommandIsChecked(int id, bool& checked) const
@@ -246,7 +248,7 @@ void FrameWindow::ExecuteCommand(int id)
         }
     }
     if (!handled)
-        RunFrameCommand(id);
+        RunFrameCommand(id, true);
     RefreshCommandStates();
 }
 

@@ -104,7 +104,10 @@ private:
     void BuildAccelerators();
     void OnActivationChanged();
     bool CommandIsChecked(int id, bool& checked) const;
-    bool RunFrameCommand(int id);
+    /// The commands the frame carries out itself: true when `id` is one of
+    /// them, and only then carried out (when `carryOut`).
+    bool RunFrameCommand(int id, bool carryOut);
+    void ArrangeIcons();
     void StartTimer();
     void StopTimer();
     void CheckMenuPauseEnd();
@@ -116,7 +119,6 @@ private:
     void CommandOpen();
     void CommandViewLogbook();
     void CommandToggleTrace(bool thick);
-    void CommandToolbarButtons(bool big);
     void CommandPrinterSetup();
     void CommandAbout();
     void CommandHelp(int id);

@@ -14,6 +14,7 @@
 #include "shell/ui/DocumentStyle.h"
 #include "shell/ui/PrintJob.h"
 #include "shell/ui/TextFileIO.h"
+#include "shell/core/DesktopFile.h"
 
 namespace tarvik::shell {
 namespace {
@@ -95,6 +96,24 @@ LargeTextViewer::LargeTextViewer(FrameServices& frame, const QString& fileName, 
     : BaseChildWindow(frame, parent), m_fileName(fileName), m_kind(kind),
       m_tabStops(ScreenTabStops(kind)), m_font(DocumentFont(frame, kind))
 {
+    Build();
+    Read(readLimit);
+    m_view->UpdateScrollRanges();
+}
+
+LargeTextViewer::LargeTextViewer(FrameServices& frame, const QString& fileName, DocumentKind kind,
+                                 QStringList lines, int longestLine, std::int16_t storedLimit,
+                                 std::int16_t storedDelta, QWidget* parent)
+    : BaseChildWindow(frame, parent), m_fileName(fileName), m_kind(kind), m_lines(std::move(lines)),
+      m_longest(longestLine), m_tabStops(ScreenTabStops(kind)), m_font(DocumentFont(frame, kind)),
+      m_storedLimit(storedLimit), m_storedDelta(storedDelta)
+{
+    Build();
+    m_view->UpdateScrollRanges();
+}
+
+void LargeTextViewer::Build()
+{
     setObjectName(QStringLiteral("LargeTextViewer"));
     m_view = new LargeTextView(*this);
     auto* layout = new QVBoxLayout(this);
@@ -102,9 +121,32 @@ LargeTextViewer::LargeTextViewer(FrameServices& frame, const QString& fileName, 
     layout->addWidget(m_view);
     setFocusProxy(m_view);
     setWindowTitle(m_fileName.isEmpty() ? QStringLiteral("Untitled") : m_fileName);
-    Read(readLimit);
-    m_view->UpdateScrollRanges();
     resize(640, 400);
+}
+
+std::uint16_t LargeTextViewer::DesktopTypeNumber() const
+{
+    if (m_lines.size() > INT16_MAX || m_longest > INT16_MAX
+        || ToCp1252(m_fileName).size() > desktop::kViewerNameCapacity)
+        return 0;
+    for (const QString& line : m_lines)
+        if (line.size() > 0xFFFF)
+            return 0;
+    return desktop::kLargeTextViewer;
+}
+
+void LargeTextViewer::StoreDesktop(stream::ByteWriter& writer) const
+{
+    LargeViewerFields f;
+    f.lines.reserve(std::size_t(m_lines.size()));
+    for (const QString& line : m_lines)
+        f.lines.push_back(ToCp1252(line));
+    f.limit = m_storedLimit;
+    f.delta = m_storedDelta;
+    f.fileName = ToCp1252(m_fileName);
+    f.kind = std::uint8_t(m_kind);
+    f.longestLine = std::int16_t(m_longest);
+    WriteLargeViewerFields(writer, f);
 }
 
 void LargeTextViewer::Read(qint64 readLimit)

@@ -45,6 +45,11 @@ public:
     LargeTextViewer(FrameServices& frame, const QString& fileName, DocumentKind kind,
                     qint64 readLimit = kReadLimitBytes, QWidget* parent = nullptr);
 
+    /// A viewer restored from the desktop file: the lines as they were kept,
+    /// without reading the file again.
+    LargeTextViewer(FrameServices& frame, const QString& fileName, DocumentKind kind, QStringList lines,
+                    int longestLine, std::int16_t storedLimit, std::int16_t storedDelta, QWidget* parent = nullptr);
+
     const QStringList& Lines() const { return m_lines; }
     int LongestLine() const { return m_longest; }
     const QString& FileName() const { return m_fileName; }
@@ -65,9 +70,13 @@ public:
     bool HandleCommand(int id) override;
     std::optional<bool> CommandEnabled(int id) const override;
     int ActiveHelpContext() const override;
+    /// 157; 0 (not kept) when the lines or the name do not fit the stored form.
+    std::uint16_t DesktopTypeNumber() const override;
+    void StoreDesktop(stream::ByteWriter& writer) const override;
 
 private:
     void Read(qint64 readLimit);
+    void Build();
 
     QString m_fileName;
     DocumentKind m_kind;
@@ -77,6 +86,8 @@ private:
     std::vector<int> m_tabStops;
     QFont m_font;
     LargeTextView* m_view = nullptr;
+    std::int16_t m_storedLimit = 0; ///< collection capacity and step as last read
+    std::int16_t m_storedDelta = 10;
 };
 
 } // namespace tarvik::shell

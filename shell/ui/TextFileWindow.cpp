@@ -1,5 +1,7 @@
 #include "shell/ui/TextFileWindow.h"
 
+#include "shell/core/DesktopFile.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -310,6 +312,37 @@ bool TextFileWindow::CanClose()
     case BoxResult::No: return true;
     default: return false;
     }
+}
+
+} // namespace tarvik::shell
+
+namespace tarvik::shell {
+
+std::uint16_t TextFileWindow::DesktopTypeNumber() const
+{
+    return desktop::kTextFileWindow;
+}
+
+void TextFileWindow::StoreDesktop(stream::ByteWriter& writer) const
+{
+    TextWindowFields f;
+    f.editReference = 0;
+    f.kind = std::uint8_t(m_kind);
+    f.fileName = ToCp1252(m_fileName);
+    WriteTextWindowFields(writer, desktop::kTextFileWindow, f);
+}
+
+void TextFileWindow::DescribeDesktop(WindowCommon& common) const
+{
+    StoredWindow edit;
+    edit.type = desktop::kEditControl;
+    edit.common.flags = desktop::kFlagCreated;
+    edit.common.style = 0x50B00044; // child, visible, scroll bars, multi-line
+    edit.common.w = std::int16_t(std::min(m_edit->width(), 32767));
+    edit.common.h = std::int16_t(std::min(m_edit->height(), 32767));
+    edit.common.id = 200;
+    edit.fields = EditControlFields{};
+    common.children.push_back(std::move(edit));
 }
 
 } // namespace tarvik::shell

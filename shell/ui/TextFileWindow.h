@@ -79,6 +79,9 @@ public:
     bool HandleCommand(int id) override;
     std::optional<bool> CommandEnabled(int id) const override;
     bool CanClose() override;
+    std::uint16_t DesktopTypeNumber() const override;
+    void StoreDesktop(stream::ByteWriter& writer) const override;
+    void DescribeDesktop(WindowCommon& common) const override;
 
 protected:
     void UpdateTitle();

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTimer>
 #include <QWidget>
+
+#include "tests/support/TestSupport.h"
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -111,7 +113,7 @@ private:
         while (settle.elapsed() < 300)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         const QString file = QString("%1/%2-%3.png").arg(dir).arg(++m_shots, 2, 10, QChar('0')).arg(QString::fromStdString(name));
-        QProcess::execute("import", {"-window", "root", file});
+        QProcess::execute(QString::fromStdString(tarvik::test::OutsideProgram("import")), {"-window", "root", file});
     }
 
     QTimer m_poll;

@@ -53,7 +53,7 @@ public:
     shell::BaseChildWindow* ActiveChild() const override { return currentMap; }
     std::vector<shell::BaseChildWindow*> ChildWindows() const override { return children; }
     shell::BaseChildWindow* CurrentMap() const override { return currentMap; }
-    virtual QPrinter* ChoosePrinter() { return nullptr; }
+    QPrinter* ChoosePrinter() override { return nullptr; }
     shell::CommandRegistry& Commands() override { return m_commands; }
     void ExecuteCommand(int id) override;
     void RefreshCommandStates() override {}

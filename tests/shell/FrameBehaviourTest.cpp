@@ -277,16 +277,15 @@ TEST_F(Frame, TraceAndToolbarAndSaveSettingsChecks)
     EXPECT_FALSE(frame.State().displayPreferences.thickTrace);
     EXPECT_FALSE(frame.State().displayPreferences.smallTrace);
 
+    // Nothing keeps these switches yet: grayed, showing their state.
     frame.CommandAction(258)->trigger();
-    EXPECT_FALSE(checked(257));
-    EXPECT_TRUE(checked(258));
-    frame.CommandAction(258)->trigger(); // the checked one: nothing changes
-    EXPECT_TRUE(checked(258));
-    EXPECT_FALSE(frame.State().displayPreferences.bigButtons);
-
+    EXPECT_FALSE(frame.CommandAction(258)->isEnabled());
+    EXPECT_TRUE(checked(257));
+    EXPECT_FALSE(checked(258));
     frame.CommandAction(235)->trigger();
-    EXPECT_FALSE(checked(235));
-    EXPECT_FALSE(frame.State().saveSettingsOnExit);
+    EXPECT_FALSE(frame.CommandAction(235)->isEnabled());
+    EXPECT_TRUE(checked(235));
+    EXPECT_TRUE(frame.State().saveSettingsOnExit);
 }
 
 TEST_F(Frame, HelpOpensTheTopicOfTheCurrentContext)

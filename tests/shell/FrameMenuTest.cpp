@@ -1,11 +1,14 @@
 // The menu tree of the frame against the command table of the program: every
-// item's menu, text, key hint, command number and its state right after start.
+// item's menu, text, key hint, command number and its state right after start,
+// with every subsystem's commands installed as in the program. A command that
+// nothing carries out is grayed.
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
+#include "shell/app/InstallSubsystems.h"
 #include "shell/ui/FrameWindow.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,11 +49,11 @@ const Row kRows[] = {
     // Item 102 is renamed at start: no tab, the hint follows three blanks.
     {"&Logbook", 102, "&View  LOGBOOK.LOG   F4", "", E, -1},
     {"&Logbook", 103, "&Renumber log", "", G, -1},
-    {"&Callbook", 201, "&Call search...", "", E, -1},
-    {"&Callbook", 202, "&Name search...", "", E, -1},
-    {"&Callbook", 230, "&Address search...", "", E, -1},
-    {"&Callbook", 211, "A&dd call...", "", E, -1},
-    {"&Callbook", 215, "&Edit call...", "", E, -1},
+    {"&Callbook", 201, "&Call search...", "", G, -1},
+    {"&Callbook", 202, "&Name search...", "", G, -1},
+    {"&Callbook", 230, "&Address search...", "", G, -1},
+    {"&Callbook", 211, "A&dd call...", "", G, -1},
+    {"&Callbook", 215, "&Edit call...", "", G, -1},
     {"&Satellites", 225, "Select &active satellite...", "F8", E, -1},
     {"&Satellites", 239, "&Quick satellite select...", "F9", E, -1},
     {"&Satellites", 265, "Select satellites &based on criteria...", "", E, -1},
@@ -59,8 +62,9 @@ const Row kRows[] = {
     {"&Satellites", 220, "&Sinusoidal", "", E, -1},
     {"&Satellites", 221, "&Hammer", "", E, -1},
     {"&Satellites", 222, "&Orthographic", "", E, -1},
-    {"&Satellites", 261, "&Text tracking", "", E, -1},
-    {"&Satellites", 260, "A&dd active satellite to current map", "", E, -1},
+    // No satellite database in the test's folder: no active satellite.
+    {"&Satellites", 261, "&Text tracking", "", G, -1},
+    {"&Satellites", 260, "A&dd active satellite to current map", "", G, -1},
     {"&Satellites", 264, "Add t&racking station...", "", G, -1},
     {"&Satellites", 262, "&Zoom in", "", G, -1},
     {"&Satellites", 263, "Zoom o&ut", "", G, -1},
@@ -79,20 +83,20 @@ const Row kRows[] = {
     {"&Satellites/&Leave satellite trace on map", 233, "&Thick trace", "", E, 0},
     {"&Satellites", 223, "&Preferences...", "", E, -1},
     {"&Satellites", 232, "&Set new date...", "", G, -1},
-    {"&Antennas", 240, "&3D radiation diagram...", "", E, -1},
-    {"&Antennas", 241, "&Fixed length variable frequency analysis...", "", E, -1},
-    {"&Antennas", 242, "&Variable length fixed frequency analysis...", "", E, -1},
-    {"&Antennas", 243, "Ground wave propagation on f&lat earth...", "", E, -1},
-    {"&Antennas", 244, "Ground wave propagation on &round earth...", "", E, -1},
-    {"&Antennas", 245, "Ground wave &diffracted around the earth...", "", E, -1},
-    {"&Utility", 217, "&Locator...", "", E, -1},
+    {"&Antennas", 240, "&3D radiation diagram...", "", G, -1},
+    {"&Antennas", 241, "&Fixed length variable frequency analysis...", "", G, -1},
+    {"&Antennas", 242, "&Variable length fixed frequency analysis...", "", G, -1},
+    {"&Antennas", 243, "Ground wave propagation on f&lat earth...", "", G, -1},
+    {"&Antennas", 244, "Ground wave propagation on &round earth...", "", G, -1},
+    {"&Antennas", 245, "Ground wave &diffracted around the earth...", "", G, -1},
+    {"&Utility", 217, "&Locator...", "", G, -1},
     {"&Utility", 216, "Edit &prefixes", "", E, -1},
     {"&Utility", 214, "&Modify  TARVIK.INI", "", E, -1},
     {"&Utility", 236, "C&hange station elements...", "", E, -1},
     {"&Utility", 266, "So&und settings...", "", E, -1},
-    {"&Utility/T&oolbar", 257, "&Big buttons", "", E, 1},
-    {"&Utility/T&oolbar", 258, "&Small buttons", "", E, 0},
-    {"&Utility", 235, "&Save settings on exit", "", E, 1},
+    {"&Utility/T&oolbar", 257, "&Big buttons", "", G, 1},
+    {"&Utility/T&oolbar", 258, "&Small buttons", "", G, 0},
+    {"&Utility", 235, "&Save settings on exit", "", G, 1},
     {"&Window", 24336, "&Tile", "", E, -1},
     {"&Window", 24337, "&Cascade", "", E, -1},
     {"&Window", 24338, "Close A&ll", "", E, -1},
@@ -122,7 +126,11 @@ protected:
     test::TempDir dir;
     test::ScopedCurrentDir cwd{dir.path()};
     FrameWindow frame{dir.path()};
-    void SetUp() override { frame.Start(); }
+    void SetUp() override
+    {
+        InstallSubsystemCommands(frame);
+        frame.Start();
+    }
 };
 
 TEST_F(FrameMenu, EveryItemHasItsTextHintCommandAndInitialState)
@@ -185,10 +193,34 @@ TEST_F(FrameMenu, MissingCallbookGraysTheFiveCallbookCommands)
 {
     FrameWindow other(dir.path());
     other.State().callbookPresent = false;
+    InstallSubsystemCommands(other);
+    // Handlers that would carry them out, were the files there.
+    for (int id : {201, 202, 230, 211, 215})
+        other.Commands().Install(id, {[] {}, {}, {}});
     other.Start();
     for (int id : {201, 202, 230, 211, 215})
         EXPECT_FALSE(other.CommandAction(id)->isEnabled()) << id;
     EXPECT_TRUE(other.CommandAction(225)->isEnabled());
+}
+
+TEST_F(FrameMenu, ACommandIsOfferedOnlyWhileSomethingCarriesItOut)
+{
+    // A bare frame offers only what the frame itself does.
+    FrameWindow bare(dir.path());
+    bare.Start();
+    EXPECT_FALSE(bare.CommandAction(225)->isEnabled());
+    EXPECT_TRUE(bare.CommandAction(24332)->isEnabled());
+    int runs = 0;
+    bare.Commands().Install(225, {[&] { ++runs; }, {}, {}});
+    bare.RefreshCommandStates();
+    EXPECT_TRUE(bare.CommandAction(225)->isEnabled());
+    bare.ExecuteCommand(225);
+    EXPECT_EQ(runs, 1);
+    bare.Commands().Remove(225);
+    bare.RefreshCommandStates();
+    EXPECT_FALSE(bare.CommandAction(225)->isEnabled());
+    bare.ExecuteCommand(225); // grayed: not carried out
+    EXPECT_EQ(runs, 1);
 }
 
 } // namespace

@@ -47,7 +47,7 @@ TEST(PrintLine, TabsMoveToTheKindsPrintStops)
 QString PdfText(const std::filesystem::path& pdf)
 {
     QProcess p;
-    p.start("pdftotext", {"-layout", QString::fromStdString(pdf.string()), "-"});
+    p.start(QString::fromStdString(test::OutsideProgram("pdftotext")), {"-layout", QString::fromStdString(pdf.string()), "-"});
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput());
 }

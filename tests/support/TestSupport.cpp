@@ -3,8 +3,11 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 namespace tarvik::test {
 
@@ -16,6 +19,21 @@ std::filesystem::path Fixture(const std::string& relative)
 std::filesystem::path DataFile(const std::string& relative)
 {
     return std::filesystem::path(TARVIK_DATA) / relative;
+}
+
+std::string OutsideProgram(const std::string& name)
+{
+    std::ifstream list(std::filesystem::path(TARVIK_SOURCE_DIR) / "scripts" / "programs.txt");
+    std::string line;
+    while (std::getline(list, line)) {
+        std::istringstream fields(line);
+        std::string program, package;
+        if (fields >> program >> package && program[0] != '#' && program == name)
+            return name;
+    }
+    ADD_FAILURE() << "outside program " << name
+                  << " is not listed in scripts/programs.txt, so the set-up does not install it";
+    return name;
 }
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path)

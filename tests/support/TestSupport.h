@@ -13,6 +13,12 @@ std::filesystem::path Fixture(const std::string& relative);
 /// Path of a shipped data file under data/.
 std::filesystem::path DataFile(const std::string& relative);
 
+/// The name of an outside program a test runs (pdftotext, python3, ...). The
+/// program must be listed in scripts/programs.txt, which the set-up installs
+/// and checks; an unlisted one fails the calling test, so a test cannot come
+/// to rely on a program that only this machine happens to have.
+std::string OutsideProgram(const std::string& name);
+
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 std::string ReadText(const std::filesystem::path& path);

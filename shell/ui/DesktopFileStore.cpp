@@ -1,0 +1,271 @@
+#include "shell/ui/DesktopFileStore.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "shell/base/BaseChildWindow.h"
+#include "shell/base/Cp1252.h"
+#include "shell/base/DesktopRegistry.h"
+#include "shell/base/FrameServices.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/base/ShellState.h"
+#include "shell/ui/FrameWindow.h"
+#include "shell/ui/LargeTextViewer.h"
+#include "shell/ui/TextFileWindow.h"
+#include "stream/FileIO.h"
+
+namespace tarvik::shell {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+QRect ScreenArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+QMdiSubWindow* SubWindowOf(const BaseChildWindow* window)
+{
+    return qobject_cast<QMdiSubWindow*>(window->parentWidget());
+}
+
+std::int16_t Clamp16(int value)
+{
+    return std::int16_t(std::clamp(value, int(INT16_MIN), int(INT16_MAX)));
+}
+
+WindowCommon CommonOf(const BaseChildWindow& window, int stackingIndex)
+{
+    WindowCommon c;
+    c.creationOrder = std::int16_t(stackingIndex);
+    QMdiSubWindow* sub = SubWindowOf(&window);
+    const QRect r = sub ? sub->geometry() : window.geometry();
+    c.x = Clamp16(r.x());
+    c.y = Clamp16(r.y());
+    c.w = Clamp16(std::max(0, r.width()));
+    c.h = Clamp16(std::max(0, r.height()));
+    c.title = ToCp1252(window.windowTitle().remove(QStringLiteral("[*]")));
+    if (sub && sub->isMinimized())
+        c.style |= desktop::kStyleMinimised;
+    if (sub && sub->isMaximized())
+        c.style |= desktop::kStyleMaximised;
+    window.DescribeDesktop(c);
+    return c;
+}
+
+FrameRect FrameRectOf(QWidget& frame)
+{
+    if (frame.isMaximized() || frame.isFullScreen()) {
+        const QRect screen = ScreenArea();
+        return {0, 0, Clamp16(screen.width()), Clamp16(screen.height())};
+    }
+    return {Clamp16(frame.x()), Clamp16(frame.y()), Clamp16(frame.width()), Clamp16(frame.height())};
+}
+
+void ApplyFrameRect(QWidget& frame, const FrameRect& r)
+{
+    // A frame saved on a larger screen is brought back onto this one.
+    const QRect screen = ScreenArea();
+    const int w = std::min<int>(r.w, screen.width());
+    const int h = std::min<int>(r.h, screen.height());
+    const int x = std::clamp<int>(r.x, screen.left(), std::max(screen.left(), screen.right() + 1 - w));
+    const int y = std::clamp<int>(r.y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - h));
+    frame.showNormal();
+    frame.move(x, y);
+    frame.resize(w, h);
+}
+
+void DefaultReport(FrameServices& frame, const QString& message)
+{
+    ShowMessage(frame.FrameWidget(), message, QStringLiteral("Error"), BoxIcon::Warning, BoxButtons::Ok, true);
+}
+
+TextFileWindow* BuildTextWindow(FrameServices& frame, const StoredWindow& stored)
+{
+    const auto& f = std::any_cast<const TextWindowFields&>(stored.fields);
+    const DocumentKind kind = stored.type == desktop::kLogBookView ? DocumentKind::LogBook : DocumentKind(f.kind);
+    auto* window = new TextFileWindow(frame, kind, FromCp1252(f.fileName));
+    const QString title = FromCp1252(stored.common.title);
+    if (f.fileName.empty() && title != QStringLiteral("(Untitled)"))
+        window->SetUntitledCaption(title);
+    return window;
+}
+
+LargeTextViewer* BuildViewer(FrameServices& frame, const StoredWindow& stored)
+{
+    const auto& f = std::any_cast<const LargeViewerFields&>(stored.fields);
+    QStringList lines;
+    lines.reserve(qsizetype(f.lines.size()));
+    for (const std::string& line : f.lines)
+        lines.push_back(FromCp1252(line));
+    auto* viewer = new LargeTextViewer(frame, FromCp1252(f.fileName), DocumentKind(f.kind), std::move(lines),
+                                       f.longestLine, f.limit, f.delta);
+    return viewer;
+}
+
+} // namespace
+
+QString DesktopReadErrorText()
+{
+    return QStringLiteral("There was an error reading the TARVIK.CFG file. It's advisable to exit Tarvik, "
+                          "delete TARVIK.CFG, and then restart the program.");
+}
+
+DesktopFileStore::DesktopFileStore() : m_report(DefaultReport) {}
+
+std::vector<std::uint8_t> DesktopFileStore::DesktopBytes(FrameServices& frame)
+{
+    ShellState& state = frame.State();
+    DesktopRegistry& registry = DesktopRegistryOf(frame);
+    DesktopHead head;
+    head.saveSettingsOnExit = state.saveSettingsOnExit;
+    head.frame = FrameRectOf(*frame.FrameWidget());
+    head.preferences = state.displayPreferences;
+    head.announcements = state.announcements;
+    if (registry.currentStations)
+        head.stations = registry.currentStations();
+    if (state.activeSatellite.has())
+        head.activeSatellite = state.activeSatellite.record();
+
+    stream::ByteWriter writer;
+    WriteDesktopHead(writer, head);
+    if (!state.saveSettingsOnExit)
+        return writer.Take();
+
+    std::vector<BaseChildWindow*> windows;
+    for (BaseChildWindow* child : frame.ChildWindows())
+        if (child->DesktopTypeNumber() != 0)
+            windows.push_back(child);
+    // The place of each window in the stacking order, bottom first.
+    std::vector<QMdiSubWindow*> stacking;
+    if (!windows.empty())
+        if (QMdiSubWindow* sub = SubWindowOf(windows.front()); sub && sub->mdiArea())
+            for (QMdiSubWindow* s : sub->mdiArea()->subWindowList(QMdiArea::StackingOrder))
+                stacking.push_back(s);
+    writer.WriteI16(std::int16_t(windows.size()));
+    for (BaseChildWindow* window : windows) {
+        const auto at = std::find(stacking.begin(), stacking.end(), SubWindowOf(window));
+        const int order = at == stacking.end() ? 0 : int(at - stacking.begin());
+        WriteWindowHead(writer, window->DesktopTypeNumber(), CommonOf(*window, order));
+        window->StoreDesktop(writer);
+    }
+    return writer.Take();
+}
+
+bool DesktopFileStore::Write(FrameServices& frame)
+{
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = DesktopBytes(frame);
+    } catch (const stream::StreamError&) {
+        return false;
+    }
+    return stream::WriteFileAtomically(frame.DataDirectory() / std::string(kDesktopFileName), bytes);
+}
+
+void DesktopFileStore::Restore(FrameServices& frame)
+{
+    const fs::path file = frame.DataDirectory() / std::string(kDesktopFileName);
+    const fs::path reading = frame.DataDirectory() / std::string(kDesktopReadingName);
+    std::error_code ec;
+    // What a crash left while it was being read is not read again.
+    fs::remove(reading, ec);
+    if (!fs::is_regular_file(file, ec))
+        return;
+    fs::rename(file, reading, ec);
+    const fs::path source = ec ? file : reading;
+    const auto bytes = stream::ReadWholeFile(source);
+    if (!bytes) {
+        fs::rename(reading, file, ec);
+        return;
+    }
+
+    for (BaseChildWindow* child : frame.ChildWindows()) {
+        if (QMdiSubWindow* sub = SubWindowOf(child))
+            delete sub;
+        else
+            delete child;
+    }
+
+    DesktopRegistry& registry = DesktopRegistryOf(frame);
+    const DesktopContent content = ReadDesktop(*bytes, registry.Records());
+    ShellState& state = frame.State();
+    state.saveSettingsOnExit = content.saveSettingsOnExit;
+    if (content.frame)
+        ApplyFrameRect(*frame.FrameWidget(), *content.frame);
+    if (content.preferences)
+        state.displayPreferences = *content.preferences;
+    if (content.announcements)
+        state.announcements = *content.announcements;
+    if (content.stationsRead && registry.setCurrentStations)
+        registry.setCurrentStations(content.stations);
+    if (content.activeRead && content.activeSatellite)
+        frame.SetActiveSatellite(*content.activeSatellite);
+
+    bool failed = content.error.has_value();
+    std::vector<std::pair<int, QMdiSubWindow*>> created;
+    for (const StoredWindow& stored : content.windows) {
+        const DesktopRegistry::Builder* build = registry.FindBuilder(stored.type);
+        if (!build)
+            continue;
+        BaseChildWindow* window = nullptr;
+        try {
+            window = (*build)(frame, stored);
+        } catch (const stream::StreamError&) {
+            failed = true;
+            break;
+        }
+        if (!window)
+            continue;
+        const WindowCommon& c = stored.common;
+        const bool maximised = (c.style & desktop::kStyleMaximised) != 0;
+        QMdiSubWindow* sub = frame.AddChildWindow(window, maximised);
+        if (!maximised && c.w > 0 && c.h > 0)
+            sub->setGeometry(c.x, c.y, c.w, c.h);
+        if (c.style & desktop::kStyleMinimised)
+            sub->showMinimized();
+        created.emplace_back(c.creationOrder, sub);
+    }
+    // The stacking order of the last run: the top window ends active.
+    std::stable_sort(created.begin(), created.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, sub] : created)
+        sub->raise();
+    if (!created.empty() && created.back().second->mdiArea())
+        created.back().second->mdiArea()->setActiveSubWindow(created.back().second);
+
+    if (failed && m_report)
+        m_report(frame, DesktopReadErrorText());
+    fs::rename(reading, file, ec);
+    fs::remove(reading, ec);
+}
+
+void RegisterShellDesktopTypes(FrameServices& frame)
+{
+    DesktopRegistry& registry = DesktopRegistryOf(frame);
+    for (std::uint16_t type : {desktop::kEditWindow, desktop::kFileWindow, desktop::kTextFileWindow,
+                               desktop::kLogBookView})
+        registry.SetBuilder(type, [](FrameServices& f, const StoredWindow& w) -> BaseChildWindow* {
+            return BuildTextWindow(f, w);
+        });
+    registry.SetBuilder(desktop::kLargeTextViewer, [](FrameServices& f, const StoredWindow& w) -> BaseChildWindow* {
+        return BuildViewer(f, w);
+    });
+    registry.SetBuilder(desktop::kToolbar, [](FrameServices&, const StoredWindow&) -> BaseChildWindow* {
+        return nullptr; // the frame makes its own toolbar
+    });
+}
+
+void InstallDesktopFile(FrameWindow& frame)
+{
+    RegisterShellDesktopTypes(frame);
+    frame.SetDesktopStore(std::make_unique<DesktopFileStore>());
+}
+
+} // namespace tarvik::shell

@@ -1,0 +1,47 @@
+// The desktop file reader (TARVIK.CFG) on arbitrary bytes. Whatever it reads
+// stops at an error inside the file, never past it; every text window read
+// names an edit control among its children; the head it read writes back to
+// the bytes it came from.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "shell/core/DesktopFile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace tarvik;
+    static const shell::DesktopRecordTypes types = [] {
+        shell::DesktopRecordTypes t;
+        shell::RegisterStandardDesktopRecords(t);
+        return t;
+    }();
+    const std::span<const std::uint8_t> bytes(data, size);
+    const shell::DesktopContent content = shell::ReadDesktop(bytes, types);
+    if (content.error && content.error->offset() > size)
+        __builtin_trap();
+    for (const shell::StoredWindow& window : content.windows) {
+        if (const auto* text = std::any_cast<shell::TextWindowFields>(&window.fields)) {
+            if (text->editReference >= window.common.children.size())
+                __builtin_trap();
+        }
+    }
+    if (content.preferences && content.announcements && content.stationsRead && content.activeRead) {
+        shell::DesktopHead head;
+        head.frame = *content.frame;
+        head.preferences = *content.preferences;
+        head.announcements = *content.announcements;
+        head.stations = content.stations;
+        head.activeSatellite = content.activeSatellite;
+        stream::ByteWriter writer;
+        try {
+            shell::WriteDesktopHead(writer, head);
+        } catch (const stream::StreamError&) {
+            return 0; // a real beyond Real48 cannot come from a Real48
+        }
+        if (writer.bytes().size() > size)
+            __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,88 @@
+// Makes the TARVIK.CFG that ships in data/: the desktop a first start opens
+// with. It runs the program's own frame off screen on a copy of the shipped
+// data and writes the desktop through the program's own writer:
+//   - a Mercator map, land filled, of every shipped satellite, the ISS primary;
+//   - a text tracker of a few well-known amateur satellites;
+//   - the ISS as the active satellite; every other setting at its default.
+// Usage: make_desktop DATA_DIR OUTPUT_FILE
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <cstdio>
+#include <filesystem>
+
+#include "map/ui/MapResources.h"
+#include "map/ui/MapWindow.h"
+#include "map/ui/MapWindowRecordAccess.h"
+#include "map/ui/TextTrackerWindow.h"
+#include "orbit/SatelliteList.h"
+#include "shell/base/DesktopRegistry.h"
+#include "shell/ui/DesktopFileStore.h"
+#include "shell/ui/FrameWindow.h"
+#include "stream/FileIO.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tarvik;
+
+constexpr const char* kPrimary = "Iss (zarya)";
+constexpr const char* kTracked[] = {"Iss (zarya)", "So-50", "Ao-91", "Fo-29", "Ao-7"};
+constexpr int kFrameWidth = 1920, kFrameHeight = 1080; // brought onto smaller screens at start
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_desktop DATA_DIR OUTPUT_FILE\n");
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const fs::path data = fs::absolute(argv[1]);
+    const fs::path output = fs::absolute(argv[2]);
+    const orbit::SatelliteList list = orbit::LoadSatelliteList(2026, data);
+
+    std::vector<orbit::SatelliteRecord> all;
+    std::vector<orbit::SatelliteRecord> tracked;
+    const auto primary = list.Find(kPrimary);
+    if (!primary) {
+        std::fprintf(stderr, "make_desktop: %s is not in %s/SATELLIT.DAT\n", kPrimary, data.c_str());
+        return 1;
+    }
+    all.push_back(list[*primary]);
+    for (const auto& record : list)
+        if (!record.IsSun() && record.name != kPrimary)
+            all.push_back(record);
+    for (const char* name : kTracked)
+        if (const auto at = list.Find(name))
+            tracked.push_back(list[*at]);
+
+    shell::FrameWindow frame(data);
+    shell::RegisterShellDesktopTypes(frame);
+    map::ui::RegisterMapDesktopTypes(frame);
+    frame.resize(kFrameWidth, kFrameHeight);
+    frame.move(0, 0);
+    frame.show();
+    auto& state = frame.State();
+    state.displayPreferences.frameOnly = false; // land filled
+    state.activeSatellite.Set(list[*primary]);
+
+    auto& resources = map::ui::MapResourcesOf(frame);
+    auto* map = new map::ui::MapWindow(frame, resources, all, map::ProjectionKind::Mercator);
+    frame.AddChildWindow(map)->setGeometry(0, 0, 900, 560);
+    auto* tracker = new map::ui::TextTrackerWindow(frame, resources, tracked);
+    frame.AddChildWindow(tracker)->setGeometry(0, 560, 900, 260);
+    QApplication::processEvents();
+
+    const std::vector<std::uint8_t> bytes = shell::DesktopFileStore::DesktopBytes(frame);
+    std::string error;
+    if (!stream::WriteFileAtomically(output, bytes, &error)) {
+        std::fprintf(stderr, "make_desktop: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("make_desktop: %zu bytes, %zu satellites on the map, %zu in the tracker -> %s\n", bytes.size(),
+                all.size(), tracked.size(), output.c_str());
+    return 0;
+}
