@@ -3,13 +3,13 @@
 #include <QFont>
 #include <QMessageBox>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <variant>
 
 #include "installer/core/InstallScript.h"
 #include "installer/core/InstallSteps.h"
 #include "installer/core/InstallTexts.h"
+#include "installer/core/ShellLog.h"
 #include "installer/ui/Background.h"
 #include "installer/ui/InstallDialogs.h"
 #include "installer/ui/InstallFlow.h"
@@ -59,11 +59,12 @@ int main(int argc, char** argv)
     services.menus = tarvik::platform::MenuFolders::ForUser();
     std::error_code ec;
     std::filesystem::create_directories(drives.root(), ec);
-    auto log = std::make_shared<std::ofstream>(drives.root() / "PROGMAN.LOG", std::ios::app);
+    auto log = std::make_shared<ShellLog>(drives.root() / "PROGMAN.LOG");
+    if (!log->ok())
+        std::cerr << "quellor: " << log->error() << "\n";
     services.log = [log](const std::string& line) {
-        *log << line << "\n";
-        log->flush();
-        std::cerr << "quellor: " << line << "\n";
+        log->Write(line);
+        std::cerr << "quellor: " << LogLine(line) << "\n";
     };
     InstallFlow flow(std::get<InstallScript>(std::move(loaded)), drives, location.sourceDirectory,
                      std::move(services));

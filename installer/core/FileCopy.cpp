@@ -188,8 +188,10 @@ int CopyOneFile(CopyJob& job, const DiskEntry& disk, const FileEntry& file, Copy
         prompts.ShowDamaged(mappedDirectory.error);
         return kCopyDamaged;
     }
-    std::error_code ec;
-    fs::create_directories(mappedDirectory.path, ec);
+    if (const std::string error = job.drives.CreateFolders(mappedDirectory.path); !error.empty()) {
+        prompts.ShowDamaged(error);
+        return kCopyDamaged;
+    }
     const auto mappedDestination = job.drives.Resolve(destinationText);
     if (!mappedDestination.ok()) {
         prompts.ShowDamaged(mappedDestination.error);

@@ -184,10 +184,12 @@ int CheckTarget(const std::string& typed, const std::string& sourceDirectory, st
 
 std::optional<std::uint64_t> FreeBytesAt(const platform::DriveMap& drives, const std::string& dosPath)
 {
+    // A path that cannot be mapped is reported with its reason before the
+    // copy; its space is that of its drive's folder.
     const auto mapped = drives.Resolve(dosPath);
-    if (!mapped.ok())
+    if (!mapped.ok() && !HasDrive(dosPath))
         return std::nullopt;
-    fs::path probe = mapped.path;
+    fs::path probe = mapped.ok() ? mapped.path : drives.DriveFolder(dosPath[0]);
     std::error_code ec;
     while (!probe.empty() && !fs::exists(probe, ec))
         probe = probe.parent_path();
@@ -326,9 +328,12 @@ std::vector<std::string> WriteIniValues(const InstallScript& script, const Chose
             problems.push_back(mapped.error);
             continue;
         }
-        std::error_code ec;
-        if (file->find('\\') != std::string::npos)
-            fs::create_directories(mapped.path.parent_path(), ec);
+        if (file->find('\\') != std::string::npos) {
+            if (const std::string error = drives.CreateFolders(mapped.path.parent_path()); !error.empty()) {
+                problems.push_back(error);
+                continue;
+            }
+        }
         std::string error;
         if (!platform::WriteProfileValue(mapped.path, ini.section, ini.key, *value, &error))
             problems.push_back("Cannot write [" + ini.section + "] " + ini.key + " into " + *file + ": " + error);

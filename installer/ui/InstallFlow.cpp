@@ -93,7 +93,7 @@ InstallFlow::InstallFlow(InstallScript script, platform::DriveMap& drives, std::
         m_partner = std::make_unique<DesktopMenuPartner>(
             std::make_unique<platform::DesktopMenuShell>(m_drives, m_services.menus, m_services.log));
     }
-    m_pmRun = std::make_unique<PmRunWindow>(*m_partner, m_caption, m_services.shellTimeoutMs);
+    m_pmRun = std::make_unique<PmRunWindow>(*m_partner, m_caption, m_services.shellTimeoutMs, m_services.log);
 }
 
 InstallFlow::~InstallFlow() = default;
@@ -149,6 +149,14 @@ bool InstallFlow::Run()
         ShowDamaged(*problem);
         return Abort();
     }
+    for (const auto& group : m_script.groups) {
+        if (!IsInstalled(group.groupCode, m_chosen))
+            continue;
+        if (const auto problem = m_partner->CheckGroup(group.name)) {
+            ShowDamaged(*problem);
+            return Abort();
+        }
+    }
     if (!CopyStep())
         return Abort();
     IniStep();
@@ -181,11 +189,9 @@ bool InstallFlow::ChooseTarget()
                     [this](const std::string& target) -> std::optional<std::string> {
                         PathBases bases = m_bases;
                         bases.target = target;
-                        if (auto problem = FindOverlongTargetPath(m_script, m_chosen, bases))
-                            return problem;
-                        if (const auto mapped = m_drives.Resolve(target); !mapped.ok())
-                            return mapped.error;
-                        return std::nullopt;
+                        // A target that links lead off its drive is reported with the link
+                        // before the copy, where the message can name it.
+                        return FindOverlongTargetPath(m_script, m_chosen, bases);
                     });
             },
             m_background.get());
@@ -273,9 +279,7 @@ void InstallFlow::GroupStep()
             m_background->showMinimized();
         for (const auto& command : group.commands) {
             if (!command.refusal.empty()) {
-                if (m_services.log)
-                    m_services.log(command.Text() + "  (not sent: " + command.refusal + ")");
-                m_pmRun->Refuse(command.Text());
+                m_pmRun->Refuse(command.Text(), command.refusal);
                 continue;
             }
             m_pmRun->Execute(command.command, command.arguments);

@@ -402,7 +402,31 @@ TEST(InstallDialogs, SilentOrMissingShellIsReportedAndTheInstallationGoesOn)
         robot.On("QUIT", Robot::Press(1));
         EXPECT_TRUE(bench.Run(plan, std::make_unique<AbsentPartner>()));
         EXPECT_EQ(robot.messages, std::vector<std::string>(4, unresponsive)); // once per attempted command
+        ASSERT_EQ(bench.log.size(), 4u); // and each is in the log, as it would have been sent
+        EXPECT_EQ(bench.log[0], "[CreateGroup(\"App Group\",APP.GRP)]  (not sent: no shell)");
     }
+}
+
+TEST(InstallDialogs, TheLogShowsEveryCommandInTheOrderTriedEvenWhenRefused)
+{
+    Bench bench;
+    ScriptPlan plan;
+    plan.withGroup = true;
+    plan.createGroups = 1;
+    plan.itemName = "Evil\")][DeleteGroup(Main";
+    Robot robot;
+    AnswerTarget(robot);
+    robot.On("GROUP", Robot::Press(1));
+    robot.On("QUIT", Robot::Press(1));
+    EXPECT_TRUE(bench.Run(plan));
+    const std::string why = "  (not sent: the item name \"Evil\")][DeleteGroup(Main\" holds a double quote)";
+    EXPECT_EQ(bench.log, (std::vector<std::string>{
+                             "[CreateGroup(\"App Group\",APP.GRP)]",
+                             "[ShowGroup(\"App Group\",1)]",
+                             "[ReplaceItem(Evil\")][DeleteGroup(Main)]" + why,
+                             "[AddItem(C:\\APP\\APP.EXE,Evil\")][DeleteGroup(Main,C:\\APP\\APP.EXE,,,,C:\\APP,)]" + why,
+                         }));
+    EXPECT_EQ(robot.messages.size(), 2u); // both refusals are shown
 }
 
 TEST(InstallDialogs, FinalActionsNeverRestartAndRunTheProgramDirectly)
@@ -463,4 +487,49 @@ TEST(Background, BandsFromTopToBottomColourAndNoHeight)
     EXPECT_EQ(BannerQFont(DefaultTitleFont()).pixelSize(), 64);
     EXPECT_TRUE(BannerQFont(DefaultTitleFont()).italic());
     EXPECT_EQ(BannerQFont(DefaultTitleFont()).weight(), QFont::Bold);
+}
+
+TEST(InstallDialogs, LinksPlantedInTheDrivesOrMenusStopTheInstallationBeforeAnythingIsCopied)
+{
+    struct Case {
+        const char* link; ///< below the bench's folder, linked to the outside folder
+        const char* sub;  ///< of the second file
+    };
+    const Case cases[] = {
+        {"drives/drive_c/APP", ""},
+        {"drives/drive_c/WINDOWS", ""},
+        {"drives/drive_c", ""},
+        {"drives/drive_c/APP/sub", "SUB"},
+        {"home/applications/quellor-app-group", ""},
+        {"drives/drive_c/APP/B.DAT", ""},
+    };
+    for (const auto& c : cases) {
+        Bench bench;
+        const fs::path outside = bench.dir / "outside";
+        fs::create_directories(outside);
+        const fs::path link = bench.dir / c.link;
+        if (link.string().size() > bench.target.string().size())
+            fs::create_directories(bench.target);
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(outside, link);
+        tarvik::test::WriteText(bench.disk / "A.DAT", "a");
+        tarvik::test::WriteText(bench.disk / "B.DAT", "b");
+        ScriptPlan plan;
+        plan.files = {PlanFile("A.DAT", 1), PlanFile("B.DAT", 1)};
+        plan.files[1].destSubdir = c.sub;
+        plan.minimumSpace = 2;
+        plan.inis = {ScriptPlan::Ini{}};
+        plan.withGroup = true;
+        plan.createGroups = 1;
+        Robot robot;
+        AnswerTarget(robot);
+        robot.On("GROUP", Robot::Press(1));
+        EXPECT_FALSE(bench.Run(plan)) << c.link;
+        ASSERT_EQ(robot.messages.size(), 2u) << c.link;
+        EXPECT_EQ(robot.messages[0].rfind("INSTALL I-O FAILURE (Code = -1) | The files", 0), 0u) << robot.messages[0];
+        EXPECT_NE(robot.messages[0].find(link.string()), std::string::npos) << robot.messages[0];
+        EXPECT_EQ(robot.messages[1], kAbort);
+        EXPECT_TRUE(fs::is_empty(outside)) << c.link;
+        EXPECT_FALSE(fs::exists(bench.target / "A.DAT") && !fs::is_symlink(bench.target)) << c.link; // nothing copied
+    }
 }

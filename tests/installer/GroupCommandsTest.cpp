@@ -128,9 +128,10 @@ TEST(DesktopMenuShell, CommandsBecomeMenuEntriesInTheUsersFolders)
     };
     for (const auto& command : commands)
         EXPECT_TRUE(shell.Execute(command).accepted) << command;
-    EXPECT_EQ(log, commands);
+    EXPECT_TRUE(log.empty()); // the conversation logs the commands; the shell its refusals
     EXPECT_FALSE(shell.Execute("[Reboot()]").accepted);
     EXPECT_FALSE(shell.Execute("[AddItem(x)][DeleteGroup(y)]").accepted);
+    EXPECT_EQ(log, (std::vector<std::string>{"  rejected: unknown command Reboot", "  rejected: not a command string"}));
 
     const auto entry = tarvik::test::ReadText(folders.applications / "quellor-ham-radio" / "app.desktop");
     const std::string program = (home / "drives" / "drive_c" / "APP" / "APP.EXE").string();

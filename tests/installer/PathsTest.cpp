@@ -308,3 +308,70 @@ TEST(QuellorCommandLine, HelpAndArgumentErrorsNeedNoDisplay)
         EXPECT_NE(output.find(c.output), std::string::npos) << c.arguments << ": " << output;
     }
 }
+
+TEST(DriveMap, SymbolicLinksThatLeadOutsideTheDriveAreRefused)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* link;   ///< below the drives root
+        const char* target; ///< "@" stands for the folder outside
+        const char* dos;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a folder linked outside", "drive_c/APP", "@", "C:\\APP\\A.DAT", false},
+        {"matched without case", "drive_c/APP/sub", "@", "C:\\APP\\SUB\\A.DAT", false},
+        {"relative link climbing out", "drive_c/APP", "../../outside", "C:\\APP\\A.DAT", false},
+        {"dangling link outside", "drive_c/APP", "@/not/yet", "C:\\APP\\A.DAT", false},
+        {"final link outside", "drive_c/APP/A.DAT", "@/file", "C:\\APP\\A.DAT", false},
+        {"the drive folder itself", "drive_c", "@", "C:\\APP\\A.DAT", false},
+        {"a link that stays on the drive", "drive_c/APP", "OTHER", "C:\\APP\\A.DAT", true},
+        {"a link elsewhere on the drive", "drive_c/ELSEWHERE", "@", "C:\\APP\\A.DAT", true},
+    };
+    for (const auto& c : cases) {
+        tarvik::test::TempDir dir;
+        const fs::path outside = dir / "outside";
+        fs::create_directories(outside);
+        const fs::path link = dir / "drives" / c.link;
+        if (std::string(c.link) != "drive_c")
+            fs::create_directories(dir / "drives" / "drive_c" / "OTHER");
+        fs::create_directories(link.parent_path());
+        std::string target = c.target;
+        if (target.rfind('@', 0) == 0)
+            target = outside.string() + target.substr(1);
+        fs::create_symlink(target, link);
+        DriveMap drives(dir / "drives");
+        const auto mapped = drives.Resolve(c.dos);
+        EXPECT_EQ(mapped.ok(), c.ok) << c.what << ": " << mapped.error;
+        if (!c.ok) {
+            EXPECT_NE(mapped.error.find(link.string()), std::string::npos) << c.what << ": " << mapped.error;
+        }
+    }
+
+    // A drive mapped on purpose onto a link is the user's choice.
+    tarvik::test::TempDir dir;
+    fs::create_directories(dir / "real");
+    fs::create_symlink(dir / "real", dir / "linked");
+    DriveMap drives(dir / "drives");
+    drives.MapDrive('D', dir / "linked");
+    EXPECT_TRUE(drives.Resolve("D:\\APP\\A.DAT").ok());
+}
+
+TEST(DriveMap, FoldersAreCreatedWithoutFollowingLinks)
+{
+    namespace fs = std::filesystem;
+    tarvik::test::TempDir dir;
+    fs::create_directories(dir / "outside");
+    fs::create_directories(dir / "drives" / "drive_c" / "APP");
+    fs::create_symlink(dir / "outside", dir / "drives" / "drive_c" / "APP" / "LINK");
+    tarvik::test::WriteText(dir / "drives" / "drive_c" / "FILE", "a file");
+    DriveMap drives(dir / "drives");
+    EXPECT_EQ(drives.CreateFolders(dir / "drives" / "drive_c" / "APP" / "NEW" / "DEEP"), "");
+    EXPECT_TRUE(fs::is_directory(dir / "drives" / "drive_c" / "APP" / "NEW" / "DEEP"));
+    const std::string through = drives.CreateFolders(dir / "drives" / "drive_c" / "APP" / "LINK" / "SUB");
+    EXPECT_NE(through.find("symbolic link"), std::string::npos) << through;
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    EXPECT_NE(drives.CreateFolders(dir / "drives" / "drive_c" / "FILE" / "SUB").find("in the way"), std::string::npos);
+    EXPECT_FALSE(drives.CreateFolders(dir / "elsewhere").empty());
+}
