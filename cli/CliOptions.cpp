@@ -83,7 +83,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 {
     CliOptions o;
     std::vector<std::string> words;
-    std::optional<std::string> at, from, days, detailed, model;
+    std::optional<std::string> at, from, days, detailed, threads, model;
     bool multi = false, mmdd = false, help = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -118,6 +118,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (a == "--detailed") {
             if (!value(detailed))
                 return Fail("--detailed needs a number of minutes");
+        } else if (a == "--threads") {
+            if (!value(threads))
+                return Fail("--threads needs a number");
         } else if (a == "--model") {
             if (!value(model))
                 return Fail("--model needs j2 or sgp4");
@@ -135,14 +138,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 
     const std::string& verb = words[0];
     const auto noScheduleOptions = [&]() {
-        return !at && !from && !days && !detailed && !multi && !mmdd && !model;
+        return !at && !from && !days && !detailed && !multi && !mmdd && !threads && !model;
     };
     if (verb == "import") {
-        if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat"))
-            return Fail("usage: tarvik-cli import tle|amsat FILE [--read-all]");
+        if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat" && words[1] != "omm"))
+            return Fail("usage: tarvik-cli import tle|amsat|omm FILE [--read-all]");
         if (!noScheduleOptions())
             return Fail("import takes only --read-all");
-        o.command = words[1] == "tle" ? Command::ImportTwoLine : Command::ImportAmsat;
+        o.command = words[1] == "tle" ? Command::ImportTwoLine
+            : words[1] == "omm"       ? Command::ImportOmm
+                                      : Command::ImportAmsat;
         o.file = words[2];
         return {o, {}};
     }
@@ -155,7 +160,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         return {o, {}};
     }
     if (verb == "state") {
-        if (words.size() != 2 || !at || from || days || detailed || multi || mmdd)
+        if (words.size() != 2 || !at || from || days || detailed || multi || mmdd || threads)
             return Fail("usage: tarvik-cli state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]");
         const auto instant = ParseInstant(*at, true);
         if (!instant)
@@ -177,6 +182,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         if (!dayCount)
             return Fail("--days wants a whole number from 0 to 36500, not " + *days);
         o.days = *dayCount;
+        if (threads) {
+            const auto count = ParseCount(*threads, 1, kMaxThreads);
+            if (!count)
+                return Fail("--threads wants a whole number from 1 to " + std::to_string(kMaxThreads) + ", not "
+                            + *threads);
+            o.threads = *count;
+        }
         o.at = *instant;
         o.at.year = static_cast<std::uint16_t>(o.at.year % 100);
         o.dateFormat = mmdd ? orbit::DateFormat::MonthDayYear : orbit::DateFormat::DayMonthYear;
@@ -216,25 +228,46 @@ its backup) and TARVIK.INI (the station).
 Commands:
   import tle FILE [--read-all]
   import amsat FILE [--read-all]
+  import omm FILE [--read-all]
       Read the element sets of a two-line (NASA) or AMSAT bulletin file into
       SATELLIT.DAT, after writing SATELLIT.BAK. Without --read-all a set
       replaces a stored one of the same name only when its epoch is newer, and
       the stored beacon, attitude and modes are kept; with --read-all every set
       read replaces the stored one. A rejected set prints one line on stderr:
       "Satellite: NAME: There was an error due to an invalid element value. The
+<<<<<<< HEAD
       satellite is beeing ignored."
+      An OMM file (CSV, XML or JSON, told apart by its content) also keeps
+      each set's catalogue number (up to 339999), B* and mean-motion
+      derivatives in SATELLIT.SGP, as a two-line import does.
+=======
+      satellite is beeing ignored." At the end one line on stdout says how many
+      sets were added, updated and skipped: "FILE: 3 element sets added, 5
+      updated, 2 skipped". A file without element sets ("no element sets found
+      in FILE") or with a line longer than 1024 characters imports nothing.
+      While another import or the station program changes SATELLIT.DAT, the
+      import waits up to 3 seconds, then gives up saying the database is in use.
+>>>>>>> main
   list
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]
       The satellite's state at that UTC instant, seen from the station of
-      TARVIK.INI, as one JSON object.
+      TARVIK.INI, as one JSON object. A satellite whose orbit has decayed below
+      the surface by then gets "decayed": true; its other values are as
+      computed.
   schedule NAME --from YYYY-MM-DDTHH:MM[:SS[.hh]] --days N [--detailed MINUTES] [--mmdd]
            [--model j2|sgp4]
       The single-satellite schedule from that UTC instant (the year carried as
       two digits) until 00:00 UTC N days after the start date. --detailed lists
       every pass in steps of MINUTES; --mmdd writes dates month first.
-  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4]
+  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4] [--threads N]
       The multiple-satellite schedule for those satellites, in that order.
+      --threads N shares the satellites among N threads (default: one per
+      core; 1 scans on one thread); the report is the same.
+  The schedules also take --threads: a single-satellite schedule runs on one
+  thread whatever it says. The state and schedules treat a satellite whose
+  orbit has decayed below the surface at an instant as never in view ("decayed"
+  in the state); its schedules list no passes.
 
 --model picks the orbit model: j2 (the default) is the program's own model of
 the element sets; sgp4 is SGP4/SDP4, used for every satellite whose B* and
@@ -242,10 +275,13 @@ catalogue number are kept in SATELLIT.SGP (written by the imports beside
 SATELLIT.DAT), with the j2 model for the others.
 
 Names are matched as stored; a name typed in capitals ("AO-7") also finds the
-stored form ("Ao-7"). Report lines are written in UTF-8, one per line.
+stored form ("Ao-7"). Names typed in UTF-8 match the stored names of the Windows
+character set ("Ørsted"). Report lines are written in UTF-8, one per line;
+control characters from the files are written as \xNN.
 
 Exit codes: 0 done; 2 an error (unknown satellite, a date that does not parse,
-missing TARVIK.INI or SATELLIT.DAT, an unreadable element file, a bad command
+missing TARVIK.INI or SATELLIT.DAT, an unreadable element file or one without
+sets, SATELLIT.BAK that cannot be written, the database in use, a bad command
 line), reported in one line on stderr with nothing written.
 )";
 }

@@ -10,7 +10,7 @@
 
 namespace tarvik::cli {
 
-enum class Command { Help, ImportTwoLine, ImportAmsat, List, State, Schedule, MultiSchedule };
+enum class Command { Help, ImportTwoLine, ImportAmsat, ImportOmm, List, State, Schedule, MultiSchedule };
 
 /// A parsed command line.
 struct CliOptions {
@@ -23,8 +23,12 @@ struct CliOptions {
     int days = 0;                    ///< --days
     int detailedMinutes = 0;         ///< --detailed MINUTES; 0 = plain
     orbit::DateFormat dateFormat = orbit::DateFormat::DayMonthYear;
+    int threads = 0;                 ///< --threads N; 0 = every core
     orbit::OrbitModelKind model = orbit::OrbitModelKind::J2; ///< --model j2|sgp4
 };
+
+/// The most threads --threads takes.
+inline constexpr int kMaxThreads = 1024;
 
 /// The command line without the program name, or the one line that says what
 /// is wrong with it.

@@ -36,12 +36,7 @@ int ApproachStep(double elevationDeg)
 
 bool GroundDecayedState(orbit::SatelliteState& s)
 {
-    const double values[] = {s.azimuth, s.elevation, s.rangeKm, s.heightKm, s.dopplerHz, s.phase,
-                             s.subLat, s.subLon, s.orbitNumber};
-    bool finite = true;
-    for (double v : values)
-        finite = finite && std::isfinite(v);
-    if (finite && s.heightKm >= 0)
+    if (!orbit::IsDecayed(s))
         return false;
     if (!std::isfinite(s.subLat) || !std::isfinite(s.subLon) || std::fabs(s.subLat) > 90
         || std::fabs(s.subLon) > 180) {

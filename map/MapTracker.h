@@ -110,9 +110,9 @@ void AnnounceHorizon(TrackedSatellite& sat, bool beepOnAcquisition, bool announc
 void CountdownMinute(std::vector<TrackedSatellite>& satellites, int primary, bool primaryOnly,
                      TrackerAnnouncer& announcer);
 
-/// A satellite whose element set no longer gives a place above the Earth: the
-/// decay term of an old set has taken its orbit below the surface (negative
-/// height), or a value came out not finite. Such a state is shown as a
+/// A satellite decayed at this instant (orbit::IsDecayed: the decay term of an
+/// old set has taken its orbit below the surface, or a value came out not
+/// finite). Such a state is shown as a
 /// satellite that is down: at its sub-satellite point (0, 0 when that is not
 /// finite), height, range and Doppler 0 (no footprint), elevation -90 so that
 /// it never rises, is never announced and ends every pass search without a

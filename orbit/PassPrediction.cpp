@@ -64,7 +64,7 @@ bool MinutesToAcquisition(OrbitModel& model, const CalendarTime& start, double s
     while (total <= limitMinutes) {
         clock.Advance(step);
         total += step;
-        const double e = ComputeSatelliteState(model, clock.time(), station).elevation;
+        const double e = PassElevation(ComputeVisibility(model, clock.time(), station));
         step = NextStep(StepRule::Approach, e);
         if (e * startElevation < 0)
             break;
@@ -83,7 +83,7 @@ NextEvent NextEventSearch(OrbitModel& model, const CalendarTime& start, double s
         clock.Advance(step);
         scanned.Add(step);
         result.state = ComputeSatelliteState(model, clock.time(), station);
-        const double e = result.state.elevation;
+        const double e = PassElevation(result.state);
         if (e * startElevation < 0) {
             result.minutes = scanned.hours * kMinutesPerHour + scanned.minutes;
             return result;
@@ -95,7 +95,7 @@ NextEvent NextEventSearch(OrbitModel& model, const CalendarTime& start, double s
 
 PassAssembler::Event PassAssembler::Observe(const CalendarTime& time, const SatelliteState& state)
 {
-    if (IsVisible(state.elevation)) {
+    if (IsVisible(PassElevation(state))) {
         Event event = Event::None;
         if (!m_inPass) {
             m_inPass = true;

@@ -25,6 +25,8 @@ int NextStep(StepRule rule, double elevation, int fineStep = 1);
 
 /// Visible (in acquisition): elevation greater than 0. Exactly 0 is not.
 inline bool IsVisible(double elevation) { return elevation > 0.0; }
+/// Visible and not decayed (the elevation the pass rules go by is above 0).
+inline bool IsVisible(const SatelliteState& state) { return IsVisible(PassElevation(state)); }
 
 /// The scan clock: seconds and hundredths stay as they are; the minute moves on
 /// by whole minutes, and each time it reaches 60 it loses 60 and AddOneHour
@@ -57,7 +59,7 @@ struct Duration {
 /// already at or above 0 degrees there (`startElevation` >= 0) is not rising:
 /// false. Scans with the approach rule, first step 1 minute, until the
 /// elevation's sign is the opposite of the start's or more than the limit has
-/// been scanned.
+/// been scanned. A decayed satellite never rises.
 bool MinutesToAcquisition(OrbitModel& model, const CalendarTime& start, double startElevation,
                           int limitMinutes, const StationInfo& station);
 
@@ -72,7 +74,8 @@ struct NextEvent {
 /// From `start`, where the elevation is `startElevation`, scans forward with the
 /// approach rule (first step 1 minute) until the elevation has the opposite
 /// sign or the hour counter of the scanned time reaches 24. An elevation of
-/// exactly 0 at the start has no opposite sign: no event.
+/// exactly 0 at the start has no opposite sign: no event. A step at which the
+/// satellite is decayed counts as an elevation of −90.
 NextEvent NextEventSearch(OrbitModel& model, const CalendarTime& start, double startElevation,
                           const StationInfo& station);
 
@@ -94,7 +97,7 @@ class PassAssembler {
 public:
     enum class Event { None, Aos, Los };
 
-    /// One evaluated step. At the first visible step (AOS) the pass starts with
+    /// One evaluated step (a decayed satellite is not visible). At the first visible step (AOS) the pass starts with
     /// the AOS values, a duration of 0 and a maximum of 0; at every visible step
     /// a strictly greater elevation becomes the maximum; at the first step not
     /// visible after visible ones (LOS) the pass is complete (pass()).

@@ -72,25 +72,83 @@ std::string_view ModeForPhase(const SatelliteRecord& record, double phase)
     return name;
 }
 
+namespace {
+
+/// The position step and the start of the observer step, shared by the full
+/// and the visibility-only computation so that both see the same numbers.
+struct ObserverStart {
+    double t1;
+    OrbitPosition pos;
+    double rho1;
+    Vec3 unit;
+    double u;
+};
+
+ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, const CalendarTime& utc)
+{
+    ObserverStart o;
+    const YearAndDay now = DayOfYear(utc);
+    o.t1 = DayNumber(now.year, now.day) - model.epochDayNumber();
+    o.pos = PropagatePosition(model, o.t1);
+    const Vec3 range{o.pos.earth.x - st.O.x, o.pos.earth.y - st.O.y, o.pos.earth.z - st.O.z};
+    model.SetLastRange(range);
+    o.rho1 = Length(range);
+    o.unit = {range.x / o.rho1, range.y / o.rho1, range.z / o.rho1};
+    o.u = Dot(o.unit, st.U);
+    return o;
+}
+
+} // namespace
+
+VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
+                                  double longitudeDeg, double heightM)
+{
+    const StationVectors& st = model.UseStation(latitudeDeg, longitudeDeg, heightM);
+    const ObserverStart o = StartObserverStep(model, st, utc);
+    VisibilityState v;
+    v.elevation = ArcSin(o.u) * kRadToDeg;
+    v.rangeKm = o.rho1;
+    v.heightKm = o.pos.R - model.parameters().RE;
+    return v;
+}
+
+VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, const StationInfo& station)
+{
+    return ComputeVisibility(model, utc, station.latitude, station.longitude, station.heightM);
+}
+
+bool IsDecayed(const SatelliteState& s)
+{
+    const double values[] = {s.azimuth, s.elevation, s.rangeKm, s.heightKm, s.dopplerHz, s.phase,
+                             s.subLat, s.subLon, s.orbitNumber};
+    bool finite = true;
+    for (double v : values)
+        finite = finite && std::isfinite(v);
+    return !(finite && s.heightKm >= 0);
+}
+
+bool IsDecayed(const VisibilityState& s)
+{
+    const bool finite = std::isfinite(s.elevation) && std::isfinite(s.rangeKm) && std::isfinite(s.heightKm);
+    return !(finite && s.heightKm >= 0);
+}
+
 SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
                                      double longitudeDeg, double heightM)
 {
     const OrbitParameters& p = model.parameters();
     const StationVectors& st = model.UseStation(latitudeDeg, longitudeDeg, heightM);
-
-    const YearAndDay now = DayOfYear(utc);
     const double epochDay = model.epochDayNumber();
-    const double t1 = DayNumber(now.year, now.day) - epochDay;
-    const OrbitPosition pos = PropagatePosition(model, t1);
-
-    SatelliteState state;
 
     // Observer step, first evaluation.
-    const Vec3 range{pos.earth.x - st.O.x, pos.earth.y - st.O.y, pos.earth.z - st.O.z};
-    model.SetLastRange(range);
-    const double rho1 = Length(range);
-    const Vec3 unit{range.x / rho1, range.y / rho1, range.z / rho1};
-    const double u = Dot(unit, st.U);
+    const ObserverStart o = StartObserverStep(model, st, utc);
+    const double t1 = o.t1;
+    const OrbitPosition& pos = o.pos;
+    const double rho1 = o.rho1;
+    const Vec3& unit = o.unit;
+    const double u = o.u;
+
+    SatelliteState state;
     const double e = Dot(unit, st.E);
     const double n = Dot(unit, st.N);
     state.azimuth = ObserverAzimuth(e, n);
@@ -103,7 +161,9 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
     state.subLat = std::atan(z / std::sqrt(1.0 - z * z)) * kRadToDeg;
     state.heightKm = pos.R - p.RE;
     state.rangeKm = rho1;
-    state.phase = std::trunc(pos.M * kPhaseUnitsPerRadian);
+    // Adding 0 turns the -0 that truncation gives in the last 256th of a
+    // revolution before perigee (M just below 0) into 0.
+    state.phase = std::trunc(pos.M * kPhaseUnitsPerRadian) + 0.0;
     if (state.phase < 0)
         state.phase += 256.0;
     state.orbitX = pos.X;

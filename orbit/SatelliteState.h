@@ -70,6 +70,37 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
 /// The same for the station's own position.
 SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc, const StationInfo& station);
 
+/// The part of the state a scan needs at a minute where it writes nothing:
+/// whether the satellite is above the horizon, and what the bound on the
+/// minutes it stays hidden needs. Each value is the one ComputeSatelliteState
+/// gives for the same call, bit for bit.
+struct VisibilityState {
+    double elevation = 0; ///< degrees, visible when > 0
+    double rangeKm = 0;   ///< slant range
+    double heightKm = 0;  ///< R − RE
+};
+
+/// The visibility-only step: the position step and the elevation, without the
+/// sun, the sub-satellite point, phase, azimuth, mode or Doppler. Keeps the
+/// station vectors and the range vector in the model as ComputeSatelliteState does.
+VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
+                                  double longitudeDeg, double heightM);
+VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, const StationInfo& station);
+
+/// Decayed at this instant: the decay term of an old element set has taken the
+/// orbit below the Earth's surface (a negative height), or a value came out not
+/// finite. A decayed satellite is never visible and has no passes; the other
+/// values of its state are those computed.
+bool IsDecayed(const SatelliteState& state);
+/// The same from the visibility-only step (its values come from the same
+/// position, so they are finite exactly when the full state's are).
+bool IsDecayed(const VisibilityState& state);
+
+/// The elevation the pass rules go by: the computed one, or −90 for a decayed
+/// satellite, so that it never rises and ends every pass search.
+inline double PassElevation(const SatelliteState& s) { return IsDecayed(s) ? -90.0 : s.elevation; }
+inline double PassElevation(const VisibilityState& s) { return IsDecayed(s) ? -90.0 : s.elevation; }
+
 /// The station vectors for a position (degrees, metres) on the model's Earth.
 StationVectors MakeStationVectors(const OrbitParameters& params, double latitudeDeg, double longitudeDeg,
                                   double heightM);

@@ -69,7 +69,7 @@ ScheduleOutcome FinishReport(ReportWriter& out, bool aborted)
 }
 
 ScheduleOutcome RunSingleSchedule(const ScheduleRequest& request, ReportWriter& out,
-                                  const ContinueScan& keepGoing)
+                                  const ContinueScan& keepGoing, const ScanOptions& options)
 {
     const SatelliteRecord& record = request.satellites.front();
     const StationInfo& station = request.station;
@@ -88,7 +88,18 @@ ScheduleOutcome RunSingleSchedule(const ScheduleRequest& request, ReportWriter& 
     PassAssembler passes;
     while (out.open() && clock.elapsedDays() < request.days) {
         const CalendarTime& t = clock.time();
-        const SatelliteState s = ComputeSatelliteState(model, t, station);
+        // Away from a pass only the elevation counts: the full state is needed
+        // at visible steps (the AOS, the maximum, detail lines) and at the LOS.
+        SatelliteState s;
+        if (options.visibilityOnly) {
+            const VisibilityState v = ComputeVisibility(model, t, station);
+            if (IsVisible(PassElevation(v)) || passes.inPass())
+                s = ComputeSatelliteState(model, t, station);
+            else
+                s.elevation = PassElevation(v);
+        } else {
+            s = ComputeSatelliteState(model, t, station);
+        }
         const auto event = passes.Observe(t, s);
         if (!request.detailed) {
             if (event == PassAssembler::Event::Aos && t.day != headerDay) {
@@ -103,12 +114,12 @@ ScheduleOutcome RunSingleSchedule(const ScheduleRequest& request, ReportWriter& 
                 out.Write(PassHeader(s));
                 out.Write(kDetailColumns);
             }
-            if (IsVisible(s.elevation))
+            if (IsVisible(s))
                 out.Write(DetailLine(t, s, request.dateFormat));
             else if (event == PassAssembler::Event::Los)
                 out.Write(" ");
         }
-        const int step = NextStep(StepRule::Schedule, s.elevation, fineStep);
+        const int step = NextStep(StepRule::Schedule, PassElevation(s), fineStep);
         clock.Advance(step);
         passes.Stepped(step);
         if (!keepGoing())

@@ -35,6 +35,9 @@ struct ScheduleRequest {
     bool detailed = false;
     int detailMinutes = 10;
     DateFormat dateFormat = DateFormat::DayMonthYear;
+    /// Multiple only: the threads that share the satellites; 0 takes every
+    /// core, 1 scans on the calling thread alone. The report is the same.
+    int threads = 0;
     /// The orbit model of the satellites (SGP4 where a record carries its terms).
     OrbitModelKind model = OrbitModelKind::J2;
 };
@@ -46,7 +49,10 @@ using ReportLineSink = std::function<bool(std::string_view line)>;
 
 /// Asked after every step of the scan (and of a set search): true to go on,
 /// false to abort (Esc, or the report window closed). The report window
-/// dispatches one message here; the command line just says true.
+/// dispatches one message here; the command line just says true. It is always
+/// called on the thread that runs the schedule; a multiple schedule on several
+/// threads asks it every few milliseconds while the others scan, and after
+/// every block of minutes it has written.
 using ContinueScan = std::function<bool()>;
 
 enum class ScheduleOutcome {
@@ -92,13 +98,22 @@ private:
 /// The closing lines, and "      ABORTED... " before them after an abort.
 ScheduleOutcome FinishReport(ReportWriter& out, bool aborted);
 
+/// How the scans of a schedule compute their minutes. The report is the same
+/// with every choice; the tests compare them.
+struct ScanOptions {
+    /// Pass over minutes in which a satellite certainly stays below the
+    /// horizon (HiddenMinutesAhead; multiple schedule).
+    bool passOverHiddenMinutes = true;
+    /// Compute only the elevation (ComputeVisibility) where no line is written
+    /// and the rules need no more; otherwise the full state at every step.
+    bool visibilityOnly = true;
+};
+
 ScheduleOutcome RunSingleSchedule(const ScheduleRequest& request, ReportWriter& out,
-                                  const ContinueScan& keepGoing);
-/// `passOverHiddenMinutes` lets the scan pass over minutes in which a
-/// satellite certainly stays below the horizon (HiddenMinutesAhead); the report
-/// is the same either way, the tests compare both.
+                                  const ContinueScan& keepGoing, const ScanOptions& options = {});
+/// On request.threads threads (0: all cores); 1 runs on the calling thread.
 ScheduleOutcome RunMultipleSchedule(const ScheduleRequest& request, ReportWriter& out,
-                                    const ContinueScan& keepGoing, bool passOverHiddenMinutes = true);
+                                    const ContinueScan& keepGoing, const ScanOptions& options = {});
 
 /// The picked names as list lines: each starts with seven blanks; ", " follows
 /// every name but the last; a line is written once longer than 50 characters.

@@ -93,6 +93,12 @@ std::string FormatAzimuth(double azimuth) { return Str(azimuth, 5, 1) + kDegreeS
 
 std::string FormatElevation(double elevation) { return Str(elevation, 4, 1) + kDegreeSign; }
 
-std::string FormatDuration(int hours, int minutes) { return TwoDigits(hours) + ":" + TwoDigits(minutes); }
+std::string FormatDuration(int hours, int minutes)
+{
+    // A pass of a hundred hours or more (a satellite far out, or the sun near a
+    // pole) keeps all its hours.
+    const std::string h = hours >= 100 ? std::to_string(hours) : TwoDigits(hours);
+    return h + ":" + TwoDigits(minutes);
+}
 
 } // namespace tarvik::orbit

@@ -30,7 +30,8 @@ std::string FormatReportTime(const CalendarTime& t);
 std::string FormatAzimuth(double azimuth);
 /// Str(el:4:1) and the degree sign.
 std::string FormatElevation(double elevation);
-/// Hours and minutes, each with two digits, joined by ":".
+/// Hours (at least two digits, all of them from 100 on) and minutes (two
+/// digits), joined by ":".
 std::string FormatDuration(int hours, int minutes);
 
 } // namespace tarvik::orbit

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "orbit/OrbitModel.h"
@@ -6,6 +7,7 @@
 #include "orbit/SatelliteState.h"
 #include "orbit/Schedule.h"
 #include "orbit/ScheduleSkip.h"
+#include "orbit/WorkerPool.h"
 
 namespace tarvik::orbit::detail {
 
@@ -22,12 +24,276 @@ constexpr std::size_t kNameColumnWidth = 12;
 constexpr int kSetSearchHours = 24;
 constexpr std::string_view kLongPassDuration = " > 25:00 hrs";
 constexpr int kMinutesPerDay = 1440;
+/// Threads share the scan in blocks of minutes: about this many
+/// satellite-minutes a block, at least an hour, at most a day.
+constexpr long kBlockSatelliteMinutes = 240000;
+/// How long the scanning thread waits for the others before it asks whether
+/// to go on, milliseconds.
+constexpr int kAskEveryMs = 5;
+/// Batches a thread takes at a time, per thread and block (for an even share).
+constexpr std::size_t kBatchesPerThread = 16;
 
 std::string NameColumn(const std::string& name)
 {
     std::string column = name.substr(0, kNameColumnWidth);
     column.resize(kNameColumnWidth, ' ');
     return column;
+}
+
+/// One picked satellite during the scan.
+struct ScanSatellite {
+    ScanSatellite(const SatelliteRecord& record, OrbitModelKind kind) : model(record, kind) {}
+    OrbitModel model;
+    bool inPass = false;
+    /// The scan minute at which it is next evaluated: minutes in which it
+    /// certainly stays below the horizon are passed over (they would only
+    /// clear its in-pass flag, which is already clear).
+    long nextMinute = 0;
+};
+
+/// The scan of the multiple schedule, one satellite at a time: the same steps
+/// whichever thread takes them.
+class MultipleScan {
+public:
+    MultipleScan(const ScheduleRequest& request, const std::vector<SatelliteRecord>& picked,
+                 const ScanOptions& options)
+        : m_station(request.station), m_format(request.dateFormat), m_options(options), m_picked(picked)
+    {
+        m_satellites.reserve(picked.size());
+        for (const auto& record : picked)
+            m_satellites.emplace_back(record, request.model);
+    }
+
+    std::size_t size() const { return m_satellites.size(); }
+
+    /// The satellite's step at a scan minute. True when it rises there: the
+    /// start of its line (date, time, name, azimuth) is then in `line`.
+    bool Rises(std::size_t i, long minute, const CalendarTime& t, std::string& line)
+    {
+        ScanSatellite& sat = m_satellites[i];
+        if (minute < sat.nextMinute)
+            return false;
+        OrbitModel& model = sat.model;
+        double elevation;
+        double azimuth = 0;
+        if (m_options.visibilityOnly) {
+            const VisibilityState v = ComputeVisibility(model, t, m_station);
+            elevation = PassElevation(v);
+            if (!IsVisible(elevation)) {
+                Hidden(sat, minute, v, t);
+                return false;
+            }
+            if (sat.inPass)
+                return false;
+            azimuth = ComputeSatelliteState(model, t, m_station).azimuth;
+        } else {
+            const SatelliteState s = ComputeSatelliteState(model, t, m_station);
+            elevation = PassElevation(s);
+            if (!IsVisible(elevation)) {
+                Hidden(sat, minute, VisibilityState{s.elevation, s.rangeKm, s.heightKm}, t);
+                return false;
+            }
+            if (sat.inPass)
+                return false;
+            azimuth = s.azimuth;
+        }
+        sat.inPass = true;
+        line = " " + FormatReportDate(t, m_format) + "  " + FormatReportTime(t) + " | "
+            + NameColumn(m_picked[i].name) + "   " + FormatAzimuth(azimuth) + " | ";
+        return true;
+    }
+
+    /// The set search from the AOS step on, until the elevation is below 0 or
+    /// more than 24 hours have been summed; completes the line. False when
+    /// `keepGoing` said stop after one of its steps.
+    template <typename KeepGoing>
+    bool CompleteLine(std::size_t i, const CalendarTime& t, std::string& line, const KeepGoing& keepGoing)
+    {
+        OrbitModel& model = m_satellites[i].model;
+        ScanClock set(t);
+        Duration duration;
+        double elevation = 0;
+        double azimuth = 0;
+        int step = 1;
+        for (;;) {
+            set.Advance(step);
+            duration.Add(step);
+            if (m_options.visibilityOnly) {
+                elevation = PassElevation(ComputeVisibility(model, set.time(), m_station));
+            } else {
+                const SatelliteState s = ComputeSatelliteState(model, set.time(), m_station);
+                elevation = PassElevation(s);
+                azimuth = s.azimuth;
+            }
+            if (!keepGoing())
+                return false;
+            if (elevation < 0 || duration.hours > kSetSearchHours)
+                break;
+            step = NextStep(StepRule::SetSearch, elevation);
+        }
+        if (m_options.visibilityOnly)
+            azimuth = ComputeSatelliteState(model, set.time(), m_station).azimuth;
+        line += FormatReportTime(set.time()) + "  " + FormatAzimuth(azimuth) + " |  ";
+        if (duration.hours > kSetSearchHours)
+            line += kLongPassDuration;
+        else
+            line += FormatDuration(duration.hours, duration.minutes);
+        return true;
+    }
+
+private:
+    void Hidden(ScanSatellite& sat, long minute, const VisibilityState& v, const CalendarTime& t) const
+    {
+        sat.inPass = false;
+        if (m_options.passOverHiddenMinutes)
+            sat.nextMinute =
+                minute + 1 + HiddenMinutesAhead(sat.model, v, sat.model.TimeSinceEpoch(t), kMinutesPerDay);
+    }
+
+    const StationInfo& m_station;
+    const DateFormat m_format;
+    const ScanOptions m_options;
+    const std::vector<SatelliteRecord>& m_picked;
+    std::vector<ScanSatellite> m_satellites;
+};
+
+/// Writes the pass lines, with " " and the column header again before the
+/// first pass of each new day.
+class PassLineWriter {
+public:
+    PassLineWriter(ReportWriter& out, int startDay) : m_out(out), m_headerDay(startDay) {}
+
+    void NewDayHeader(const CalendarTime& t)
+    {
+        if (t.day != m_headerDay) {
+            m_out.Write(" ");
+            m_out.Write(kMultiColumns);
+            m_headerDay = t.day;
+        }
+    }
+
+private:
+    ReportWriter& m_out;
+    int m_headerDay;
+};
+
+ScheduleOutcome ScanOnOneThread(MultipleScan& scan, const ScheduleRequest& request, ReportWriter& out,
+                                const ContinueScan& keepGoing)
+{
+    PassLineWriter days(out, request.start.day);
+    ScanClock clock(request.start);
+    std::string line;
+    for (long minute = 0; out.open() && clock.elapsedDays() < request.days; ++minute) {
+        const CalendarTime& t = clock.time();
+        for (std::size_t i = 0; i < scan.size() && out.open(); ++i) {
+            if (!scan.Rises(i, minute, t, line))
+                continue;
+            days.NewDayHeader(t);
+            if (!scan.CompleteLine(i, t, line, keepGoing))
+                return FinishReport(out, true);
+            out.Write(line);
+        }
+        clock.Advance(1);
+        if (!keepGoing())
+            return FinishReport(out, true);
+    }
+    if (!out.open())
+        return ScheduleOutcome::SinkClosed;
+    return FinishReport(out, false);
+}
+
+/// One pass line found by a thread: its minute in the block and satellite.
+struct FoundPass {
+    long minute;
+    std::size_t satellite;
+    std::string line;
+    friend bool operator<(const FoundPass& a, const FoundPass& b)
+    {
+        return a.minute != b.minute ? a.minute < b.minute : a.satellite < b.satellite;
+    }
+};
+
+/// The threads scan a block of minutes, each taking batches of satellites
+/// through the whole block; this thread then writes the block's lines in the
+/// order of one thread (by minute, then selection order) and asks whether to
+/// go on while it waits. Each satellite's steps depend only on its own
+/// earlier steps, so the lines are the same.
+ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request, ReportWriter& out,
+                              const ContinueScan& keepGoing, int threads)
+{
+    const std::size_t count = scan.size();
+    const long blockMinutes = std::clamp(kBlockSatelliteMinutes / static_cast<long>(count), 60L,
+                                         static_cast<long>(kMinutesPerDay));
+    const std::size_t batch =
+        std::max<std::size_t>(1, count / (static_cast<std::size_t>(threads) * kBatchesPerThread));
+
+    WorkerPool pool(threads);
+    std::vector<std::vector<FoundPass>> found(static_cast<std::size_t>(pool.size()));
+    std::vector<CalendarTime> times;
+    std::vector<FoundPass> lines;
+    std::atomic<std::size_t> nextBatch{0};
+    std::atomic<bool> stop{false};
+    const auto notStopped = [&stop] { return !stop.load(std::memory_order_relaxed); };
+
+    PassLineWriter days(out, request.start.day);
+    ScanClock clock(request.start);
+    long blockStart = 0;
+    while (out.open() && clock.elapsedDays() < request.days) {
+        times.clear();
+        while (static_cast<long>(times.size()) < blockMinutes && clock.elapsedDays() < request.days) {
+            times.push_back(clock.time());
+            clock.Advance(1);
+        }
+        nextBatch.store(0);
+        pool.Start([&, blockStart](int worker) {
+            std::vector<FoundPass>& mine = found[static_cast<std::size_t>(worker)];
+            std::string line;
+            for (;;) {
+                const std::size_t first = nextBatch.fetch_add(batch);
+                if (first >= count || stop.load(std::memory_order_relaxed))
+                    return;
+                const std::size_t last = std::min(first + batch, count);
+                for (std::size_t i = first; i < last; ++i) {
+                    for (std::size_t m = 0; m < times.size(); ++m) {
+                        const long minute = blockStart + static_cast<long>(m);
+                        if (!scan.Rises(i, minute, times[m], line))
+                            continue;
+                        if (!scan.CompleteLine(i, times[m], line, notStopped))
+                            return;
+                        mine.push_back({static_cast<long>(m), i, line});
+                    }
+                }
+            }
+        });
+        bool goOn = true;
+        while (!pool.WaitFor(kAskEveryMs)) {
+            if (goOn && !keepGoing()) {
+                goOn = false;
+                stop.store(true);
+            }
+        }
+        if (!goOn)
+            return FinishReport(out, true);
+
+        lines.clear();
+        for (auto& mine : found) {
+            std::move(mine.begin(), mine.end(), std::back_inserter(lines));
+            mine.clear();
+        }
+        std::sort(lines.begin(), lines.end());
+        for (const FoundPass& pass : lines) {
+            if (!out.open())
+                break;
+            days.NewDayHeader(times[static_cast<std::size_t>(pass.minute)]);
+            out.Write(pass.line);
+        }
+        blockStart += static_cast<long>(times.size());
+        if (out.open() && !keepGoing())
+            return FinishReport(out, true);
+    }
+    if (!out.open())
+        return ScheduleOutcome::SinkClosed;
+    return FinishReport(out, false);
 }
 
 } // namespace
@@ -50,13 +316,11 @@ std::vector<std::string> NameListLines(const std::vector<SatelliteRecord>& satel
 }
 
 ScheduleOutcome RunMultipleSchedule(const ScheduleRequest& request, ReportWriter& out,
-                                    const ContinueScan& keepGoing, bool passOverHiddenMinutes)
+                                    const ContinueScan& keepGoing, const ScanOptions& options)
 {
     const std::size_t count = std::min(request.satellites.size(), kMaxScheduleSatellites);
     const std::vector<SatelliteRecord> picked(request.satellites.begin(),
                                               request.satellites.begin() + static_cast<std::ptrdiff_t>(count));
-    const StationInfo& station = request.station;
-    const DateFormat format = request.dateFormat;
 
     out.Write(kMultiTitle);
     out.Write(" ");
@@ -65,73 +329,13 @@ ScheduleOutcome RunMultipleSchedule(const ScheduleRequest& request, ReportWriter
     out.Write(" ");
     out.Write(kMultiRule);
     out.Write(kMultiColumns);
-    int headerDay = request.start.day;
 
-    std::vector<OrbitModel> models;
-    models.reserve(count);
-    for (const auto& record : picked)
-        models.emplace_back(record, request.model);
-    std::vector<char> inPass(count, 0);
-    // The scan minute at which each satellite is next evaluated: minutes in
-    // which it certainly stays below the horizon are passed over (they would
-    // only clear its in-pass flag, which is already clear).
-    std::vector<long> nextMinute(count, 0);
-
-    ScanClock clock(request.start);
-    for (long minute = 0; out.open() && clock.elapsedDays() < request.days; ++minute) {
-        const CalendarTime& t = clock.time();
-        for (std::size_t i = 0; i < count && out.open(); ++i) {
-            if (minute < nextMinute[i])
-                continue;
-            const SatelliteState s = ComputeSatelliteState(models[i], t, station);
-            if (!IsVisible(s.elevation)) {
-                inPass[i] = 0;
-                if (passOverHiddenMinutes)
-                    nextMinute[i] = minute + 1
-                        + HiddenMinutesAhead(models[i], s, models[i].TimeSinceEpoch(t), kMinutesPerDay);
-                continue;
-            }
-            if (inPass[i])
-                continue;
-            inPass[i] = 1;
-            if (t.day != headerDay) {
-                out.Write(" ");
-                out.Write(kMultiColumns);
-                headerDay = t.day;
-            }
-            std::string line = " " + FormatReportDate(t, format) + "  " + FormatReportTime(t) + " | "
-                + NameColumn(picked[i].name) + "   " + FormatAzimuth(s.azimuth) + " | ";
-
-            // The set search: from the AOS step on until the elevation is below
-            // 0, or more than 24 hours have been summed.
-            ScanClock set(t);
-            Duration duration;
-            SatelliteState last;
-            int step = 1;
-            for (;;) {
-                set.Advance(step);
-                duration.Add(step);
-                last = ComputeSatelliteState(models[i], set.time(), station);
-                if (!keepGoing())
-                    return FinishReport(out, true);
-                if (last.elevation < 0 || duration.hours > kSetSearchHours)
-                    break;
-                step = NextStep(StepRule::SetSearch, last.elevation);
-            }
-            line += FormatReportTime(set.time()) + "  " + FormatAzimuth(last.azimuth) + " |  ";
-            if (duration.hours > kSetSearchHours)
-                line += kLongPassDuration;
-            else
-                line += FormatDuration(duration.hours, duration.minutes);
-            out.Write(line);
-        }
-        clock.Advance(1);
-        if (!keepGoing())
-            return FinishReport(out, true);
-    }
-    if (!out.open())
-        return ScheduleOutcome::SinkClosed;
-    return FinishReport(out, false);
+    MultipleScan scan(request, picked, options);
+    const int threads = std::min<long>(request.threads > 0 ? request.threads : AllCoreThreads(),
+                                       static_cast<long>(std::max<std::size_t>(count, 1)));
+    if (threads <= 1)
+        return ScanOnOneThread(scan, request, out, keepGoing);
+    return ScanOnThreads(scan, request, out, keepGoing, threads);
 }
 
 } // namespace tarvik::orbit::detail

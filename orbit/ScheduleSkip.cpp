@@ -21,6 +21,11 @@ constexpr double kAngleMargin = 0.02;
 
 int HiddenMinutesAhead(const OrbitModel& model, const SatelliteState& s, double T, int maxMinutes)
 {
+    return HiddenMinutesAhead(model, VisibilityState{s.elevation, s.rangeKm, s.heightKm}, T, maxMinutes);
+}
+
+int HiddenMinutesAhead(const OrbitModel& model, const VisibilityState& s, double T, int maxMinutes)
+{
     maxMinutes = std::min(maxMinutes, static_cast<int>(kMinutesPerDay));
     if (s.elevation > 0 || maxMinutes <= 0)
         return 0;

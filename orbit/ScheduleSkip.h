@@ -18,6 +18,7 @@ namespace tarvik::orbit {
 /// day around T and a margin is kept, so a minute passed over is one whose
 /// state shows the satellite below the horizon: a scan that skips those minutes
 /// reports exactly what it would report evaluating every one.
+int HiddenMinutesAhead(const OrbitModel& model, const VisibilityState& state, double T, int maxMinutes);
 int HiddenMinutesAhead(const OrbitModel& model, const SatelliteState& state, double T, int maxMinutes);
 
 } // namespace tarvik::orbit

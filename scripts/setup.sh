@@ -9,10 +9,12 @@ TARVIK_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libmspack-dev mscompress python3
+  libhamlib-dev
   hamradio-files
   python3-sgp4 python3-skyfield
   fonts-liberation fonts-liberation2
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  pulseaudio
 )
 
 # The outside programs of scripts/programs.txt and their packages.

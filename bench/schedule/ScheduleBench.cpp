@@ -8,8 +8,9 @@
 // turns its node and mean anomaly on by golden-angle steps, so that the copies
 // spread over the sky instead of flying in formation.
 //
-// Reported: seconds per thousand satellite-days (the "s_per_1000_sat_days"
-// counter) and the report lines written.
+// Reported: wall-clock seconds, seconds per thousand satellite-days (the
+// "s_per_1000_sat_days" counter) and the report lines written (the same for
+// every way of scanning the same catalogue).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,7 +55,12 @@ std::vector<SatelliteRecord> SynthesisedCatalogue(std::size_t count)
     return catalogue;
 }
 
-void BM_MultipleScheduleOneDay(benchmark::State& state)
+/// One multiple schedule: state.range(0) satellites over state.range(1) days,
+/// on state.range(2) threads (0 = every core), with the visibility-only step
+/// when state.range(3) is 1 and the full state at every step when it is 0.
+/// Threads 1 with the full state is the engine as it was before threads and
+/// the visibility step.
+void BM_MultipleSchedule(benchmark::State& state)
 {
     ScheduleRequest request;
     request.kind = ScheduleRequest::Kind::Multiple;
@@ -62,17 +68,19 @@ void BM_MultipleScheduleOneDay(benchmark::State& state)
     request.station.SetPosition(59.4333, 24.75); // Tallinn
     request.station.heightM = 30;
     request.start = {18, 1, 21, 0, 0, 0, 0};
-    request.days = 1;
+    request.days = static_cast<int>(state.range(1));
+    request.threads = static_cast<int>(state.range(2));
+    detail::ScanOptions options;
+    options.visibilityOnly = state.range(3) != 0;
     std::size_t lines = 0;
     for (auto _ : state) {
         lines = 0;
-        RunSchedule(
-            request,
-            [&lines](std::string_view) {
-                ++lines;
-                return true;
-            },
-            [] { return true; });
+        const ReportLineSink sink = [&lines](std::string_view) {
+            ++lines;
+            return true;
+        };
+        detail::ReportWriter out(sink);
+        detail::RunMultipleSchedule(request, out, [] { return true; }, options);
     }
     const double satDays = static_cast<double>(state.range(0)) * request.days;
     // A rate inverted: seconds per (thousand satellite-days) per iteration.
@@ -81,8 +89,41 @@ void BM_MultipleScheduleOneDay(benchmark::State& state)
     state.counters["lines"] = static_cast<double>(lines);
 }
 
+/// The single schedule of one low satellite over 30 days, full state at every
+/// step against the visibility-only step.
+void BM_SingleSchedule(benchmark::State& state)
+{
+    ScheduleRequest request;
+    request.satellites = {SynthesisedCatalogue(1).front()};
+    request.station.SetPosition(59.4333, 24.75);
+    request.start = {18, 1, 21, 0, 0, 0, 0};
+    request.days = 30;
+    detail::ScanOptions options;
+    options.visibilityOnly = state.range(0) != 0;
+    for (auto _ : state) {
+        const ReportLineSink sink = [](std::string_view) { return true; };
+        detail::ReportWriter out(sink);
+        detail::RunSingleSchedule(request, out, [] { return true; }, options);
+    }
+}
+
 } // namespace
 
-BENCHMARK(BM_MultipleScheduleOneDay)->Arg(1000)->Arg(13000)->Unit(benchmark::kSecond)->Iterations(1);
+// Side by side in one run: the engine as it was (1 thread, full state), the
+// visibility step alone, threads alone, and both.
+BENCHMARK(BM_MultipleSchedule)
+    ->ArgNames({"sats", "days", "threads", "visibility"})
+    ->Args({1000, 1, 1, 0})
+    ->Args({1000, 1, 0, 1})
+    ->Args({13000, 1, 1, 0})
+    ->Args({13000, 1, 1, 1})
+    ->Args({13000, 1, 0, 0})
+    ->Args({13000, 1, 0, 1})
+    ->Args({1000, 30, 1, 0})
+    ->Args({1000, 30, 0, 1})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_SingleSchedule)->ArgName("visibility")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -13,11 +13,13 @@
 #include "installer/ui/Background.h"
 #include "installer/ui/InstallDialogs.h"
 #include "installer/ui/InstallFlow.h"
+#include "stream/FileIO.h"
 
 using namespace tarvik::installer;
 
 int main(int argc, char** argv)
 {
+    tarvik::stream::IgnoreFileSizeSignal();
     // The command line is read before any window exists: help and argument
     // errors need no display.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "map/StationSet.h"
 #include "map/TrigTable.h"
@@ -55,6 +56,9 @@ struct MapResources {
     /// or a station is being picked: called with the client cursor position,
     /// and with `end` when the button is released.
     std::function<void(MapWindow&, QPoint client, QPainter* painter)> drawReadout;
+    /// A status line at the foot of the text panel (station control: what is
+    /// tracked, or a lost connection); empty: none.
+    std::function<std::string(const MapWindow&)> panelStatus;
     /// The current tracking-station set: its stations follow the home
     /// station on every new window. None (the start without a saved set):
     /// a new window shows the home station of the station settings alone.

@@ -126,6 +126,7 @@ private:
     void ThreeMinuteWarning() override;
 
     void RebuildMapImage();
+    void PaintPanelStatus(QPainter& p, const QRect& panelRect);
     void DrawStations(QPainter& painter);
     void EndPainters();
     void PickSatellite(int index);

@@ -16,8 +16,8 @@ bool EvaluateCriteria(const SelectionCriteria& c, const SatelliteState& state,
         {c.heightAboveOn, state.heightKm > c.heightAbove},
         {c.rangeBelowOn, state.rangeKm < c.rangeBelow},
         {c.rangeAboveOn, state.rangeKm > c.rangeAbove},
-        {c.visibleOnly, state.elevation > 0},
-        {c.invisibleOnly, state.elevation < 0},
+        {c.visibleOnly, PassElevation(state) > 0},
+        {c.invisibleOnly, PassElevation(state) < 0},
     };
     bool anyOn = false;
     for (const Test& test : tests) {

@@ -33,7 +33,8 @@ struct SelectionCriteria {
 /// Whether a satellite in this state passes the criteria. With OR any enabled
 /// test suffices and no enabled test lets everything pass; with AND every
 /// enabled test must hold. The comparisons are strict, so a satellite at
-/// exactly 0° elevation is neither visible nor invisible. risesWithin answers
+/// exactly 0° elevation is neither visible nor invisible; a decayed one is
+/// invisible (PassElevation). risesWithin answers
 /// the minutes test (MinutesToAcquisition with the limit) and is asked only
 /// when that test decides something.
 bool EvaluateCriteria(const SelectionCriteria& criteria, const SatelliteState& state,

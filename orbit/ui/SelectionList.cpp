@@ -37,12 +37,20 @@ std::vector<SelectionEntry> BuildSelectionEntries(const SatelliteList& list, boo
         if (computeOrbits) {
             OrbitModel model(record);
             const SatelliteState state = ComputeSatelliteState(model, nowUtc, station);
-            entry.visible = IsVisible(state.elevation);
+            entry.visible = IsVisible(state);
+            entry.decayed = IsDecayed(state);
             if (entry.visible)
                 entry.text += kVisibleMark;
+            if (entry.decayed)
+                entry.text += kDecayedMark;
+            // The sun's entry is the program's own, not an element set to update.
+            entry.oldSet = record.name != SatelliteRecord::kSunName
+                && IsOldElementSet(record.elements, kOldSetDays, nowUtc);
+            if (entry.oldSet)
+                entry.text += kOldSetMark;
             if (criteria) {
                 const auto risesWithin = [&] {
-                    return MinutesToAcquisition(model, nowUtc, state.elevation,
+                    return MinutesToAcquisition(model, nowUtc, PassElevation(state),
                                                 static_cast<int>(criteria->minutes), station);
                 };
                 if (!EvaluateCriteria(*criteria, state, risesWithin))
@@ -107,6 +115,10 @@ std::size_t DeleteSatellites(SatelliteList& list, const std::vector<std::string>
 std::string EntryName(std::string_view entryText)
 {
     std::string name(entryText);
+    for (const std::string_view mark : {kOldSetMark, kDecayedMark}) {
+        if (name.size() >= mark.size() && std::string_view(name).substr(name.size() - mark.size()) == mark)
+            name.erase(name.size() - mark.size());
+    }
     if (const std::size_t at = name.find(kVisibleMark); at != std::string::npos)
         name.erase(at, kVisibleMark.size());
     if (name.size() > SatelliteRecord::kNameCapacity)

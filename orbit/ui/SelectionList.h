@@ -23,12 +23,19 @@ namespace tarvik::orbit::ui {
 inline constexpr std::string_view kVisibleMark = " \xA4";
 /// Suffix of an old element set in the delete command's list.
 inline constexpr std::string_view kOldSetMark = "  (*)";
+/// Element sets older than this many days are marked old in the selection list.
+inline constexpr int kOldSetDays = 30;
+/// Suffix of a satellite whose orbit has decayed below the surface by now
+/// (IsDecayed); such a satellite never carries the visibility mark.
+inline constexpr std::string_view kDecayedMark = " (decayed)";
 
 /// One entry of the selection list.
 struct SelectionEntry {
     std::string text;           ///< the name and its mark, cp1252
     std::size_t listIndex = 0;  ///< the satellite's index in the list
     bool visible = false;       ///< carries the visibility mark
+    bool decayed = false;       ///< carries the decayed mark
+    bool oldSet = false;        ///< carries the old-set mark (selection list)
     bool marked = false;        ///< an old set, pre-selected for deletion
 };
 
@@ -37,8 +44,9 @@ bool UsableForSelection(const SatelliteRecord& record);
 
 /// The entries of the selection dialog, in list order. With computeOrbits
 /// each usable satellite's state at nowUtc for the station decides its mark
-/// and, when criteria are given, whether it is listed at all; without, every
-/// usable satellite is listed by name.
+/// (visible, or decayed) and, when criteria are given, whether it is listed at
+/// all, and a set older than kOldSetDays at nowUtc ends with kOldSetMark;
+/// without, every usable satellite is listed by name.
 std::vector<SelectionEntry> BuildSelectionEntries(const SatelliteList& list, bool computeOrbits,
                                                   const SelectionCriteria* criteria, const StationInfo& station,
                                                   const CalendarTime& nowUtc);
@@ -59,7 +67,8 @@ std::vector<SelectionEntry> BuildDeleteEntries(const SatelliteList& list, int da
 /// (none when the list is empty). Returns how many were removed.
 std::size_t DeleteSatellites(SatelliteList& list, const std::vector<std::string>& names, ActiveSatellite& active);
 
-/// An entry's text without its first visibility mark, cut to the name capacity.
+/// An entry's text without its first visibility mark (and the decayed and
+/// old-set marks at its end), cut to the name capacity.
 std::string EntryName(std::string_view entryText);
 
 } // namespace tarvik::orbit::ui

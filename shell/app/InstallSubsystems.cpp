@@ -1,8 +1,10 @@
 #include "shell/app/InstallSubsystems.h"
 
+#include "callbook/ui/CallbookCommands.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/PreferencesDialog.h"
+#include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
 #include "shell/settings/SettingsCommands.h"
@@ -30,6 +32,8 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
+    map::ui::InstallStationControlCommands(frame);
+    callbook::ui::InstallCallbookCommands(frame);
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
 }

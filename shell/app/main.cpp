@@ -3,23 +3,22 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 #include <cstdio>
 #include <filesystem>
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/SatelliteList.h"
+#include "platform/ShippedData.h"
 #include "shell/app/InstallSubsystems.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/core/SettingsFile.h"
+#include "shell/settings/SettingsCommands.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/SplashWindow.h"
+#include "stream/FileIO.h"
 
 namespace {
-
-constexpr int kSplashMinimumMs = 1200;
 
 // "--dir DIR" makes DIR the data directory; otherwise the current directory is.
 bool TakeDataDirectory(const QStringList& args, QString& error)
@@ -51,6 +50,7 @@ bool TakeDataDirectory(const QStringList& args, QString& error)
 
 int main(int argc, char** argv)
 {
+    tarvik::stream::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QString error;
@@ -61,8 +61,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    QElapsedTimer splashTime;
-    splashTime.start();
+    // The splash shows while the program loads, and no longer; it closes by
+    // itself before any dialog of the loading steps.
     auto splash = std::make_unique<tarvik::shell::SplashWindow>();
     splash->show();
     QApplication::processEvents();
@@ -70,6 +70,9 @@ int main(int argc, char** argv)
 
     tarvik::shell::FrameWindow frame(std::filesystem::current_path());
     auto& state = frame.State();
+    state.shippedDataFolders =
+        tarvik::platform::ShippedDataFolders(QCoreApplication::applicationDirPath().toStdString());
+    tarvik::shell::settings::TellShippedDataFiles(frame);
 
     // Station and QSO defaults.
     if (auto settings = tarvik::shell::ReadStationSettings(tarvik::shell::kSettingsFileName)) {
@@ -94,10 +97,6 @@ int main(int argc, char** argv)
 
     tarvik::shell::InstallSubsystemCommands(frame);
 
-    while (splashTime.elapsed() < kSplashMinimumMs) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
     splash.reset();
     QApplication::restoreOverrideCursor();
 

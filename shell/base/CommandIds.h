@@ -93,6 +93,10 @@ inline constexpr int kHelpSearch = 249;
 inline constexpr int kHowToUseHelp = 250;
 inline constexpr int kAbout = 200;
 
+// Station control (map windows) and the sky plot of a pass.
+inline constexpr int kStationControl = 280;
+inline constexpr int kSkyPlot = 281;
+
 } // namespace tarvik::shell::cmd
 
 namespace tarvik::shell::help {
@@ -116,6 +120,8 @@ inline constexpr int kDisplayPreferences = 40015;
 inline constexpr int kSelectionCriteria = 40016;
 inline constexpr int kAddTrackingStation = 40017;
 inline constexpr int kSoundOptions = 40018;
+inline constexpr int kStationControl = 40030;
+inline constexpr int kSkyPlot = 40031;
 
 /// Control number of the "&?" help button many dialogs carry.
 inline constexpr int kHelpButtonId = 1038;

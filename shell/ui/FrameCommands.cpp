@@ -42,6 +42,9 @@ bool FrameWindow::RunFrameCommand(int id, bool carryOut)
     case cmd::kViewLogbook: return does([this] { CommandViewLogbook(); });
     case cmd::kEditPrefixes: return does([this] { OpenDocument("PREFIXES.DAT", DocumentKind::PrefixTable); });
     case cmd::kModifyIni: return does([this] { OpenDocument("TARVIK.INI", DocumentKind::PlainText); });
+    case cmd::kBigButtons: return does([this] { CommandToolbarButtons(true); });
+    case cmd::kSmallButtons: return does([this] { CommandToolbarButtons(false); });
+    case cmd::kSaveSettingsOnExit: return does([this] { m_state.saveSettingsOnExit = !m_state.saveSettingsOnExit; });
     case cmd::kThickTrace: return does([this] { CommandToggleTrace(true); });
     case cmd::kSmallTrace: return does([this] { CommandToggleTrace(false); });
     case cmd::kContextHelp:
@@ -153,6 +156,13 @@ void FrameWindow::CommandToggleTrace(bool thick)
         map::ToggleThickTrace(prefs);
     else
         map::ToggleSmallTrace(prefs);
+}
+
+void FrameWindow::CommandToolbarButtons(bool big)
+{
+    // The toolbar is made again from the other button set.
+    m_state.displayPreferences.bigButtons = big;
+    CreateToolbar();
 }
 
 void FrameWindow::SetPrintToFile(const QString& pdfPath)

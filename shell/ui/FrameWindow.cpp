@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QTimerEvent>
+#include <QVBoxLayout>
 
 #include "platform/qt/HelpViewer.h"
 #include "shell/base/CommandIds.h"
@@ -26,6 +27,7 @@
 #include "shell/ui/MenuTable.h"
 #include "shell/ui/ReportWindow.h"
 #include "shell/ui/TextFileWindow.h"
+#include "shell/ui/Toolbar.h"
 
 namespace tarvik::shell {
 namespace {
@@ -64,7 +66,14 @@ FrameWindow::FrameWindow(std::filesystem::path dataDirectory, QWidget* parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setBackground(QColor(128, 128, 128));
-    setCentralWidget(m_mdi);
+    // The client area: the toolbar's strip along the top, the MDI client below.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("FrameClient"));
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_mdi);
+    setCentralWidget(client);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { OnActivationChanged(); });
     m_state.station.station.location = "qth";
     m_timerStarter = [this] { return startTimer(kTimerPeriodMs, Qt::PreciseTimer); };
@@ -169,6 +178,7 @@ void FrameWindow::Start()
     }
     if (m_desktopStore)
         m_desktopStore->Restore(*this);
+    CreateToolbar();
     RefreshCommandStates();
     if (m_pauseDepth == 0)
         StartTimer();
@@ -222,8 +232,22 @@ bool FrameWindow::CommandIsChecked(int id, bool& checked) const
     return false;
 }
 
+void FrameWindow::CreateToolbar()
+{
+    delete m_toolbar;
+    m_toolbar = new FrameToolbar(
+        m_state.displayPreferences.bigButtons, m_textFont,
+        [this](int id) { QTimer::singleShot(0, this, [this, id] { ExecuteCommand(id); }); },
+        [this](int id) { return CommandIsEnabled(id); },
+        [this] { return isActiveWindow(); }, centralWidget());
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->insertWidget(0, m_toolbar);
+    m_toolbar->show();
+}
+
 void FrameWindow::RefreshCommandStates()
 {
+    if (m_toolbar)
+        m_toolbar->RefreshEnabled();
     for (const auto& [id, action] : m_actions) {
         action->setEnabled(CommandIsEnabled(id));
         bool checked = false;
@@ -301,21 +325,34 @@ QMdiSubWindow* FrameWindow::AddChildWindow(BaseChildWindow* window, bool maximis
         const bool text = qobject_cast<TextFileWindow*>(window) || qobject_cast<LargeTextViewer*>(window);
         sub->setWindowIcon(text ? NotesIcon() : WorldIcon());
     }
-    if (maximised)
+    // One rule for every new child: it opens maximised when asked to or when
+    // the active child is maximised (as MDI children always have), otherwise
+    // normal. Either way it first gets its normal size and place, shown with
+    // its frame, so that restoring it later gives a usable window; the
+    // area's own maximising on activation would skip that step.
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    const bool openMaximised = maximised || (active && active != sub && active->isMaximized());
+    const bool dontMaximise = m_mdi->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    if (active && active->isMaximized())
+        active->showNormal();
+    sub->show();
+    const QSize area = m_mdi->viewport()->size();
+    const QSize frameMargins = sub->size() - window->size();
+    QSize normal = sized ? wanted + frameMargins : sub->size();
+    normal = normal.boundedTo(area);
+    sub->resize(normal);
+    // New windows cascade from the top left corner and stay inside the client area.
+    const int step = 24;
+    const int count = int(m_mdi->subWindowList().size()) - 1;
+    const int places = std::max(1, std::min((area.width() - sub->width()) / step,
+                                           (area.height() - sub->height()) / step) + 1);
+    const int offset = (count % places) * step;
+    sub->move(offset, offset);
+    m_mdi->setActiveSubWindow(sub);
+    if (openMaximised)
         sub->showMaximized();
-    else
-        sub->show();
-    if (sized && !maximised) {
-        sub->resize(wanted + (sub->size() - window->size()));
-        // New windows cascade from the top left corner and stay inside the client area.
-        const QSize area = m_mdi->viewport()->size();
-        const int step = 24;
-        const int count = int(m_mdi->subWindowList().size()) - 1;
-        const int places = std::max(1, std::min((area.width() - sub->width()) / step,
-                                               (area.height() - sub->height()) / step) + 1);
-        const int offset = (count % places) * step;
-        sub->move(offset, offset);
-    }
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, dontMaximise);
     window->setFocus();
     m_mdi->setActiveSubWindow(sub);
     OnActivationChanged();

@@ -28,6 +28,7 @@ class HelpViewer;
 namespace tarvik::shell {
 
 class DesktopStore;
+class FrameToolbar;
 class ReportHandle;
 class TextFileWindow;
 
@@ -63,6 +64,8 @@ public:
     bool TimerRunning() const { return m_timerId != 0; }
     int TimerTicks() const { return m_ticks; }
     QMdiArea* MdiArea() const { return m_mdi; }
+    /// The toolbar, once the frame has started.
+    FrameToolbar* Toolbar() const { return m_toolbar; }
     /// The help viewer window, once opened.
     platform::HelpViewer* HelpWindow() const;
 
@@ -119,6 +122,8 @@ private:
     void CommandOpen();
     void CommandViewLogbook();
     void CommandToggleTrace(bool thick);
+    void CommandToolbarButtons(bool big);
+    void CreateToolbar();
     void CommandPrinterSetup();
     void CommandAbout();
     void CommandHelp(int id);
@@ -132,6 +137,7 @@ private:
     QFont m_smallTextFont;
     QFont m_labelFont;
     QMdiArea* m_mdi = nullptr;
+    FrameToolbar* m_toolbar = nullptr;
     std::map<int, QAction*> m_actions;
     std::vector<QMenu*> m_menus;
     int m_helpContext = 40000;

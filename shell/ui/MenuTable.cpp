@@ -77,6 +77,8 @@ constexpr auto kTree = std::to_array<MenuEntry>({
     Item("A&dd active satellite to current map", kAddToCurrentMap),
     Sep(),
     Item("Add t&racking station...", kAddTrackingStation),
+    Item("Statio&n control...", kStationControl),
+    Item("S&ky plot", kSkyPlot),
     Sep(),
     Item("&Zoom in", kZoomIn),
     Item("Zoom o&ut", kZoomOut),

@@ -1,5 +1,7 @@
 #include "shell/ui/SplashWindow.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -10,7 +12,7 @@
 namespace tarvik::shell {
 
 SplashWindow::SplashWindow(QWidget* parent)
-    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint),
       m_picture(SplashPicture())
 {
     setObjectName(QStringLiteral("SplashWindow"));
@@ -18,6 +20,25 @@ SplashWindow::SplashWindow(QWidget* parent)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     move(screen.width() / 2 - 160, screen.height() / 2 - 120);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    qApp->installEventFilter(this);
+}
+
+SplashWindow::~SplashWindow()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool SplashWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The show event reaches a window before the window system maps it, so
+    // the splash is gone before the dialog is on the screen.
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isWindow() && type != Qt::ToolTip && type != Qt::Popup && isVisible())
+            hide();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SplashWindow::paintEvent(QPaintEvent*)

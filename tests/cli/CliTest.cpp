@@ -56,6 +56,10 @@ TEST(CliCommandLine, ErrorsGiveOneLineAndExitCode2)
         {"import", "xml", "f"},
         {"import", "tle"},
         {"list", "--read-all"},
+        {"schedule", "--multi", "AO-7", "--from", "2018-01-21T00:00", "--days", "1", "--threads", "0"},
+        {"schedule", "--multi", "AO-7", "--from", "2018-01-21T00:00", "--days", "1", "--threads", "x"},
+        {"schedule", "--multi", "AO-7", "--from", "2018-01-21T00:00", "--days", "1", "--threads"},
+        {"state", "AO-7", "--at", "2018-01-21T00:00:00", "--threads", "2"},
         {"state", "AO-7"},
         {"state", "AO-7", "--at", "2018-01-21T00:00"},       // seconds required
         {"state", "AO-7", "--at", "2018-01-21T00:00:00.123"},
@@ -271,4 +275,60 @@ TEST(CliProgram, RunsAsAProgramWithItsExitCodes)
     const int status = std::system((base + "state NOSUCH --at 2018-01-21T00:00:00 2> '" + out + "'").c_str());
     EXPECT_EQ(WEXITSTATUS(status), 2);
     EXPECT_EQ(LineCount(tarvik::test::ReadText(out)), 1);
+}
+
+// Osnsat's January 2018 set has a large decay rate: by 21 January its orbit
+// lies below the surface. The state says so and keeps its computed values;
+// its schedules list no passes, on one thread or on several.
+TEST(CliDecayed, StateSaysDecayedAndSchedulesListNoPasses)
+{
+    TempDir dir;
+    CopyShippedData(dir);
+    const std::string d = dir.path().string();
+    const CliRun state = Cli({"--dir", d, "state", "OSNSAT", "--at", "2018-01-21T07:30:00"});
+    ASSERT_EQ(state.code, 0) << state.err;
+    EXPECT_NE(state.out.find("\"decayed\": true, "), std::string::npos) << state.out;
+    EXPECT_NE(state.out.find("\"heightKm\": -"), std::string::npos) << state.out;
+    EXPECT_NE(state.out.find("\"modeName\": \"N/A\"}"), std::string::npos) << state.out;
+    const CliRun alive = Cli({"--dir", d, "state", "OSNSAT", "--at", "2018-01-11T12:00:00"});
+    EXPECT_EQ(alive.out.find("decayed"), std::string::npos) << alive.out;
+
+    for (const char* from : {"2018-01-21T00:00", "2026-03-01T00:00"}) {
+        const CliRun single = Cli({"--dir", d, "schedule", "OSNSAT", "--from", from, "--days", "2"});
+        ASSERT_EQ(single.code, 0) << single.err;
+        EXPECT_EQ(LineCount(single.out), 8) << from << "\n" << single.out; // headers and closing only
+        for (const char* threads : {"1", "3"}) {
+            const CliRun multi = Cli({"--dir", d, "schedule", "--multi", "OSNSAT", "AO-7", "--from", from, "--days",
+                                      "2", "--threads", threads});
+            ASSERT_EQ(multi.code, 0) << multi.err;
+            EXPECT_EQ(multi.out.find("| Osnsat"), std::string::npos) << from << "\n" << multi.out;
+            EXPECT_NE(multi.out.find("| Ao-7"), std::string::npos) << from;
+        }
+    }
+}
+
+// Every shipped satellite in one multiple schedule: the same report on one
+// thread, on a few and on every core.
+TEST(CliSchedule, ThreadsGiveTheSameMultipleSchedule)
+{
+    TempDir dir;
+    CopyShippedData(dir);
+    const std::string d = dir.path().string();
+    std::vector<std::string> args = {"--dir", d, "schedule", "--multi"};
+    std::istringstream names(Cli({"--dir", d, "list"}).out);
+    for (std::string name; std::getline(names, name);)
+        args.push_back(name);
+    for (const char* a : {"--from", "2018-01-21T05:06", "--days", "3"})
+        args.push_back(a);
+    const auto run = [&](std::vector<std::string> extra) {
+        std::vector<std::string> all = args;
+        all.insert(all.end(), extra.begin(), extra.end());
+        const CliRun r = Cli(all);
+        EXPECT_EQ(r.code, 0) << r.err;
+        return r.out;
+    };
+    const std::string one = run({"--threads", "1"});
+    EXPECT_GT(LineCount(one), 1500);
+    EXPECT_EQ(run({"--threads", "5"}), one);
+    EXPECT_EQ(run({}), one);
 }

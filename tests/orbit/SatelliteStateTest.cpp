@@ -4,6 +4,7 @@
 
 #include "orbit/Angles.h"
 #include "orbit/SatelliteState.h"
+#include "orbit/ScheduleFormat.h"
 #include "orbit/StationInfo.h"
 #include "tests/orbit/OrbitTestSupport.h"
 
@@ -288,4 +289,28 @@ TEST(ComputeSatelliteState, StraightOverheadIsNinetyDegrees)
     const SatelliteState s = ComputeSatelliteState(model, t, 0.0, lon, 0.0);
     EXPECT_NEAR(s.elevation, 90.0, 1e-5);
     EXPECT_NEAR(s.rangeKm, s.heightKm, 1e-6);
+}
+
+// In the last 256th of a revolution before perigee (M just below 0, from a
+// negative mean anomaly or before the epoch) the phase reads 0, never "-0".
+TEST(ComputeSatelliteState, PhaseJustBeforePerigeeIsZeroNotMinusZero)
+{
+    struct Case {
+        const char* what;
+        double meanAnomaly;
+        CalendarTime at;
+        const char* phase;
+    } const cases[] = {
+        {"negative mean anomaly at the epoch", -0.5, Utc(1995, 1, 1), "  0"},
+        {"ten seconds before the epoch", 0.5, Utc(1994, 12, 31, 23, 59, 50), "  0"},
+        {"last 256th after perigee", 359.0, Utc(1995, 1, 1), "255"},
+    };
+    for (const Case& c : cases) {
+        SatelliteRecord r = LowOrbit();
+        r.elements.meanAnomaly = c.meanAnomaly;
+        OrbitModel model(r);
+        const SatelliteState s = ComputeSatelliteState(model, c.at, kLat, kLon, kHeight);
+        EXPECT_FALSE(std::signbit(s.phase)) << c.what;
+        EXPECT_EQ(tarvik::orbit::Str(s.phase, 3, 0), c.phase) << c.what;
+    }
 }

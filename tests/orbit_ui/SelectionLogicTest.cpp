@@ -7,10 +7,12 @@
 #include "orbit/ElementImport.h"
 #include "orbit/OrbitModel.h"
 #include "orbit/SatelliteState.h"
+#include "orbit/TwoLineReader.h"
 #include "orbit/ui/DateSteps.h"
 #include "orbit/ui/ElementEntry.h"
 #include "orbit/ui/SelectionCriteria.h"
 #include "orbit/ui/SelectionList.h"
+#include "tests/support/TestSupport.h"
 
 using namespace tarvik::orbit;
 using namespace tarvik::orbit::ui;
@@ -296,4 +298,61 @@ TEST(SelectionList, DeletingNeverRemovesTheSunAndMovesTheActiveSatellite)
     EXPECT_TRUE(list.Find(" sun"));
     ASSERT_TRUE(active.has());
     EXPECT_EQ(active.record().name, " sun");
+}
+
+// Osnsat's January 2018 set (a large decay rate) is below the surface by
+// March 2026, at an instant where its computed elevation over Tallinn is
+// positive: it is listed as decayed, never as visible, fails the visible
+// test, passes the invisible one and never rises within the minutes.
+TEST(SelectionList, DecayedSatelliteIsMarkedDecayedNeverVisible)
+{
+    SatelliteList list;
+    for (const auto& set : ReadTwoLineSets(tarvik::test::ReadText(tarvik::test::DataFile("amateur.tle"))))
+        if (set.valid && (set.name == "Osnsat" || set.name == "Ao-7"))
+            list.Insert(NewElementRecord(set.name, set.elements));
+    ASSERT_EQ(list.size(), 2u);
+    StationInfo tallinn;
+    tallinn.SetPosition(59.4333, 24.75);
+    tallinn.heightM = 30;
+    const CalendarTime now = Utc(2026, 3, 1, 0, 0);
+    OrbitModel model(list[*list.Find("Osnsat")]);
+    const SatelliteState raw = ComputeSatelliteState(model, now, tallinn);
+    ASSERT_GT(raw.elevation, 0.0);
+    ASSERT_TRUE(IsDecayed(raw));
+
+    const auto entries = BuildSelectionEntries(list, true, nullptr, tallinn, now);
+    ASSERT_EQ(entries.size(), 2u);
+    const SelectionEntry& osnsat = list[entries[0].listIndex].name == "Osnsat" ? entries[0] : entries[1];
+    // A set of 2018 is old in 2026: the old-set mark comes last.
+    EXPECT_EQ(osnsat.text, "Osnsat (decayed)  (*)");
+    EXPECT_TRUE(osnsat.decayed);
+    EXPECT_TRUE(osnsat.oldSet);
+    EXPECT_FALSE(osnsat.visible);
+    EXPECT_EQ(EntryName(osnsat.text), "Osnsat");
+    EXPECT_EQ(EntryName("Ao-7 \xA4  (*)"), "Ao-7");
+    const auto fresh = BuildSelectionEntries(list, true, nullptr, tallinn, Utc(2018, 1, 21, 0, 0));
+    for (const auto& e : fresh) {
+        EXPECT_FALSE(e.oldSet) << e.text;
+        EXPECT_EQ(e.text.find("(*)"), std::string::npos) << e.text;
+    }
+    EXPECT_EQ(EntryName("Osnsat  (*)"), "Osnsat");
+
+    const auto namesWith = [&](SelectionCriteria c) {
+        std::vector<std::string> names;
+        for (const auto& e : BuildSelectionEntries(list, true, &c, tallinn, now))
+            names.push_back(EntryName(e.text));
+        return names;
+    };
+    SelectionCriteria visible;
+    visible.visibleOnly = true;
+    SelectionCriteria invisible;
+    invisible.invisibleOnly = true;
+    SelectionCriteria soon;
+    soon.minutesOn = true;
+    soon.SetMinutes(59);
+    EXPECT_EQ(std::count(namesWith(visible).begin(), namesWith(visible).end(), "Osnsat"), 0);
+    const auto hidden = namesWith(invisible);
+    EXPECT_EQ(std::count(hidden.begin(), hidden.end(), "Osnsat"), 1);
+    const auto rising = namesWith(soon);
+    EXPECT_EQ(std::count(rising.begin(), rising.end(), "Osnsat"), 0);
 }

@@ -152,3 +152,31 @@ TEST_F(Ao7Pass, PassAssemblerTakesFirstOfEqualMaximaAndCountsSteps)
     EXPECT_EQ(p.losAzimuth, 50);
     EXPECT_EQ(p.duration.minutes, 3);
 }
+
+// Osnsat's January 2018 set is below the surface all through March 2026, while
+// its computed elevation over Tallinn keeps changing sign: no pass search
+// finds a rise or a set, and it never enters acquisition.
+TEST(DecayedSatellite, NeverRisesInAnyPassSearch)
+{
+    OrbitModel model(tarvik::test::AmateurSet("Osnsat"));
+    const StationInfo station = SampleStation();
+    ScanClock clock({26, 3, 1, 0, 0, 0, 0});
+    PassAssembler passes;
+    int signChanges = 0;
+    double last = 0;
+    for (int m = 0; m < 1440; m += 7, clock.Advance(7)) {
+        const SatelliteState s = ComputeSatelliteState(model, clock.time(), station);
+        ASSERT_TRUE(IsDecayed(s));
+        ASSERT_TRUE(IsDecayed(ComputeVisibility(model, clock.time(), station)));
+        EXPECT_EQ(PassElevation(s), -90.0);
+        EXPECT_FALSE(IsVisible(s));
+        signChanges += m > 0 && (s.elevation > 0) != (last > 0);
+        last = s.elevation;
+        EXPECT_EQ(passes.Observe(clock.time(), s), PassAssembler::Event::None);
+        if (m % 60 == 0) {
+            EXPECT_FALSE(MinutesToAcquisition(model, clock.time(), PassElevation(s), 59, station));
+            EXPECT_FALSE(NextEventSearch(model, clock.time(), PassElevation(s), station).minutes);
+        }
+    }
+    EXPECT_GT(signChanges, 20); // without the rule it would rise and set all day
+}

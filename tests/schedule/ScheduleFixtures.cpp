@@ -15,6 +15,14 @@ orbit::SatelliteRecord PassSet(const std::string& name)
     throw std::runtime_error("no set " + name + " in schedule/passes.tle");
 }
 
+orbit::SatelliteRecord AmateurSet(const std::string& name)
+{
+    for (const auto& set : orbit::ReadTwoLineSets(ReadText(DataFile("amateur.tle"))))
+        if (set.name == name && set.valid)
+            return orbit::NewElementRecord(set.name, set.elements);
+    throw std::runtime_error("no set " + name + " in data/amateur.tle");
+}
+
 orbit::StationInfo SampleStation()
 {
     orbit::StationInfo station;

@@ -14,6 +14,11 @@ namespace tarvik::test {
 /// "Iss (zarya)". Epochs of 20 January 2018.
 orbit::SatelliteRecord PassSet(const std::string& name);
 
+/// A set of the shipped data/amateur.tle by normalised name ("Osnsat": a
+/// January 2018 set with a large decay rate, below the surface from about
+/// 20 January 2018 on).
+orbit::SatelliteRecord AmateurSet(const std::string& name);
+
 /// The sample station: Tallinn, 59°26' N 24°45' E, 30 m.
 orbit::StationInfo SampleStation();
 

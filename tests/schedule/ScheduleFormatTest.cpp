@@ -40,4 +40,8 @@ TEST(ReportFields, DatesTimesAnglesAndDurations)
     EXPECT_EQ(FormatElevation(85.25), "85.3\xB0");
     EXPECT_EQ(FormatDuration(0, 7), "00:07");
     EXPECT_EQ(FormatDuration(24, 59), "24:59");
+    // Passes of a hundred hours and more keep every hour.
+    EXPECT_EQ(FormatDuration(99, 59), "99:59");
+    EXPECT_EQ(FormatDuration(100, 0), "100:00");
+    EXPECT_EQ(FormatDuration(4409, 54), "4409:54");
 }

@@ -292,7 +292,9 @@ TEST(MultipleSchedule, PassingOverHiddenMinutesChangesNothing)
             return true;
         };
         detail::ReportWriter out(sink);
-        detail::RunMultipleSchedule(request, out, [] { return true; }, exhaustive == 0);
+        detail::ScanOptions options;
+        options.passOverHiddenMinutes = exhaustive == 0;
+        detail::RunMultipleSchedule(request, out, [] { return true; }, options);
     }
     EXPECT_GT(PassLines(lines[0]).size(), 500u);
     EXPECT_EQ(lines[0], lines[1]);

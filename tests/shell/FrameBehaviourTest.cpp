@@ -25,6 +25,7 @@
 #include "shell/base/FrameServices.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
+#include "shell/ui/SplashWindow.h"
 #include "shell/ui/TextFileWindow.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -277,15 +278,17 @@ TEST_F(Frame, TraceAndToolbarAndSaveSettingsChecks)
     EXPECT_FALSE(frame.State().displayPreferences.thickTrace);
     EXPECT_FALSE(frame.State().displayPreferences.smallTrace);
 
-    // Nothing keeps these switches yet: grayed, showing their state.
+    // The toolbar size: one of the two is checked.
     frame.CommandAction(258)->trigger();
-    EXPECT_FALSE(frame.CommandAction(258)->isEnabled());
+    EXPECT_FALSE(checked(257));
+    EXPECT_TRUE(checked(258));
+    EXPECT_FALSE(frame.State().displayPreferences.bigButtons);
+    frame.CommandAction(257)->trigger();
     EXPECT_TRUE(checked(257));
     EXPECT_FALSE(checked(258));
     frame.CommandAction(235)->trigger();
-    EXPECT_FALSE(frame.CommandAction(235)->isEnabled());
-    EXPECT_TRUE(checked(235));
-    EXPECT_TRUE(frame.State().saveSettingsOnExit);
+    EXPECT_FALSE(checked(235));
+    EXPECT_FALSE(frame.State().saveSettingsOnExit);
 }
 
 TEST_F(Frame, HelpOpensTheTopicOfTheCurrentContext)
@@ -531,4 +534,34 @@ TEST_F(Frame, CopyInAChildWithoutEditCopiesABitmap)
 }
 
 } // namespace
+// Nothing sits over a dialog at start-up: the splash closes before the first
+// dialog or message box of the loading steps appears, modal or not; a tooltip
+// does not close it.
+TEST(SplashWindow, ClosesBeforeAnyDialogShows)
+{
+    SplashWindow splash;
+    splash.show();
+    ASSERT_TRUE(splash.isVisible());
+    QWidget tip(nullptr, Qt::ToolTip);
+    tip.show();
+    EXPECT_TRUE(splash.isVisible());
+    tip.hide();
+
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Tarvik"), QStringLiteral("Problem reading CITY.DAT"));
+    bool splashShownWithBox = true;
+    QTimer::singleShot(0, &box, [&] {
+        splashShownWithBox = splash.isVisible();
+        box.accept();
+    });
+    box.exec();
+    EXPECT_FALSE(splashShownWithBox);
+    EXPECT_FALSE(splash.isVisible());
+
+    SplashWindow second;
+    second.show();
+    QDialog setup;
+    setup.show();
+    EXPECT_FALSE(second.isVisible());
+}
+
 } // namespace tarvik::shell

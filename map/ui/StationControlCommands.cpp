@@ -1,0 +1,124 @@
+#include "map/ui/StationControlCommands.h"
+
+#include <QString>
+
+#include "map/StationControlSettings.h"
+#include "map/ui/MapResources.h"
+#include "map/ui/MapWindow.h"
+#include "map/ui/SkyPlotWindow.h"
+#include "map/ui/StationControlDialog.h"
+#include "map/ui/StationController.h"
+#include "map/ui/TrackerCommands.h"
+#include "shell/base/CommandIds.h"
+#include "shell/base/CommandRegistry.h"
+#include "shell/base/FrameServices.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/base/ShellState.h"
+#include "shell/core/SettingsFile.h"
+
+namespace tarvik::map::ui {
+
+namespace {
+
+MapWindow* ActiveMap(shell::FrameServices& frame)
+{
+    return dynamic_cast<MapWindow*>(frame.ActiveChild());
+}
+
+std::filesystem::path IniFile(shell::FrameServices& frame)
+{
+    return frame.DataDirectory() / std::string(shell::kSettingsFileName);
+}
+
+orbit::StationInfo CurrentStation(MapWindow& window)
+{
+    const MapTracker& tracker = window.Tracker();
+    orbit::StationInfo station = tracker.Qth();
+    if (!tracker.Stations().empty()) {
+        const TrackingStation& s = tracker.Stations()[std::size_t(tracker.CurrentStation())];
+        station.SetPosition(s.latitude, s.longitude);
+        station.heightM = s.heightM;
+    }
+    return station;
+}
+
+} // namespace
+
+StationController& StationControllerOf(shell::FrameServices& frame)
+{
+    auto& held = frame.State().stationController;
+    if (!held) {
+        held = std::make_shared<StationController>();
+        StationController* controller = held.get();
+        QObject::connect(controller, &StationController::StatusChanged, controller, [controller] {
+            if (MapWindow* controlled = controller->Window())
+                controlled->update(0, 0, controlled->TextPanelWidth(), controlled->height());
+        });
+    }
+    return *held;
+}
+
+void ShowStationControlDialog(shell::FrameServices& frame, MapWindow& window)
+{
+    StationController& controller = StationControllerOf(frame);
+    const StationControlSettings saved = controller.Connected() ? controller.Settings()
+                                                                : ReadStationControlSettings(IniFile(frame));
+    const orbit::SatelliteRecord& primary = window.Tracker().PrimarySatellite().model.record();
+    shell::DialogScope scope(frame, shell::help::kStationControl);
+    StationControlDialog dialog(saved, primary.beaconMHz, QString::fromLatin1(primary.name.c_str()),
+                                frame.FrameWidget());
+    dialog.SetStatus(controller.StatusLine());
+    QObject::connect(&controller, &StationController::StatusChanged, &dialog, &StationControlDialog::SetStatus);
+    QObject::connect(&dialog, &StationControlDialog::helpRequested, &dialog,
+                     [&frame] { frame.ShowHelpTopic(shell::help::kStationControl); });
+    QObject::connect(&dialog, &StationControlDialog::connectRequested, &dialog, [&, w = QPointer<MapWindow>(&window)] {
+        if (w)
+            controller.Connect(*w, dialog.Settings());
+    });
+    QObject::connect(&dialog, &StationControlDialog::disconnectRequested, &dialog, [&] {
+        controller.Disconnect();
+        dialog.SetStatus(QStringLiteral("Disconnected."));
+    });
+    QObject::connect(&dialog, &StationControlDialog::parkRequested, &dialog, [&] { controller.ParkNow(); });
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    std::string error;
+    if (!WriteStationControlSettings(IniFile(frame), dialog.Settings(), &error))
+        shell::ShowMessage(frame.FrameWidget(),
+                           QStringLiteral("The station control settings could not be kept in TARVIK.INI: %1")
+                               .arg(QString::fromStdString(error)),
+                           QStringLiteral("Disk error"), shell::BoxIcon::Stop);
+    if (controller.Connected())
+        controller.Connect(*controller.Window(), dialog.Settings());
+}
+
+void InstallStationControlCommands(shell::FrameServices& frame)
+{
+    // The controlled window shows the controller's status in its panel.
+    MapResourcesOf(frame).panelStatus = [&frame](const MapWindow& window) -> std::string {
+        const auto& held = frame.State().stationController;
+        if (!held || held->Window() != &window)
+            return {};
+        return held->StatusLine().toStdString();
+    };
+    shell::CommandRegistry& commands = frame.Commands();
+    commands.Install(shell::cmd::kStationControl, {[&frame] {
+                                                       if (MapWindow* window = ActiveMap(frame))
+                                                           ShowStationControlDialog(frame, *window);
+                                                   },
+                                                   [&frame] { return ActiveMap(frame) != nullptr; },
+                                                   {}});
+    commands.Install(shell::cmd::kSkyPlot,
+                     {[&frame] {
+                          if (MapWindow* window = LastActiveMap(frame)) {
+                              OpenSkyPlot(frame, window->Tracker().PrimarySatellite().model.record(),
+                                          CurrentStation(*window));
+                          } else if (const orbit::SatelliteRecord* active = frame.ActiveSatellite()) {
+                              OpenSkyPlot(frame, *active, frame.State().station.station);
+                          }
+                      },
+                      [&frame] { return LastActiveMap(frame) != nullptr || frame.ActiveSatellite() != nullptr; },
+                      {}});
+}
+
+} // namespace tarvik::map::ui

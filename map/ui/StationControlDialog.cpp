@@ -1,0 +1,194 @@
+#include "map/ui/StationControlDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/radio/HamlibLink.h"
+#include "shell/base/CommandIds.h"
+#include "shell/base/ControlIds.h"
+
+namespace tarvik::map::ui {
+
+namespace {
+
+QDoubleSpinBox* Number(QWidget* parent, int id, double lo, double hi, double value, int decimals = 1,
+                       const QString& suffix = QString())
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(lo, hi);
+    box->setDecimals(decimals);
+    box->setValue(value);
+    box->setSuffix(suffix);
+    shell::SetControlId(box, id);
+    return box;
+}
+
+QComboBox* Models(QWidget* parent, int id, const std::vector<platform::DeviceModel>& models, int chosen,
+                  int network, int dummy)
+{
+    auto* combo = new QComboBox(parent);
+    shell::SetControlId(combo, id);
+    combo->addItem(QStringLiteral("(none)"), 0);
+    // The network and dummy models first: they are what most stations use.
+    for (int first : {network, dummy})
+        for (const auto& m : models)
+            if (m.number == first)
+                combo->addItem(QString::fromStdString(m.name) + QStringLiteral(" (%1)").arg(m.number), m.number);
+    for (const auto& m : models)
+        if (m.number != network && m.number != dummy)
+            combo->addItem(QString::fromStdString(m.name) + QStringLiteral(" (%1)").arg(m.number), m.number);
+    const int index = combo->findData(chosen);
+    combo->setCurrentIndex(index < 0 ? 0 : index);
+    return combo;
+}
+
+QPushButton* Button(QWidget* parent, const QString& text, int id)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    shell::SetControlId(b, id);
+    return b;
+}
+
+} // namespace
+
+StationControlDialog::StationControlDialog(const StationControlSettings& settings, double beaconMHz,
+                                           const QString& satellite, QWidget* parent)
+    : QDialog(parent), m_base(settings)
+{
+    setObjectName(QStringLiteral("STATIONCONTROLDLG"));
+    setWindowTitle(QStringLiteral("Station control"));
+
+    auto* rotator = new QGroupBox(QStringLiteral("Rotator"), this);
+    auto* rf = new QFormLayout(rotator);
+    m_rotatorModel = Models(rotator, kRotatorModelId, platform::RotatorModels(), settings.rotatorModel,
+                            platform::NetworkRotatorModel(), platform::DummyRotatorModel());
+    m_rotatorPort = new QLineEdit(QString::fromStdString(settings.rotatorPort), rotator);
+    m_rotatorPort->setPlaceholderText(QStringLiteral("/dev/ttyUSB0, or localhost:4533 for rotctld"));
+    shell::SetControlId(m_rotatorPort, kRotatorPortId);
+    const RotatorSettings& r = settings.rotator;
+    m_azMin = Number(rotator, kAzimuthMinId, -360, 360, r.range.azimuthMin, 0, QStringLiteral("\xC2\xB0"));
+    m_azMax = Number(rotator, kAzimuthMaxId, 0, 720, r.range.azimuthMax, 0, QStringLiteral("\xC2\xB0"));
+    m_elMax = Number(rotator, kElevationMaxId, 10, 180, r.range.elevationMax, 0, QStringLiteral("\xC2\xB0"));
+    m_elMax->setToolTip(QStringLiteral("180 for a rotator that can point over the zenith (flip mode)"));
+    m_parkAz = Number(rotator, kParkAzimuthId, -360, 720, r.parkAzimuth, 0, QStringLiteral("\xC2\xB0"));
+    m_parkEl = Number(rotator, kParkElevationId, 0, 180, r.parkElevation, 0, QStringLiteral("\xC2\xB0"));
+    m_step = Number(rotator, kRotatorStepId, 0.1, 20, r.stepDegrees, 1, QStringLiteral("\xC2\xB0"));
+    m_minEl = Number(rotator, kMinElevationId, 0, 89, r.minElevation, 0, QStringLiteral("\xC2\xB0"));
+    rf->addRow(QStringLiteral("&Model"), m_rotatorModel);
+    rf->addRow(QStringLiteral("&Port"), m_rotatorPort);
+    auto* az = new QHBoxLayout;
+    az->addWidget(m_azMin);
+    az->addWidget(new QLabel(QStringLiteral("to"), rotator));
+    az->addWidget(m_azMax);
+    rf->addRow(QStringLiteral("A&zimuth range"), az);
+    rf->addRow(QStringLiteral("Highest &elevation"), m_elMax);
+    auto* park = new QHBoxLayout;
+    park->addWidget(m_parkAz);
+    park->addWidget(m_parkEl);
+    rf->addRow(QStringLiteral("Par&k at (az, el)"), park);
+    rf->addRow(QStringLiteral("Move in &steps of"), m_step);
+    rf->addRow(QStringLiteral("Track passes &higher than"), m_minEl);
+
+    auto* radio = new QGroupBox(QStringLiteral("Radio"), this);
+    auto* qf = new QFormLayout(radio);
+    m_radioModel = Models(radio, kRadioModelId, platform::RadioModels(), settings.radioModel,
+                          platform::NetworkRadioModel(), platform::DummyRadioModel());
+    m_radioPort = new QLineEdit(QString::fromStdString(settings.radioPort), radio);
+    m_radioPort->setPlaceholderText(QStringLiteral("/dev/ttyUSB1, or localhost:4532 for rigctld"));
+    shell::SetControlId(m_radioPort, kRadioPortId);
+    const double down = settings.radio.downlinkHz != 0 ? settings.radio.downlinkHz / 1e6 : beaconMHz;
+    m_downlink = Number(radio, kDownlinkId, 0, 100000, down, 6, QStringLiteral(" MHz"));
+    m_uplink = Number(radio, kUplinkId, 0, 100000, settings.radio.uplinkHz / 1e6, 6, QStringLiteral(" MHz"));
+    m_downMode = new QLineEdit(QString::fromStdString(settings.downlinkMode), radio);
+    m_upMode = new QLineEdit(QString::fromStdString(settings.uplinkMode), radio);
+    m_downMode->setPlaceholderText(QStringLiteral("FM, USB, LSB, CW ... (empty: leave as set)"));
+    m_upMode->setPlaceholderText(m_downMode->placeholderText());
+    shell::SetControlId(m_downMode, kDownlinkModeId);
+    shell::SetControlId(m_upMode, kUplinkModeId);
+    m_inverting = new QCheckBox(QStringLiteral("&Inverting transponder (uplink moves against the downlink)"), radio);
+    m_inverting->setChecked(settings.radio.inverting);
+    shell::SetControlId(m_inverting, kInvertingId);
+    qf->addRow(QStringLiteral("M&odel"), m_radioModel);
+    qf->addRow(QStringLiteral("Po&rt"), m_radioPort);
+    qf->addRow(QStringLiteral("&Downlink"), m_downlink);
+    qf->addRow(QStringLiteral("Downlink mo&de"), m_downMode);
+    qf->addRow(QStringLiteral("&Uplink"), m_uplink);
+    qf->addRow(QStringLiteral("Uplink mod&e"), m_upMode);
+    qf->addRow(m_inverting);
+    auto* sat = new QLabel(QStringLiteral("Satellite: %1%2").arg(satellite,
+        beaconMHz != 0 ? QStringLiteral(", beacon %1 MHz").arg(beaconMHz, 0, 'f', 4) : QString()), radio);
+    qf->addRow(sat);
+
+    m_status = new QLabel(this);
+    m_status->setWordWrap(true);
+    shell::SetControlId(m_status, kStatusId);
+    auto* connectButton = Button(this, QStringLiteral("&Connect"), kConnectId);
+    auto* disconnectButton = Button(this, QStringLiteral("Dis&connect"), kDisconnectId);
+    disconnectButton->setText(QStringLiteral("Disco&nnect"));
+    auto* parkButton = Button(this, QStringLiteral("P&ark"), kParkId);
+    connect(connectButton, &QPushButton::clicked, this, &StationControlDialog::connectRequested);
+    connect(disconnectButton, &QPushButton::clicked, this, &StationControlDialog::disconnectRequested);
+    connect(parkButton, &QPushButton::clicked, this, &StationControlDialog::parkRequested);
+
+    auto* ok = Button(this, QStringLiteral("OK"), 1);
+    ok->setDefault(true);
+    auto* cancel = Button(this, QStringLiteral("Cancel"), 2);
+    auto* help = Button(this, QStringLiteral("&?"), shell::help::kHelpButtonId);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(help, &QPushButton::clicked, this, &StationControlDialog::helpRequested);
+
+    auto* groups = new QHBoxLayout;
+    groups->addWidget(rotator);
+    groups->addWidget(radio);
+    auto* actions = new QHBoxLayout;
+    actions->addWidget(connectButton);
+    actions->addWidget(disconnectButton);
+    actions->addWidget(parkButton);
+    actions->addStretch(1);
+    actions->addWidget(ok);
+    actions->addWidget(cancel);
+    actions->addWidget(help);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(groups);
+    layout->addWidget(m_status);
+    layout->addLayout(actions);
+}
+
+StationControlSettings StationControlDialog::Settings() const
+{
+    StationControlSettings s = m_base;
+    s.rotatorModel = m_rotatorModel->currentData().toInt();
+    s.rotatorPort = m_rotatorPort->text().trimmed().toStdString();
+    s.rotator.range.azimuthMin = m_azMin->value();
+    s.rotator.range.azimuthMax = std::max(m_azMax->value(), m_azMin->value() + 360);
+    s.rotator.range.elevationMax = m_elMax->value();
+    s.rotator.parkAzimuth = m_parkAz->value();
+    s.rotator.parkElevation = m_parkEl->value();
+    s.rotator.stepDegrees = m_step->value();
+    s.rotator.minElevation = m_minEl->value();
+    s.radioModel = m_radioModel->currentData().toInt();
+    s.radioPort = m_radioPort->text().trimmed().toStdString();
+    s.radio.downlinkHz = m_downlink->value() * 1e6;
+    s.radio.uplinkHz = m_uplink->value() * 1e6;
+    s.downlinkMode = m_downMode->text().trimmed().toUpper().toStdString();
+    s.uplinkMode = m_upMode->text().trimmed().toUpper().toStdString();
+    s.radio.inverting = m_inverting->isChecked();
+    return s;
+}
+
+void StationControlDialog::SetStatus(const QString& text)
+{
+    m_status->setText(text);
+}
+
+} // namespace tarvik::map::ui

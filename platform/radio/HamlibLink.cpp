@@ -1,0 +1,260 @@
+#include "platform/radio/HamlibLink.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+#include <hamlib/rig.h>
+#include <hamlib/rotator.h>
+
+namespace tarvik::platform {
+
+namespace {
+
+void Quiet()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { rig_set_debug(RIG_DEBUG_NONE); });
+}
+
+std::string Why(int code, const char* what)
+{
+    return std::string(what) + ": " + rigerror(code);
+}
+
+std::string Number(double v)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.6g", v);
+    return buffer;
+}
+
+int CollectRotator(const rot_caps* caps, void* data)
+{
+    static_cast<std::vector<DeviceModel>*>(data)->push_back(
+        {int(caps->rot_model), std::string(caps->mfg_name) + " " + caps->model_name});
+    return 1;
+}
+
+int CollectRadio(const rig_caps* caps, void* data)
+{
+    static_cast<std::vector<DeviceModel>*>(data)->push_back(
+        {int(caps->rig_model), std::string(caps->mfg_name) + " " + caps->model_name});
+    return 1;
+}
+
+void SortByName(std::vector<DeviceModel>& models)
+{
+    std::sort(models.begin(), models.end(), [](const DeviceModel& a, const DeviceModel& b) {
+        return a.name < b.name || (a.name == b.name && a.number < b.number);
+    });
+}
+
+} // namespace
+
+std::vector<DeviceModel> RotatorModels()
+{
+    Quiet();
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { rot_load_all_backends(); });
+    std::vector<DeviceModel> models;
+    rot_list_foreach(CollectRotator, &models);
+    SortByName(models);
+    return models;
+}
+
+std::vector<DeviceModel> RadioModels()
+{
+    Quiet();
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { rig_load_all_backends(); });
+    std::vector<DeviceModel> models;
+    rig_list_foreach(CollectRadio, &models);
+    SortByName(models);
+    return models;
+}
+
+int DummyRotatorModel() { return ROT_MODEL_DUMMY; }
+int NetworkRotatorModel() { return ROT_MODEL_NETROTCTL; }
+int DummyRadioModel() { return RIG_MODEL_DUMMY; }
+int NetworkRadioModel() { return RIG_MODEL_NETRIGCTL; }
+
+RotatorLink::~RotatorLink()
+{
+    Close();
+}
+
+std::string RotatorLink::Open(int model, const std::string& port, double azMin, double azMax, double elMin,
+                              double elMax)
+{
+    Quiet();
+    Close();
+    ROT* rot = rot_init(model);
+    if (!rot)
+        return "Hamlib has no rotator model " + std::to_string(model);
+    if (!port.empty()) {
+        const int code = rot_set_conf(rot, rot_token_lookup(rot, "rot_pathname"), port.c_str());
+        if (code != RIG_OK) {
+            rot_cleanup(rot);
+            return Why(code, "rotator port");
+        }
+    }
+    // The range of this rotator, as the settings give it.
+    const std::pair<const char*, double> range[] = {{"min_az", azMin}, {"max_az", azMax},
+                                                    {"min_el", elMin}, {"max_el", elMax}};
+    for (const auto& [key, value] : range)
+        rot_set_conf(rot, rot_token_lookup(rot, key), Number(value).c_str());
+    const int code = rot_open(rot);
+    if (code != RIG_OK) {
+        rot_cleanup(rot);
+        return Why(code, "rotator");
+    }
+    m_rot = rot;
+    return {};
+}
+
+void RotatorLink::Close()
+{
+    if (!m_rot)
+        return;
+    rot_close(m_rot);
+    rot_cleanup(m_rot);
+    m_rot = nullptr;
+}
+
+std::string RotatorLink::SetPosition(double azimuth, double elevation)
+{
+    if (!m_rot)
+        return "no rotator";
+    const int code = rot_set_position(m_rot, azimuth_t(azimuth), elevation_t(elevation));
+    return code == RIG_OK ? std::string() : Why(code, "rotator");
+}
+
+std::optional<std::pair<double, double>> RotatorLink::Position(std::string* error)
+{
+    if (!m_rot) {
+        if (error)
+            *error = "no rotator";
+        return std::nullopt;
+    }
+    azimuth_t az = 0;
+    elevation_t el = 0;
+    const int code = rot_get_position(m_rot, &az, &el);
+    if (code != RIG_OK) {
+        if (error)
+            *error = Why(code, "rotator");
+        return std::nullopt;
+    }
+    return std::pair<double, double>(az, el);
+}
+
+std::string RotatorLink::Park()
+{
+    if (!m_rot)
+        return "no rotator";
+    const int code = rot_park(m_rot);
+    return code == RIG_OK ? std::string() : Why(code, "rotator");
+}
+
+RadioLink::~RadioLink()
+{
+    Close();
+}
+
+std::string RadioLink::Open(int model, const std::string& port)
+{
+    Quiet();
+    Close();
+    RIG* rig = rig_init(model);
+    if (!rig)
+        return "Hamlib has no radio model " + std::to_string(model);
+    if (!port.empty()) {
+        const int code = rig_set_conf(rig, rig_token_lookup(rig, "rig_pathname"), port.c_str());
+        if (code != RIG_OK) {
+            rig_cleanup(rig);
+            return Why(code, "radio port");
+        }
+    }
+    const int code = rig_open(rig);
+    if (code != RIG_OK) {
+        rig_cleanup(rig);
+        return Why(code, "radio");
+    }
+    m_rig = rig;
+    m_split = false;
+    return {};
+}
+
+void RadioLink::Close()
+{
+    if (!m_rig)
+        return;
+    rig_close(m_rig);
+    rig_cleanup(m_rig);
+    m_rig = nullptr;
+}
+
+std::string RadioLink::SetFrequencies(double downlinkHz, double uplinkHz)
+{
+    if (!m_rig)
+        return "no radio";
+    if (downlinkHz > 0) {
+        const int code = rig_set_freq(m_rig, RIG_VFO_CURR, freq_t(downlinkHz));
+        if (code != RIG_OK)
+            return Why(code, "radio");
+    }
+    if (uplinkHz > 0) {
+        if (!m_split) {
+            const int code = rig_set_split_vfo(m_rig, RIG_VFO_CURR, RIG_SPLIT_ON, RIG_VFO_TX);
+            if (code != RIG_OK)
+                return Why(code, "radio split");
+            m_split = true;
+        }
+        const int code = rig_set_split_freq(m_rig, RIG_VFO_CURR, freq_t(uplinkHz));
+        if (code != RIG_OK)
+            return Why(code, "radio uplink");
+    }
+    return {};
+}
+
+std::string RadioLink::SetModes(const std::string& downlinkMode, const std::string& uplinkMode)
+{
+    if (!m_rig)
+        return "no radio";
+    if (!downlinkMode.empty()) {
+        const rmode_t mode = rig_parse_mode(downlinkMode.c_str());
+        if (mode == RIG_MODE_NONE)
+            return "unknown mode " + downlinkMode;
+        const int code = rig_set_mode(m_rig, RIG_VFO_CURR, mode, RIG_PASSBAND_NOCHANGE);
+        if (code != RIG_OK)
+            return Why(code, "radio mode");
+    }
+    if (!uplinkMode.empty()) {
+        const rmode_t mode = rig_parse_mode(uplinkMode.c_str());
+        if (mode == RIG_MODE_NONE)
+            return "unknown mode " + uplinkMode;
+        const int code = rig_set_split_mode(m_rig, RIG_VFO_CURR, mode, RIG_PASSBAND_NOCHANGE);
+        if (code != RIG_OK)
+            return Why(code, "radio uplink mode");
+    }
+    return {};
+}
+
+std::optional<double> RadioLink::Frequency(std::string* error)
+{
+    if (!m_rig) {
+        if (error)
+            *error = "no radio";
+        return std::nullopt;
+    }
+    freq_t f = 0;
+    const int code = rig_get_freq(m_rig, RIG_VFO_CURR, &f);
+    if (code != RIG_OK) {
+        if (error)
+            *error = Why(code, "radio");
+        return std::nullopt;
+    }
+    return double(f);
+}
+
+} // namespace tarvik::platform

@@ -1,0 +1,78 @@
+#pragma once
+
+// Rotators and radios through Hamlib: every model Hamlib knows, including the
+// network models that talk to a running rotctld or rigctld ("host:port") and
+// the dummies. Calls block while the device answers, so the program makes
+// them on a thread of their own. Errors come back as text for the user.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct s_rot;
+struct s_rig;
+
+namespace tarvik::platform {
+
+struct DeviceModel {
+    int number = 0;
+    std::string name; ///< "Manufacturer Model"
+};
+
+/// The models Hamlib offers, sorted by name.
+std::vector<DeviceModel> RotatorModels();
+std::vector<DeviceModel> RadioModels();
+
+/// Hamlib's model numbers of the dummies and the network clients.
+int DummyRotatorModel();
+int NetworkRotatorModel();
+int DummyRadioModel();
+int NetworkRadioModel();
+
+class RotatorLink {
+public:
+    RotatorLink() = default;
+    ~RotatorLink();
+    RotatorLink(const RotatorLink&) = delete;
+    RotatorLink& operator=(const RotatorLink&) = delete;
+
+    /// Opens a model on a port (a device, or host:port for the network
+    /// model; empty = the model's default) with the given range. Empty text
+    /// on success, else why not.
+    std::string Open(int model, const std::string& port, double azMin, double azMax, double elMin, double elMax);
+    void Close();
+    bool IsOpen() const { return m_rot != nullptr; }
+
+    std::string SetPosition(double azimuth, double elevation);
+    /// Where the rotator reports it points; nothing with `error` set on failure.
+    std::optional<std::pair<double, double>> Position(std::string* error = nullptr);
+    std::string Park();
+
+private:
+    s_rot* m_rot = nullptr;
+};
+
+class RadioLink {
+public:
+    RadioLink() = default;
+    ~RadioLink();
+    RadioLink(const RadioLink&) = delete;
+    RadioLink& operator=(const RadioLink&) = delete;
+
+    std::string Open(int model, const std::string& port);
+    void Close();
+    bool IsOpen() const { return m_rig != nullptr; }
+
+    /// The receive frequency, and the transmit frequency as split (0 = none).
+    std::string SetFrequencies(double downlinkHz, double uplinkHz);
+    /// Modes by Hamlib's names ("USB", "FM", ...); empty leaves a mode alone.
+    std::string SetModes(const std::string& downlinkMode, const std::string& uplinkMode);
+    std::optional<double> Frequency(std::string* error = nullptr);
+
+private:
+    s_rig* m_rig = nullptr;
+    bool m_split = false;
+};
+
+} // namespace tarvik::platform
