@@ -312,7 +312,14 @@ std::string DesktopMenuShell::ExecLine(const std::string& commandLine) const
         const auto mapped = m_drives.Resolve(text);
         return mapped.ok() ? mapped.path.string() : dos::Cp1252ToUtf8(text);
     };
-    std::string exec = ExecArgument(local(program));
+    const std::string programPath = local(program);
+    std::string exec = ExecArgument(programPath);
+    // GLib launchers look for the program by the Exec text before its field
+    // codes are expanded, so a program whose path holds '%' (written "%%")
+    // is never found and the entry does not load; env is found, and runs the
+    // program from the expanded line.
+    if (programPath.find('%') != std::string::npos)
+        exec = "env " + exec;
     if (!argument.empty())
         exec += " " + ExecArgument(argument.size() >= 2 && argument[1] == ':' ? local(argument)
                                                                               : dos::Cp1252ToUtf8(argument));
