@@ -158,13 +158,15 @@ TEST(MultipleScheduleScan, AbortOnThreadsWritesTheStartOfTheReportThenAborted)
         threaded.threads = 4;
         std::vector<std::string> lines;
         int asked = 0;
-        const auto outcome = RunSchedule(
-            threaded,
-            [&](std::string_view line) {
-                lines.emplace_back(line);
-                return true;
-            },
-            [&] { return asked++ < askedBeforeStop; });
+        const ReportLineSink sink = [&](std::string_view line) {
+            lines.emplace_back(line);
+            return true;
+        };
+        detail::ReportWriter out(sink);
+        detail::ScanOptions hourBlocks; // at least one question a block
+        hourBlocks.blockMinutes = 60;
+        const auto outcome = detail::RunMultipleSchedule(
+            threaded, out, [&] { return asked++ < askedBeforeStop; }, hourBlocks);
         EXPECT_EQ(outcome, ScheduleOutcome::Aborted);
         EXPECT_EQ(asked, askedBeforeStop + 1) << "asked again after the stop";
         ASSERT_GE(lines.size(), 5u);
