@@ -79,6 +79,7 @@ bool MapTracker::AddSatellite(const orbit::SatelliteRecord& record)
     if (Count() >= kMapSatelliteLimit)
         return false;
     m_satellites.emplace_back(record);
+    m_satellites.back().model.SetKind(m_modelKind);
     return true;
 }
 
@@ -91,6 +92,16 @@ void MapTracker::SetPrimary(int i)
     m_satellites[std::size_t(i)].countdownHours = -1;
     if (i + 1 < Count())
         m_satellites[std::size_t(i + 1)].last.x = kForceRedrawX;
+}
+
+void MapTracker::UseOrbitModel(orbit::OrbitModelKind kind, const orbit::Sgp4Companion& companion)
+{
+    m_modelKind = kind;
+    for (TrackedSatellite& s : m_satellites) {
+        if (!s.model.record().sgp4)
+            s.model.Reset(orbit::WithSgp4Terms(s.model.record(), companion));
+        s.model.SetKind(kind);
+    }
 }
 
 void MapTracker::ReloadOrbitModels(const orbit::SatelliteList& list)

@@ -66,9 +66,15 @@ MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
         m_buttons[i] = button;
     }
 
+    // The orbit model preference; copies restored from the desktop file get
+    // their SGP4 terms from the companion file.
+    const orbit::OrbitModelKind model = frame.State().orbitModel;
+    m_tracker.UseOrbitModel(model, {});
     for (const orbit::SatelliteRecord& record : satellites)
         if (!m_tracker.AddSatellite(record))
             break;
+    if (model == orbit::OrbitModelKind::Sgp4)
+        m_tracker.UseOrbitModel(model, orbit::ReadSgp4CompanionFile(frame.DataDirectory()));
 
     if (m_resources.defaultStations) {
         for (const StationItem& item : m_resources.defaultStations->items()) {
@@ -117,6 +123,12 @@ bool MapWindow::AddSatellite(const orbit::SatelliteRecord& record)
         return false;
     InvalidateMap();
     return true;
+}
+
+void MapWindow::UseOrbitModel(orbit::OrbitModelKind kind, const orbit::Sgp4Companion& companion)
+{
+    m_tracker.UseOrbitModel(kind, companion);
+    m_tracker.ForgetElevations();
 }
 
 void MapWindow::ReloadOrbitModels(const orbit::SatelliteList& list)
