@@ -92,7 +92,7 @@ constexpr auto kTree = std::to_array<MenuEntry>({
     Item("&Read all elements from AMSAT file...", kReadAllAmsat),
     Item("U&pdate elements with NASA file...", kUpdateNasa),
     Item("Re&ad all elements from NASA file...", kReadAllNasa),
-    Item("Update elements from the &Internet...", kUpdateFromInternet),
+    Item("Update elements from the Inter&net...", kUpdateFromInternet),
     Sep(),
     Check("Orbit model: as specified (J2)", kOrbitModelJ2, true),
     Check("SGP4/SDP4", kOrbitModelSgp4, false),
