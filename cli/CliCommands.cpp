@@ -5,6 +5,7 @@
 
 #include "cli/CliCallbook.h"
 #include "cli/CliOptions.h"
+#include "cli/CliLogbook.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "orbit/ElementImportFrame.h"
@@ -173,6 +174,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 {
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
+    if (const auto done = RunLogbookCli(args, out, err))
+        return *done;
     if (const std::optional<int> code = RunCallbookCli(args, out, err))
         return *code;
     const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -184,7 +187,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText() << CallbookHelpText();
+            out << HelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:

@@ -1,6 +1,10 @@
 #include "logbook/LogbookFile.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "stream/FileIO.h"
 
 namespace tarvik::logbook {
 
@@ -167,6 +171,52 @@ std::string RenumberLogbook(std::string_view text)
         start = end + 1;
     }
     return out;
+}
+
+std::string LogbookBackupName(const std::string& fileName)
+{
+    namespace fs = std::filesystem;
+    const fs::path path(fileName);
+    const std::string name = path.filename().string();
+    const std::string backup = name.size() >= 3 ? name.substr(0, name.size() - 3) + "BAK" : name + ".BAK";
+    return (path.parent_path() / backup).string();
+}
+
+bool SaveLogbook(const std::string& path, std::string_view text, std::string* error)
+{
+    namespace fs = std::filesystem;
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 40);
+    for (char c : text) {
+        if (c == '\n')
+            bytes += "\r\n";
+        else if (c != '\r')
+            bytes += c;
+    }
+    const fs::path target(path);
+    const fs::path fresh = target.parent_path() / ("." + target.filename().string() + ".new");
+    const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    if (!stream::WriteFileAtomically(fresh, span, error))
+        return false;
+    std::error_code ec;
+    if (fs::exists(target, ec)) {
+        const fs::path backup(LogbookBackupName(path));
+        fs::remove(backup, ec);
+        fs::rename(target, backup, ec);
+        if (ec) {
+            if (error)
+                *error = "the old logbook cannot be kept as " + backup.string() + ": " + ec.message();
+            fs::remove(fresh, ec);
+            return false;
+        }
+    }
+    fs::rename(fresh, target, ec);
+    if (ec) {
+        if (error)
+            *error = "cannot rename the new logbook into place: " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tarvik::logbook

@@ -59,4 +59,14 @@ std::string RenumberLogbook(std::string_view text);
 /// gives no empty last line.
 std::vector<std::string> LogbookLines(std::string_view text);
 
+/// The backup name of a logbook: its last three characters replaced by
+/// "BAK" (a three-character name gives "BAK").
+std::string LogbookBackupName(const std::string& fileName);
+
+/// Saves a logbook's text (lines joined by "\n") with CR LF line ends: the
+/// new file is written complete beside the old one first, then the old file
+/// becomes its backup (an older backup is deleted), then the new file takes
+/// the name. On failure the old file is untouched and `error` says why.
+bool SaveLogbook(const std::string& path, std::string_view text, std::string* error = nullptr);
+
 } // namespace tarvik::logbook
