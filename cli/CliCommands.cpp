@@ -8,6 +8,7 @@
 #include "cli/CliLogbook.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
+#include "cli/StudyCli.h"
 #include "orbit/ElementImportFrame.h"
 #include "orbit/OrbitModel.h"
 #include "orbit/SatelliteList.h"
@@ -172,6 +173,8 @@ int Schedule(const CliOptions& o, std::ostream& out)
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear)
 {
+    if (IsStudyCommand(args))
+        return RunStudyCli(args, out, err);
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
     if (const auto done = RunLogbookCli(args, out, err))
@@ -187,7 +190,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText();
+            out << HelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:

@@ -8,7 +8,9 @@
 #include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
+#include "orbit/ui/OrbitModelCommands.h"
 #include "shell/settings/SettingsCommands.h"
+#include "studies/ui/StudyCommands.h"
 
 #include "shell/base/FrameServices.h"
 #include "shell/ui/DesktopFileStore.h"
@@ -29,10 +31,12 @@ void RunSubsystemStartup(FrameServices& frame)
 void InstallSubsystemCommands(FrameWindow& frame)
 {
     orbit::ui::InstallElementCommands(frame);
+    orbit::ui::InstallOrbitModelCommands(frame);
     map::ui::InstallMapCommands(frame);
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
+    studies::ui::InstallStudyCommands(frame);
     map::ui::InstallStationControlCommands(frame);
     callbook::ui::InstallCallbookCommands(frame);
     frame.SetLogBookFactory([](FrameServices& services, const QString& fileName) -> BaseChildWindow* {

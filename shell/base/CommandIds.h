@@ -101,6 +101,11 @@ inline constexpr int kImportAdif = 283;
 inline constexpr int kStationControl = 280;
 inline constexpr int kSkyPlot = 281;
 
+// The orbit model preference and the element update from the Internet.
+inline constexpr int kOrbitModelJ2 = 282;
+inline constexpr int kOrbitModelSgp4 = 283;
+inline constexpr int kUpdateFromInternet = 284;
+
 } // namespace tarvik::shell::cmd
 
 namespace tarvik::shell::help {
@@ -127,6 +132,7 @@ inline constexpr int kSoundOptions = 40018;
 inline constexpr int kLogbookEntry = 40007;
 inline constexpr int kStationControl = 40030;
 inline constexpr int kSkyPlot = 40031;
+inline constexpr int kUpdateFromInternet = 40032;
 
 /// Control number of the "&?" help button many dialogs carry.
 inline constexpr int kHelpButtonId = 1038;

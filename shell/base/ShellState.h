@@ -28,6 +28,9 @@ class StationController;
 namespace tarvik::orbit {
 class VoiceAnnouncer;
 }
+namespace tarvik::studies {
+struct StudySettings;
+}
 
 namespace tarvik::shell {
 
@@ -47,6 +50,9 @@ struct ShellState {
     /// Copy of the satellite new windows and dialogs work on; none when the
     /// database was empty or unreadable.
     orbit::ActiveSatellite activeSatellite;
+    /// The orbit model of maps, trackers and schedules ("OrbitModel" in
+    /// TARVIK.INI): J2, or SGP4/SDP4 where a satellite has its SGP4 terms.
+    orbit::OrbitModelKind orbitModel = orbit::OrbitModelKind::J2;
     /// Number of "Calls-" result files made by callbook searches.
     int temporaryFileCounter = 0;
     /// False when a callbook file is missing; grays 201, 202, 230, 211, 215.
@@ -59,6 +65,7 @@ struct ShellState {
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
     std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
+    std::shared_ptr<studies::StudySettings> studySettings; ///< studies/StudySettings.h; the current study settings
     std::shared_ptr<map::ui::StationController> stationController; ///< map/ui/StationController.h
     std::shared_ptr<DesktopRegistry> desktop; ///< shell/base/DesktopRegistry.h
 };
