@@ -94,8 +94,8 @@ inline constexpr int kHowToUseHelp = 250;
 inline constexpr int kAbout = 200;
 
 // ADIF export and import of the active logbook window.
-inline constexpr int kExportAdif = 282;
-inline constexpr int kImportAdif = 283;
+inline constexpr int kExportAdif = 290;
+inline constexpr int kImportAdif = 291;
 
 // Station control (map windows) and the sky plot of a pass.
 inline constexpr int kStationControl = 280;

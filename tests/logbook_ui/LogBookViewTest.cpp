@@ -65,7 +65,7 @@ TEST_F(LogbookWindow, AnEntryForACallLoggedBeforeIsPrefilledAndAppended)
     EXPECT_EQ(view->objectName(), "LogBookView");
     EXPECT_TRUE(frame->CommandAction(101)->isEnabled());
     EXPECT_TRUE(frame->CommandAction(103)->isEnabled());
-    EXPECT_TRUE(frame->CommandAction(282)->isEnabled());
+    EXPECT_TRUE(frame->CommandAction(290)->isEnabled());
     EXPECT_EQ(frame->HelpContext(), 40005);
 
     QString shownName, shownQth, lastHeard, azimuth, frequency;
@@ -121,7 +121,7 @@ TEST_F(LogbookWindow, ALargeLogbookOpensReadOnlyWithTheLogbookCommandsGrayed)
     frame->OpenDocument("BIG.LOG", shell::DocumentKind::LogBook);
     EXPECT_NE(dynamic_cast<shell::LargeTextViewer*>(frame->ActiveChild()), nullptr);
     frame->RefreshCommandStates();
-    for (int id : {101, 103, 282, 283})
+    for (int id : {101, 103, 290, 291})
         EXPECT_FALSE(frame->CommandAction(id)->isEnabled()) << id;
 }
 

@@ -51,8 +51,8 @@ const Row kRows[] = {
     // Item 102 is renamed at start: no tab, the hint follows three blanks.
     {"&Logbook", 102, "&View  LOGBOOK.LOG   F4", "", E, -1},
     {"&Logbook", 103, "&Renumber log", "", G, -1},
-    {"&Logbook", 282, "&Export ADIF...", "", G, -1},
-    {"&Logbook", 283, "&Import ADIF...", "", G, -1},
+    {"&Logbook", 290, "&Export ADIF...", "", G, -1},
+    {"&Logbook", 291, "&Import ADIF...", "", G, -1},
     {"&Callbook", 201, "&Call search...", "", G, -1},
     {"&Callbook", 202, "&Name search...", "", G, -1},
     {"&Callbook", 230, "&Address search...", "", G, -1},
