@@ -88,9 +88,10 @@ std::size_t CountPassLines(const std::vector<std::string>& lines)
     }));
 }
 
-constexpr detail::ScanOptions kEveryStepInFull{false, false};
-constexpr detail::ScanOptions kFullStateOnly{true, false};
-constexpr detail::ScanOptions kVisibilityOnly{true, true};
+constexpr detail::ScanOptions kEveryStepInFull{false, false, false};
+constexpr detail::ScanOptions kFullStateOnly{true, true, false};
+constexpr detail::ScanOptions kVisibilityOnly{true, true, true};
+constexpr detail::ScanOptions kNoInViewSkip{true, false, true};
 
 } // namespace
 
@@ -106,6 +107,7 @@ TEST(MultipleScheduleScan, ThreadsAndTheVisibilityStepWriteTheSameReport)
         for (int threads : {2, 7, 16})
             EXPECT_EQ(RunScan(request, threads, kVisibilityOnly), reference) << at.what << ", " << threads << " threads";
         EXPECT_EQ(RunScan(request, 4, kFullStateOnly), reference) << at.what;
+        EXPECT_EQ(RunScan(request, 3, kNoInViewSkip), reference) << at.what;
         EXPECT_EQ(RunScan(request, 0, {}), reference) << at.what << ", all cores";
     }
 }
@@ -202,4 +204,21 @@ TEST(DecayedSatellite, SchedulesListNoPasses)
                 EXPECT_EQ(line.find("| Osnsat"), std::string::npos) << line;
         }
     }
+}
+
+// The sun seen from 89°30'N rises for good in March and sets in September: a
+// pass of thousands of hours, whose duration keeps all its hours.
+TEST(SingleSchedule, PassOfThousandsOfHoursKeepsAllItsHours)
+{
+    const Station nearPole{"89°30'N", 89.5, 0.0, 0};
+    const auto request = Request(ScheduleRequest::Kind::Single, {MakeSunRecord(2026)}, nearPole,
+                                 CalendarTime{26, 3, 15, 0, 0, 0, 0}, 200);
+    const auto lines = RunScan(request, 1, {});
+    std::vector<std::string> passes;
+    for (const auto& line : lines)
+        if (line.size() > 10 && line[3] == '/' && line[6] == '/')
+            passes.push_back(line);
+    ASSERT_EQ(passes.size(), 5u);
+    EXPECT_EQ(passes[2].substr(0, 17), " 22/03/26  02:24 ");
+    EXPECT_EQ(passes[2].substr(passes[2].size() - 10), "|  4409:54");
 }
