@@ -2,6 +2,7 @@
 
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
+#include "map/ui/TrackingStationDialog.h"
 #include "map/ui/PreferencesDialog.h"
 #include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
@@ -34,6 +35,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallStationControlCommands(frame);
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
+    map::ui::InstallTrackingStationCommand(frame);
 }
 
 } // namespace tarvik::shell
