@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "cli/CliCallbook.h"
 #include "cli/CliOptions.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
@@ -12,6 +13,7 @@
 #include "orbit/SatelliteState.h"
 #include "orbit/Schedule.h"
 #include "orbit/Sgp4Companion.h"
+#include "orbit/omm/OmmReader.h"
 #include "shell/core/SettingsFile.h"
 #include "stream/FileIO.h"
 
@@ -40,7 +42,7 @@ SatelliteList ReadDatabase(const fs::path& dir)
         throw Failure("cannot read " + path.string() + " (no satellite database; import an element file first)");
     auto list = ReadSatelliteList(*bytes);
     if (!list)
-        throw Failure(path.string() + " is damaged: " + list.error().what());
+        throw Failure(EscapeControls(path.string()) + " is damaged: " + list.error().what());
     SatelliteList result = std::move(list).value();
     LoadSgp4Companion(result, dir);
     return result;
@@ -55,17 +57,22 @@ StationInfo ReadStation(const fs::path& dir)
     return settings->station;
 }
 
+// Names on the command line are UTF-8; the stored names are in the Windows
+// character set. A name as typed is tried first, then normalised.
 const SatelliteRecord& FindByName(const SatelliteList& list, const std::string& name)
 {
-    auto index = list.Find(name);
+    const std::string stored = Utf8ToCp1252(name).value_or(name);
+    auto index = list.Find(stored);
     if (!index)
-        index = list.Find(NormaliseSatelliteName(name));
+        index = list.Find(NormaliseSatelliteName(stored));
     if (!index)
-        throw Failure("no satellite named \"" + Cp1252ToUtf8(name) + "\" in " + std::string(kSatelliteFile));
+        index = list.Find(name);
+    if (!index)
+        throw Failure("no satellite named \"" + EscapeControls(name) + "\" in " + std::string(kSatelliteFile));
     return list[*index];
 }
 
-int Import(const CliOptions& o, std::ostream& err, int currentYear)
+int Import(const CliOptions& o, std::ostream& out, std::ostream& err, int currentYear)
 {
     const fs::path dir = o.dir;
     std::error_code ec;
@@ -75,27 +82,44 @@ int Import(const CliOptions& o, std::ostream& err, int currentYear)
     const auto mode = o.readAll ? ImportMode::ReadAll : ImportMode::Update;
     std::string flat(kInvalidElementText);
     flat.replace(flat.find("\r\n"), 2, " ");
+<<<<<<< HEAD
+    const InvalidSetReporter report = [&](const std::string& name) {
+        err << Cp1252ToUtf8(InvalidElementCaption(name)) << ": " << flat << '\n';
+    };
+    std::optional<ImportSummary> summary;
+    if (o.command == Command::ImportOmm) {
+        const auto text = ReadElementFile(o.file);
+        if (text && omm::DetectOmmFormat(text->text) == omm::OmmFormat::None)
+            throw Failure(o.file + " is not an OMM file (CSV with OMM column names, XML or JSON)");
+        summary = omm::ImportElementFileByContent(o.file, format, mode, currentYear, report, nullptr, dir);
+    } else {
+        summary = ImportElementFile(o.file, format, mode, currentYear, report, nullptr, dir);
+    }
+=======
     const auto summary = ImportElementFile(
         o.file, format, mode, currentYear,
-        [&](const std::string& name) { err << Cp1252ToUtf8(InvalidElementCaption(name)) << ": " << flat << '\n'; },
+        [&](const std::string& name) { err << PrintableText(InvalidElementCaption(name)) << ": " << flat << '\n'; },
         nullptr, dir);
+    const std::string file = EscapeControls(o.file);
+>>>>>>> main
     if (!summary)
-        throw Failure("cannot read element file " + o.file);
-    if (!summary->backup.ok)
-        throw Failure("could not write " + (dir / kSatelliteBackupFile).string() + ": " + summary->backup.error);
+        throw Failure("cannot read element file " + file);
+    if (summary->stop != ImportStop::None)
+        throw Failure(EscapeControls(ImportStopMessage(*summary, file)));
     if (!summary->save.ok)
         throw Failure("could not write " + (dir / kSatelliteFile).string() + ": " + summary->save.error);
     if (summary->save.keptDamagedFile)
-        err << kDamagedFileKeptMessage << '\n';
+        err << DamagedFileKeptMessage(summary->save) << '\n';
     if (!summary->fileComplete)
-        err << "tarvik-cli: " << o.file << " could not be read to its end; the sets before were imported\n";
+        err << "tarvik-cli: " << file << " could not be read to its end; the sets before were imported\n";
+    out << ImportCountsLine(*summary, file) << '\n';
     return kExitOk;
 }
 
 int List(const CliOptions& o, std::ostream& out)
 {
     for (const auto& record : ReadDatabase(o.dir))
-        out << Cp1252ToUtf8(record.name) << '\n';
+        out << PrintableText(record.name) << '\n';
     return kExitOk;
 }
 
@@ -142,7 +166,7 @@ int Schedule(const CliOptions& o, std::ostream& out)
     RunSchedule(
         request,
         [&out](std::string_view line) {
-            out << Cp1252ToUtf8(line) << '\n';
+            out << PrintableText(line) << '\n';
             return static_cast<bool>(out);
         },
         [] { return true; });
@@ -156,6 +180,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
 {
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
+    if (const std::optional<int> code = RunCallbookCli(args, out, err))
+        return *code;
     const ParsedCommandLine parsed = ParseCommandLine(args);
     if (!parsed.options) {
         err << "tarvik-cli: " << parsed.error << '\n';
@@ -165,11 +191,16 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText();
+            out << HelpText() << StationControlHelpText() << CallbookHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
+<<<<<<< HEAD
+        case Command::ImportOmm:
             return Import(o, err, currentYear);
+=======
+            return Import(o, out, err, currentYear);
+>>>>>>> main
         case Command::List:
             return List(o, out);
         case Command::State:

@@ -141,11 +141,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         return !at && !from && !days && !detailed && !multi && !mmdd && !threads && !model;
     };
     if (verb == "import") {
-        if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat"))
-            return Fail("usage: tarvik-cli import tle|amsat FILE [--read-all]");
+        if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat" && words[1] != "omm"))
+            return Fail("usage: tarvik-cli import tle|amsat|omm FILE [--read-all]");
         if (!noScheduleOptions())
             return Fail("import takes only --read-all");
-        o.command = words[1] == "tle" ? Command::ImportTwoLine : Command::ImportAmsat;
+        o.command = words[1] == "tle" ? Command::ImportTwoLine
+            : words[1] == "omm"       ? Command::ImportOmm
+                                      : Command::ImportAmsat;
         o.file = words[2];
         return {o, {}};
     }
@@ -226,13 +228,26 @@ its backup) and TARVIK.INI (the station).
 Commands:
   import tle FILE [--read-all]
   import amsat FILE [--read-all]
+  import omm FILE [--read-all]
       Read the element sets of a two-line (NASA) or AMSAT bulletin file into
       SATELLIT.DAT, after writing SATELLIT.BAK. Without --read-all a set
       replaces a stored one of the same name only when its epoch is newer, and
       the stored beacon, attitude and modes are kept; with --read-all every set
       read replaces the stored one. A rejected set prints one line on stderr:
       "Satellite: NAME: There was an error due to an invalid element value. The
+<<<<<<< HEAD
       satellite is beeing ignored."
+      An OMM file (CSV, XML or JSON, told apart by its content) also keeps
+      each set's catalogue number (up to 339999), B* and mean-motion
+      derivatives in SATELLIT.SGP, as a two-line import does.
+=======
+      satellite is beeing ignored." At the end one line on stdout says how many
+      sets were added, updated and skipped: "FILE: 3 element sets added, 5
+      updated, 2 skipped". A file without element sets ("no element sets found
+      in FILE") or with a line longer than 1024 characters imports nothing.
+      While another import or the station program changes SATELLIT.DAT, the
+      import waits up to 3 seconds, then gives up saying the database is in use.
+>>>>>>> main
   list
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]
@@ -260,10 +275,13 @@ catalogue number are kept in SATELLIT.SGP (written by the imports beside
 SATELLIT.DAT), with the j2 model for the others.
 
 Names are matched as stored; a name typed in capitals ("AO-7") also finds the
-stored form ("Ao-7"). Report lines are written in UTF-8, one per line.
+stored form ("Ao-7"). Names typed in UTF-8 match the stored names of the Windows
+character set ("Ørsted"). Report lines are written in UTF-8, one per line;
+control characters from the files are written as \xNN.
 
 Exit codes: 0 done; 2 an error (unknown satellite, a date that does not parse,
-missing TARVIK.INI or SATELLIT.DAT, an unreadable element file, a bad command
+missing TARVIK.INI or SATELLIT.DAT, an unreadable element file or one without
+sets, SATELLIT.BAK that cannot be written, the database in use, a bad command
 line), reported in one line on stderr with nothing written.
 )";
 }

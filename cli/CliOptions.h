@@ -10,7 +10,7 @@
 
 namespace tarvik::cli {
 
-enum class Command { Help, ImportTwoLine, ImportAmsat, List, State, Schedule, MultiSchedule };
+enum class Command { Help, ImportTwoLine, ImportAmsat, ImportOmm, List, State, Schedule, MultiSchedule };
 
 /// A parsed command line.
 struct CliOptions {

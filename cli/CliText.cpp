@@ -46,19 +46,105 @@ std::string Cp1252ToUtf8(std::string_view text)
     return out;
 }
 
+std::optional<std::string> Utf8ToCp1252(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b0 = static_cast<std::uint8_t>(utf8[i]);
+        char32_t cp = 0;
+        std::size_t length = 0;
+        if (b0 < 0x80) {
+            cp = b0;
+            length = 1;
+        } else if ((b0 & 0xE0) == 0xC0) {
+            cp = b0 & 0x1F;
+            length = 2;
+        } else if ((b0 & 0xF0) == 0xE0) {
+            cp = b0 & 0x0F;
+            length = 3;
+        } else if ((b0 & 0xF8) == 0xF0) {
+            cp = b0 & 0x07;
+            length = 4;
+        } else {
+            return std::nullopt;
+        }
+        if (i + length > utf8.size())
+            return std::nullopt;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto b = static_cast<std::uint8_t>(utf8[i + k]);
+            if ((b & 0xC0) != 0x80)
+                return std::nullopt;
+            cp = (cp << 6) | (b & 0x3F);
+        }
+        const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < smallest[length])
+            return std::nullopt; // overlong form
+        i += length;
+        if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) {
+            out += static_cast<char>(cp);
+            continue;
+        }
+        bool found = false;
+        for (std::size_t k = 0; k < 32; ++k) {
+            if (kHighControls[k] == cp || (kHighControls[k] == 0 && cp == 0x80 + k)) {
+                out += static_cast<char>(0x80 + k);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            return std::nullopt;
+    }
+    return out;
+}
+
+std::string EscapeControls(std::string_view utf8)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(utf8.size());
+    const auto escape = [&out](unsigned value) {
+        out += "\\x";
+        out += kHex[(value >> 4) & 15];
+        out += kHex[value & 15];
+    };
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<std::uint8_t>(utf8[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<std::uint8_t>(utf8[i + 1]) >= 0x80
+                   && static_cast<std::uint8_t>(utf8[i + 1]) < 0xA0) {
+            escape(static_cast<std::uint8_t>(utf8[++i])); // U+0080..U+009F
+        } else {
+            out += static_cast<char>(byte);
+        }
+    }
+    return out;
+}
+
+std::string PrintableText(std::string_view cp1252) { return EscapeControls(Cp1252ToUtf8(cp1252)); }
+
 std::string JsonString(std::string_view utf8)
 {
+    static constexpr char kHex[] = "0123456789abcdef";
     std::string out = "\"";
-    for (const char c : utf8) {
+    const auto escape = [&out](unsigned value) {
+        out += "\\u00";
+        out += kHex[(value >> 4) & 15];
+        out += kHex[value & 15];
+    };
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
         const auto byte = static_cast<std::uint8_t>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
-        } else if (byte < 0x20) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
+        } else if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<std::uint8_t>(utf8[i + 1]) >= 0x80
+                   && static_cast<std::uint8_t>(utf8[i + 1]) < 0xA0) {
+            escape(static_cast<std::uint8_t>(utf8[++i])); // C1 controls, U+0080..U+009F
         } else {
             out += c;
         }
@@ -75,6 +161,59 @@ std::string JsonNumber(double value)
     if (ec != std::errc())
         return "null";
     return std::string(buffer, end);
+}
+
+} // namespace tarvik::cli
+
+namespace tarvik::cli {
+
+std::string Utf8ToCp1252(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<std::uint8_t>(utf8[i]);
+        char32_t cp = 0;
+        std::size_t n = 0;
+        if (b < 0x80) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        if ((b & 0xE0) == 0xC0) {
+            cp = b & 0x1F;
+            n = 2;
+        } else if ((b & 0xF0) == 0xE0) {
+            cp = b & 0x0F;
+            n = 3;
+        } else if ((b & 0xF8) == 0xF0) {
+            cp = b & 0x07;
+            n = 4;
+        }
+        bool valid = n > 0 && i + n <= utf8.size();
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            const auto c = static_cast<std::uint8_t>(utf8[i + k]);
+            valid = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!valid) {
+            out += char(b);
+            ++i;
+            continue;
+        }
+        i += n;
+        if (cp >= 0xA0 && cp <= 0xFF) {
+            out += char(cp);
+            continue;
+        }
+        char mapped = '?';
+        for (int k = 0; k < 32; ++k) {
+            if (kHighControls[k] != 0 && kHighControls[k] == cp)
+                mapped = char(0x80 + k);
+        }
+        out += mapped;
+    }
+    return out;
 }
 
 } // namespace tarvik::cli

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "cli/CliCommands.h"
+#include "stream/FileIO.h"
 
 int main(int argc, char** argv)
 {
+    tarvik::stream::IgnoreFileSizeSignal();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto today = std::chrono::year_month_day(

@@ -95,4 +95,27 @@ std::array<std::optional<int>, kDateFieldCount> DateFieldValues(const DateFieldT
     return values;
 }
 
+std::optional<DateField> FirstInvalidDateField(const DateFieldTexts& texts)
+{
+    for (int i = 0; i < kDateFieldCount; ++i) {
+        const DateField field = DateField(i);
+        const auto value = ParseDateField(texts[std::size_t(i)]);
+        if (!value || *value < DateFieldMinimum(field) || *value > DateFieldMaximum(field, texts))
+            return field;
+    }
+    return std::nullopt;
+}
+
+std::string DateFieldProblem(DateField field, const DateFieldTexts& texts)
+{
+    static const char* const kNames[kDateFieldCount] = {"year", "month", "day", "hour", "minute", "second"};
+    const std::string& text = texts[std::size_t(field)];
+    std::string shown = text.size() > 12 ? text.substr(0, 12) + "..." : text;
+    std::string message = "The " + std::string(kNames[int(field)]) + " \"" + shown + "\" is not valid: enter a whole number from "
+        + std::to_string(DateFieldMinimum(field)) + " to " + std::to_string(DateFieldMaximum(field, texts));
+    if (field == DateField::Year)
+        message += " (the last two digits of the year)";
+    return message + ".";
+}
+
 } // namespace tarvik::map

@@ -41,4 +41,12 @@ int TwoDigitYear(int year);
 /// the clock as it was.
 std::array<std::optional<int>, kDateFieldCount> DateFieldValues(const DateFieldTexts& texts);
 
+/// The first field that is not a whole number inside its range (the day
+/// within the month's length), or nothing when all six can be taken.
+std::optional<DateField> FirstInvalidDateField(const DateFieldTexts& texts);
+
+/// What is wrong with a field, in the words the dialog tells the user: e.g.
+/// "The month \"13\" is not valid: enter a whole number from 1 to 12."
+std::string DateFieldProblem(DateField field, const DateFieldTexts& texts);
+
 } // namespace tarvik::map

@@ -9,6 +9,20 @@
 
 namespace tarvik::map {
 
+std::string MapWindowTitle(const std::string& satelliteName, ProjectionKind projection)
+{
+    // The menu captions without their mnemonic marks.
+    switch (projection) {
+    case ProjectionKind::Mercator: return satelliteName + " - Mercator";
+    case ProjectionKind::EquidistantCylindrical: return satelliteName + " - Equidistant cilindrical";
+    case ProjectionKind::Sinusoidal: return satelliteName + " - Sinusoidal";
+    case ProjectionKind::Hammer: return satelliteName + " - Hammer";
+    case ProjectionKind::Orthographic: return satelliteName + " - Orthographic";
+    }
+    return satelliteName;
+}
+
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;

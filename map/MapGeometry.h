@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "map/TrigTable.h"
 
@@ -15,6 +16,11 @@ enum class ProjectionKind : std::int16_t {
     Hammer = 4,
     Orthographic = 5,
 };
+
+/// A map window's title: the satellite's name, " - " and the projection's name
+/// ("Ao-7 - Mercator"), so that windows of one satellite can be told apart.
+/// Numbers outside 1..5 (the text tracker's 6) leave the name alone.
+std::string MapWindowTitle(const std::string& satelliteName, ProjectionKind projection);
 
 /// Left strip of every map window reserved for the text panel; map image pixel
 /// (0, 0) is client pixel (160, 0).

@@ -98,6 +98,20 @@ int PanelPairCount(int clientHeight)
     return std::clamp((clientHeight - 23) / 30, 0, 10);
 }
 
+bool PanelHasExtraRoom(int clientHeight)
+{
+    return (clientHeight - 23) / 30 >= 11;
+}
+
+std::string ElementAgeText(double days)
+{
+    if (!std::isfinite(days))
+        return "?";
+    if (std::abs(days) < 10)
+        return FormatText("%.1f d", days);
+    return FormatText("%.0f d", std::clamp(days, -99999.0, 99999.0));
+}
+
 std::string PanelDate(const orbit::CalendarTime& clock, bool dayMonthDate)
 {
     const int first = dayMonthDate ? clock.day : clock.month;
@@ -111,7 +125,8 @@ std::string PanelTime(const orbit::CalendarTime& clock)
 }
 
 std::vector<PanelLine> BuildPanelLines(const orbit::CalendarTime& clock, const orbit::SatelliteState& state,
-                                       const NextPassReadout& next, const PanelFormat& format, int clientHeight)
+                                       const NextPassReadout& next, const PanelFormat& format, int clientHeight,
+                                       const PanelExtras* extras)
 {
     const int pairs = PanelPairCount(clientHeight);
     const bool above = state.elevation >= 0;
@@ -129,6 +144,16 @@ std::vector<PanelLine> BuildPanelLines(const orbit::CalendarTime& clock, const o
     };
 
     pair(1, " Date", "UTC", PanelDate(clock, format.dayMonthDate), PanelTime(clock), PanelColour::Normal);
+    if (extras && PanelHasExtraRoom(clientHeight)) {
+        // Slots 20 and 21, below the UTC line; the age turns to the warning
+        // colour once the set is old.
+        const bool old = extras->hasElements && extras->elementAgeDays > kOldElementDays;
+        lines.push_back({20, row++, " Local", extras->hasElements ? "Elem. age" : "", PanelColour::Normal,
+                         PanelColour::Normal, false});
+        lines.push_back({21, row++, PanelTime(extras->localTime),
+                         extras->hasElements ? ElementAgeText(extras->elementAgeDays) : std::string(),
+                         PanelColour::Normal, old ? PanelColour::Invisible : PanelColour::Normal, false});
+    }
     pair(2, " Azimuth", "Elevation", Degrees(state.azimuth), Degrees(state.elevation), value);
     if (pairs >= 5)
         pair(3, " Range", "Height", Distance(state.rangeKm, format.kilometres),

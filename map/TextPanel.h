@@ -66,14 +66,33 @@ struct PanelLine {
     friend bool operator==(const PanelLine&, const PanelLine&) = default;
 };
 
+/// What the panel adds when it has room for more than its ten pairs: the
+/// station's local time beside UTC and the age of the primary's elements.
+struct PanelExtras {
+    orbit::CalendarTime localTime; ///< the clock's instant in the station's zone
+    double elementAgeDays = 0;     ///< days from the primary's epoch to the clock
+    bool hasElements = true;       ///< false for the sun: no age is shown
+};
+
+/// Sets older than this many days are shown in the warning colour.
+inline constexpr double kOldElementDays = 30;
+
 /// Number of label/value pairs that fit: min(10, (client height - 23) div 30).
 int PanelPairCount(int clientHeight);
 
 /// The panel's lines for the primary satellite at the clock's instant, in
 /// drawing order. Pairs 3 to 8 appear as the pair count allows; date, azimuth,
-/// position and the next-pass lines always.
+/// position and the next-pass lines always. With `extras` and room for an
+/// eleventh pair, the local time and the elements' age follow the UTC line.
 std::vector<PanelLine> BuildPanelLines(const orbit::CalendarTime& clock, const orbit::SatelliteState& state,
-                                       const NextPassReadout& next, const PanelFormat& format, int clientHeight);
+                                       const NextPassReadout& next, const PanelFormat& format, int clientHeight,
+                                       const PanelExtras* extras = nullptr);
+
+/// Whether a panel of this client height has room for the extra pair.
+bool PanelHasExtraRoom(int clientHeight);
+
+/// "3287 d" or "5.2 d": the age of a set as the panel shows it.
+std::string ElementAgeText(double days);
 
 /// "dd/mm/yy" or "mm/dd/yy" and "hh:mm:ss" of a clock reading.
 std::string PanelDate(const orbit::CalendarTime& clock, bool dayMonthDate);
@@ -83,7 +102,7 @@ std::string PanelTime(const orbit::CalendarTime& clock);
 /// whose text (or colour) changed are drawn again.
 class TextPanel {
 public:
-    static constexpr int kSlotCount = 20;
+    static constexpr int kSlotCount = 22;
 
     /// The lines to draw now: all of them when forced, otherwise those that
     /// differ from what was drawn in their slot. They are taken as drawn.

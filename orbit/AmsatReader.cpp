@@ -1,5 +1,7 @@
 #include "orbit/AmsatReader.h"
 
+#include "stream/TextLines.h"
+
 namespace tarvik::orbit {
 
 namespace {
@@ -45,7 +47,7 @@ std::optional<std::string> AmsatLineValue(std::string_view line)
 
 std::vector<ElementSetReading> ReadAmsatSets(std::string_view text)
 {
-    const auto lines = detail::SplitLines(text);
+    const auto lines = stream::SplitTextLines(stream::SkipUtf8Bom(text));
     std::vector<ElementSetReading> sets;
     std::size_t next = 0;
     const auto readLine = [&]() -> std::string_view {

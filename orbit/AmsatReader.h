@@ -7,8 +7,8 @@
 
 namespace tarvik::orbit {
 
-/// Reads every element set of an AMSAT bulletin file (text as bytes, CR LF or
-/// LF). A set starts at a line whose first nine characters are "Satellite"
+/// Reads every element set of an AMSAT bulletin file (text as bytes; lines end
+/// in CR LF, LF or CR; a UTF-8 byte-order mark is skipped). A set starts at a line whose first nine characters are "Satellite"
 /// and takes the next eleven lines by position, whatever their labels: catalog
 /// number (ignored), epoch, element set (ignored), inclination, RAAN,
 /// eccentricity, argument of perigee, mean anomaly, mean motion, decay rate,

@@ -66,10 +66,4 @@ struct ElementFieldTexts {
 /// the error message with that name).
 std::optional<SatelliteRecord> ElementsFromDialog(const ElementFieldTexts& fields);
 
-namespace detail {
-/// Splits text into lines at LF, dropping a CR before it. A last line without
-/// an end is kept; an empty last piece after a final LF is not a line.
-std::vector<std::string_view> SplitLines(std::string_view text);
-} // namespace detail
-
 } // namespace tarvik::orbit

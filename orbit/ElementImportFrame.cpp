@@ -1,11 +1,14 @@
 #include "orbit/ElementImportFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <unordered_map>
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/AmsatReader.h"
 #include "orbit/TwoLineReader.h"
+#include "stream/TextLines.h"
 
 namespace tarvik::orbit {
 
@@ -47,10 +50,16 @@ std::optional<ElementFileText> ReadElementFile(const std::filesystem::path& path
     if (!in)
         return std::nullopt;
     ElementFileText file;
+    stream::LineLengthGuard guard;
     char buffer[65536];
     while (in) {
         in.read(buffer, sizeof buffer);
-        file.text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        const std::string_view piece(buffer, static_cast<std::size_t>(in.gcount()));
+        if (!guard.Feed(piece)) {
+            file.overlongLine = guard.overlongLine();
+            return file;
+        }
+        file.text.append(piece);
     }
     file.complete = !in.bad();
     if (!file.complete && file.text.empty())
@@ -63,26 +72,125 @@ std::vector<ElementSetReading> ReadElementSets(std::string_view text, ElementFil
     return format == ElementFileFormat::Amsat ? ReadAmsatSets(text) : ReadTwoLineSets(text);
 }
 
+namespace {
+
+std::function<void()>& LoadedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Stores the sets of one file as StoreElementSet would one by one, without
+// inserting into the middle of the sorted list for every new name: sets for
+// names already in the list change their entry in place, sets for new names
+// gather in a table of their own, which goes into the list in one merge.
+class BatchStore {
+public:
+    BatchStore(SatelliteList& list, ImportMode mode) : m_list(list), m_mode(mode) {}
+
+    void Store(const ElementSetReading& set, ImportSummary& summary)
+    {
+        SatelliteRecord* stored = nullptr;
+        if (const auto index = m_list.Find(set.name)) {
+            stored = &m_list[*index];
+        } else if (const auto it = m_newIndex.find(set.name); it != m_newIndex.end()) {
+            stored = &m_new[it->second];
+        }
+        SatelliteRecord record = NewElementRecord(set.name, set.elements);
+        record.sgp4 = set.sgp4;
+        if (!stored) {
+            m_newIndex.emplace(record.name, m_new.size());
+            m_new.push_back(std::move(record));
+            ++summary.inserted;
+            return;
+        }
+        // The same set again gives an entry stored without them its SGP4 terms.
+        if (set.sgp4 && !stored->sgp4 && SameEpoch(stored->elements.epoch, set.elements.epoch))
+            stored->sgp4 = set.sgp4;
+        if (m_mode == ImportMode::Update) {
+            if (stored->elements.epoch >= record.elements.epoch) {
+                ++summary.discarded;
+                return;
+            }
+            record.beaconMHz = stored->beaconMHz;
+            record.attitudeLat = stored->attitudeLat;
+            record.attitudeLon = stored->attitudeLon;
+            record.modes = stored->modes;
+        }
+        *stored = std::move(record);
+        ++summary.replaced;
+    }
+
+    void Finish() { m_list.InsertNewNames(std::move(m_new)); }
+
+private:
+    SatelliteList& m_list;
+    ImportMode m_mode;
+    std::vector<SatelliteRecord> m_new;
+    std::unordered_map<std::string, std::size_t> m_newIndex;
+};
+
+} // namespace
+
+namespace detail {
+void SetImportLoadedHook(std::function<void()> hook) { LoadedHook() = std::move(hook); }
+} // namespace detail
+
 std::optional<ImportSummary> ImportElementFile(const std::filesystem::path& file, ElementFileFormat format,
                                                ImportMode mode, int currentYear,
                                                const InvalidSetReporter& reportInvalid,
-                                               ActiveSatellite* active, const std::filesystem::path& folder)
+                                               ActiveSatellite* active, const std::filesystem::path& folder,
+                                               std::chrono::milliseconds lockWait)
 {
     const auto contents = ReadElementFile(file);
     if (!contents)
         return std::nullopt;
+    if (contents->overlongLine) {
+        ImportSummary summary;
+        summary.stop = ImportStop::LineTooLong;
+        summary.stopDetail = std::to_string(*contents->overlongLine);
+        return summary;
+    }
     return ImportElementSets(ReadElementSets(contents->text, format), contents->complete, mode, currentYear,
-                             reportInvalid, active, folder);
+                             reportInvalid, active, folder, lockWait);
 }
 
 ImportSummary ImportElementSets(const std::vector<ElementSetReading>& sets, bool fileComplete, ImportMode mode,
                                 int currentYear, const InvalidSetReporter& reportInvalid, ActiveSatellite* active,
-                                const std::filesystem::path& folder)
+                                const std::filesystem::path& folder, std::chrono::milliseconds lockWait)
 {
     ImportSummary summary;
     summary.fileComplete = fileComplete;
+    // Sets the reader drops without a word (a two-line "set" whose line 1 is
+    // no line 1) are not element sets.
+    if (std::none_of(sets.begin(), sets.end(),
+                     [](const ElementSetReading& set) { return set.valid || set.reportIfInvalid; })) {
+        summary.stop = ImportStop::NoElementSets;
+        return summary;
+    }
+
+    std::string lockError;
+    const auto lock = LockSatelliteDatabase(folder, &lockError, lockWait);
+    if (!lock) {
+        summary.stop = lockError == kDatabaseInUseMessage ? ImportStop::DatabaseBusy : ImportStop::DatabaseError;
+        summary.stopDetail = lockError;
+        return summary;
+    }
     SatelliteList list = LoadSatelliteList(currentYear, folder);
+    if (list.origin() == ListOrigin::UnreadableFile) {
+        summary.stop = ImportStop::DatabaseError;
+        summary.stopDetail = list.loadError() + "; nothing has been changed";
+        return summary;
+    }
+    if (const std::function<void()> hook = LoadedHook())
+        hook();
     summary.backup = BackupSatelliteList(list, folder);
+    if (!summary.backup.ok) {
+        // Without the copy of the list as it was, the list is not written over.
+        summary.stop = ImportStop::BackupFailed;
+        return summary;
+    }
+    BatchStore store(list, mode);
     for (const ElementSetReading& set : sets) {
         ++summary.setsRead;
         if (!set.valid) {
@@ -91,24 +199,41 @@ ImportSummary ImportElementSets(const std::vector<ElementSetReading>& sets, bool
                 reportInvalid(set.name);
             continue;
         }
-        const bool known = list.Find(set.name).has_value();
-        switch (StoreElementSet(list, set, mode)) {
-        case InsertOutcome::Inserted:
-            // In read-all mode the stored entry was removed first.
-            ++(known ? summary.replaced : summary.inserted);
-            break;
-        case InsertOutcome::Replaced:
-            ++summary.replaced;
-            break;
-        case InsertOutcome::Discarded:
-            ++summary.discarded;
-            break;
-        }
+        store.Store(set, summary);
     }
+    store.Finish();
     summary.save = SaveSatelliteList(list, folder);
     if (active && !active->has() && !list.empty())
         SetActiveSatellite(*active, list[0]);
     return summary;
+}
+
+std::string ImportStopMessage(const ImportSummary& summary, const std::string& fileName)
+{
+    switch (summary.stop) {
+    case ImportStop::None:
+        return {};
+    case ImportStop::NoElementSets:
+        return "no element sets found in " + fileName;
+    case ImportStop::LineTooLong:
+        return "line " + summary.stopDetail + " of " + fileName + " is longer than " +
+               std::to_string(stream::kMaxTextLineLength) +
+               " characters: it is not an element file. Nothing has been imported.";
+    case ImportStop::DatabaseBusy:
+    case ImportStop::DatabaseError:
+        return summary.stopDetail;
+    case ImportStop::BackupFailed:
+        return "Could not write " + std::string(kSatelliteBackupFile) + ": " + summary.backup.error +
+               ". " + kSatelliteFile + " has not been changed.";
+    }
+    return {};
+}
+
+std::string ImportCountsLine(const ImportSummary& summary, const std::string& fileName)
+{
+    const auto sets = [](int n) { return std::to_string(n) + (n == 1 ? " element set" : " element sets"); };
+    return fileName + ": " + sets(summary.inserted) + " added, " + std::to_string(summary.replaced) +
+           " updated, " + std::to_string(summary.skipped()) + " skipped";
 }
 
 } // namespace tarvik::orbit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,22 +35,40 @@ struct ElementFileText {
     std::string text;
     /// False when reading stopped early with an error; `text` holds what came before.
     bool complete = true;
+    /// The first line (from 1) longer than stream::kMaxTextLineLength; reading
+    /// stopped there and the file is not to be imported.
+    std::optional<std::size_t> overlongLine;
 };
 
 /// Reads an element file; nothing when it cannot be opened or nothing at all
-/// could be read from it.
+/// could be read from it. Reading stops at a line longer than
+/// stream::kMaxTextLineLength, so that a file without line ends (a device, a
+/// binary file) cannot fill the memory.
 std::optional<ElementFileText> ReadElementFile(const std::filesystem::path& path);
 
 /// The sets of an element file's text in the given format.
 std::vector<ElementSetReading> ReadElementSets(std::string_view text, ElementFileFormat format);
 
+/// Why an import stopped before it changed anything.
+enum class ImportStop {
+    None,          ///< the import ran
+    NoElementSets, ///< the file holds no element set in the chosen format
+    LineTooLong,   ///< a line is longer than any element file's
+    DatabaseBusy,  ///< another program kept the database locked
+    DatabaseError, ///< the lock could not be taken, or SATELLIT.DAT cannot be read
+    BackupFailed,  ///< SATELLIT.BAK could not be written (see `backup`)
+};
+
 /// What an import did.
 struct ImportSummary {
+    ImportStop stop = ImportStop::None;
+    std::string stopDetail; ///< the line number (LineTooLong) or the reason (DatabaseError)
     int setsRead = 0;
     int inserted = 0;  ///< new names
     int replaced = 0;  ///< entries replaced by a newer (update) or any (read-all) set
     int discarded = 0; ///< sets not newer than the stored entry (update mode)
     int rejected = 0;  ///< invalid sets (reported or not)
+    int skipped() const { return discarded + rejected; }
     bool fileComplete = true; ///< false: the file could not be read to its end
     SaveResult backup;
     SaveResult save;
@@ -60,23 +79,44 @@ struct ImportSummary {
 /// text kInvalidElementText) and the import goes on.
 using InvalidSetReporter = std::function<void(const std::string& name)>;
 
-/// The import of one file into the database in `folder`: loads SATELLIT.DAT
-/// (a missing one starts an empty list with the sun), writes SATELLIT.BAK,
-/// stores the valid sets one by one, saves SATELLIT.DAT and, when `active` has
-/// no satellite, makes the first entry of the list the active one. A file that
-/// cannot be read to the end keeps the sets read before. Returns nothing, and
-/// touches no file, when the element file cannot be read at all.
+/// The import of one file into the database in `folder`: reads the sets, takes
+/// the database lock, loads SATELLIT.DAT (a missing one starts an empty list
+/// with the sun), writes SATELLIT.BAK, stores the valid sets as one by one
+/// with the insert rule (in n log n time), saves SATELLIT.DAT and, when
+/// `active` has no satellite, makes the first entry of the list the active
+/// one. A file that cannot be read to the end keeps the sets read before.
+/// Returns nothing, and touches no file, when the element file cannot be read
+/// at all; a summary with `stop` set, and no file changed, when the file holds
+/// no set, has an overlong line, the database is locked or unreadable, or the
+/// backup fails.
 std::optional<ImportSummary> ImportElementFile(const std::filesystem::path& file, ElementFileFormat format,
                                                ImportMode mode, int currentYear,
                                                const InvalidSetReporter& reportInvalid,
                                                ActiveSatellite* active = nullptr,
-                                               const std::filesystem::path& folder = ".");
+                                               const std::filesystem::path& folder = ".",
+                                               std::chrono::milliseconds lockWait = kDatabaseLockWait);
 
-/// The same for sets already read (the OMM reader's): load, backup, store
-/// each, save. `fileComplete` is false when the source could not be read to
-/// its end.
+/// The message for an import that stopped (summary.stop != None), about the
+/// element file named `fileName`; for BackupFailed it names SATELLIT.BAK and
+/// the reason.
+std::string ImportStopMessage(const ImportSummary& summary, const std::string& fileName);
+
+/// The one-line account of a finished import: "FILE: 3 element sets added, 5
+/// updated, 2 skipped".
+std::string ImportCountsLine(const ImportSummary& summary, const std::string& fileName);
+
+/// The same for sets already read (the OMM reader's): lock, load, backup,
+/// store, save, with the same stops (no sets, database busy or unreadable,
+/// backup failed). `fileComplete` is false when the source could not be read
+/// to its end.
 ImportSummary ImportElementSets(const std::vector<ElementSetReading>& sets, bool fileComplete, ImportMode mode,
                                 int currentYear, const InvalidSetReporter& reportInvalid,
-                                ActiveSatellite* active = nullptr, const std::filesystem::path& folder = ".");
+                                ActiveSatellite* active = nullptr, const std::filesystem::path& folder = ".",
+                                std::chrono::milliseconds lockWait = kDatabaseLockWait);
+
+namespace detail {
+/// Test seam: called once the database is loaded and before it is saved.
+void SetImportLoadedHook(std::function<void()> hook);
+} // namespace detail
 
 } // namespace tarvik::orbit

@@ -3,7 +3,9 @@
 #include "orbit/Sgp4Companion.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <cerrno>
 #include <system_error>
 
 #include "orbit/Sun.h"
@@ -63,6 +65,23 @@ InsertOutcome SatelliteList::Insert(SatelliteRecord record)
     }
     m_records.insert(it, std::move(record));
     return InsertOutcome::Inserted;
+}
+
+void SatelliteList::InsertNewNames(std::vector<SatelliteRecord> records)
+{
+    if (records.empty())
+        return;
+    const auto less = [](const SatelliteRecord& a, const SatelliteRecord& b) { return NameLess(a.name, b.name); };
+    std::sort(records.begin(), records.end(), less);
+    const std::size_t finalSize = m_records.size() + records.size();
+    // Single inserts grow the capacity by delta whenever the list is full.
+    while (m_capacity < static_cast<long long>(finalSize))
+        m_capacity += m_delta;
+    const std::size_t oldSize = m_records.size();
+    m_records.reserve(finalSize);
+    std::move(records.begin(), records.end(), std::back_inserter(m_records));
+    std::inplace_merge(m_records.begin(), m_records.begin() + static_cast<std::ptrdiff_t>(oldSize), m_records.end(),
+                       less);
 }
 
 void SatelliteList::RemoveAt(std::size_t index)
@@ -151,43 +170,74 @@ SaveResult WriteListFile(const SatelliteList& list, const std::filesystem::path&
     return result;
 }
 
+std::string DamagedCopyName(int number)
+{
+    if (number == 0)
+        return kSatelliteDamagedFile;
+    const char digits[] = {static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10), 0};
+    return std::string("SATELLIT.B") + digits;
+}
+
+constexpr int kMaxDamagedCopies = 100; // SATELLIT.BAD and SATELLIT.B01 to SATELLIT.B99
+
 // Before a damaged SATELLIT.DAT is first written over, its bytes go to
-// SATELLIT.BAD. A file that cannot even be read is renamed instead.
+// SATELLIT.BAD, or to the first free numbered copy when earlier damaged files
+// are kept there: no damaged copy is ever written over.
 bool KeepDamagedFile(const std::filesystem::path& folder, SaveResult& result)
 {
     const std::filesystem::path path = folder / kSatelliteFile;
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
         return true;
     const auto bytes = stream::ReadWholeFile(path);
-    if (bytes && ReadSatelliteList(*bytes).ok())
-        return true;
-    const std::filesystem::path damaged = folder / kSatelliteDamagedFile;
-    std::string error;
-    if (bytes) {
-        if (!stream::WriteFileAtomically(damaged, *bytes, &error)) {
-            result.ok = false;
-            result.error = "cannot keep the damaged " + std::string(kSatelliteFile) + ": " + error;
-            return false;
-        }
-    } else {
-        std::filesystem::rename(path, damaged, ec);
-        if (ec) {
-            result.ok = false;
-            result.error = "cannot keep the damaged " + std::string(kSatelliteFile) + ": " + ec.message();
-            return false;
-        }
+    if (!bytes) {
+        result.ok = false;
+        result.error = std::string(kSatelliteFile) + " cannot be read; it has been left as it is";
+        return false;
     }
-    result.keptDamagedFile = true;
-    return true;
+    if (ReadSatelliteList(*bytes).ok())
+        return true;
+    std::string error;
+    for (int number = 0; number < kMaxDamagedCopies; ++number) {
+        const std::string name = DamagedCopyName(number);
+        if (stream::WriteNewFile(folder / name, *bytes, &error)) {
+            result.keptDamagedFile = true;
+            result.damagedCopy = name;
+            return true;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    result.ok = false;
+    result.error = "cannot keep the damaged " + std::string(kSatelliteFile) + ": " + error;
+    return false;
 }
 
 } // namespace
 
+std::string DamagedFileKeptMessage(const SaveResult& result)
+{
+    const std::string copy = result.damagedCopy.empty() ? kSatelliteDamagedFile : result.damagedCopy;
+    return "SATELLIT.DAT was damaged and could not be read. It has been kept as " + copy +
+           " and a new satellite database has been written.";
+}
+
+std::optional<stream::FileLock> LockSatelliteDatabase(const std::filesystem::path& folder, std::string* error,
+                                                      std::chrono::milliseconds wait)
+{
+    stream::FileLock::Failure failure = stream::FileLock::Failure::Error;
+    std::string why;
+    auto lock = stream::FileLock::Acquire(folder / kSatelliteLockFile, wait, &failure, &why);
+    if (!lock && error)
+        *error = failure == stream::FileLock::Failure::Busy ? std::string(kDatabaseInUseMessage) : why;
+    return lock;
+}
+
 SatelliteList LoadSatelliteList(int currentYear, const std::filesystem::path& folder)
 {
     SatelliteList list;
-    if (const auto bytes = stream::ReadWholeFile(folder / kSatelliteFile)) {
+    const std::filesystem::path path = folder / kSatelliteFile;
+    if (const auto bytes = stream::ReadWholeFile(path)) {
         auto read = ReadSatelliteList(*bytes);
         if (read.ok()) {
             list = std::move(read).value();
@@ -196,6 +246,15 @@ SatelliteList LoadSatelliteList(int currentYear, const std::filesystem::path& fo
         } else {
             list.setOrigin(ListOrigin::DamagedFile);
             list.setLoadError(read.error().what());
+        }
+    } else {
+        const int readError = errno;
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+            // There, but not readable: not damaged, and never to be written over.
+            list.setOrigin(ListOrigin::UnreadableFile);
+            list.setLoadError(std::string(kSatelliteFile) + " cannot be read (" +
+                              std::generic_category().message(readError) + ")");
         }
     }
     EnsureSunEntry(list, currentYear, folder);
@@ -228,11 +287,18 @@ SaveResult BackupSatelliteList(const SatelliteList& list, const std::filesystem:
 SaveResult SaveSatelliteList(SatelliteList& list, const std::filesystem::path& folder)
 {
     SaveResult result;
+    if (list.origin() == ListOrigin::UnreadableFile) {
+        result.ok = false;
+        result.error = list.loadError() + "; it has been left as it is";
+        return result;
+    }
     if (list.origin() != ListOrigin::GoodFile && !KeepDamagedFile(folder, result))
         return result;
     const bool kept = result.keptDamagedFile;
+    const std::string copy = result.damagedCopy;
     result = WriteListFile(list, folder / kSatelliteFile);
     result.keptDamagedFile = kept;
+    result.damagedCopy = copy;
     if (result.ok) {
         list.setOrigin(ListOrigin::GoodFile);
         list.setLoadError({});

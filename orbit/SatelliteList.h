@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "orbit/SatelliteRecord.h"
+#include "stream/FileLock.h"
 #include "stream/Result.h"
 
 namespace tarvik::orbit {
@@ -17,13 +19,18 @@ namespace tarvik::orbit {
 /// File names of the satellite database, opened in the data folder.
 inline constexpr const char* kSatelliteFile = "SATELLIT.DAT";
 inline constexpr const char* kSatelliteBackupFile = "SATELLIT.BAK";
-/// Where a damaged SATELLIT.DAT is kept before it is first written over.
+/// Where a damaged SATELLIT.DAT is kept before it is first written over; when
+/// that name is taken by an earlier damaged copy, SATELLIT.B01 to SATELLIT.B99.
 inline constexpr const char* kSatelliteDamagedFile = "SATELLIT.BAD";
+/// The lock file that every writer of SATELLIT.DAT (the program and
+/// tarvik-cli) holds an exclusive lock on for its whole load-change-save.
+inline constexpr const char* kSatelliteLockFile = "SATELLIT.LCK";
 
 /// Where a loaded list came from.
 enum class ListOrigin {
     NoFile,      ///< SATELLIT.DAT missing or not openable (or the list was built in memory)
     DamagedFile, ///< SATELLIT.DAT opened but did not hold a satellite list
+    UnreadableFile, ///< SATELLIT.DAT is there but cannot be read (permissions, a folder, EIO): never written over
     GoodFile,    ///< read from a good SATELLIT.DAT
 };
 
@@ -65,13 +72,18 @@ public:
     /// record replaces the stored one only when its epoch is later.
     InsertOutcome Insert(SatelliteRecord record);
 
+    /// Adds records whose names are all new to the list and to each other, as
+    /// that many single inserts would (same order, same capacity), but in
+    /// n log n time for a long batch.
+    void InsertNewNames(std::vector<SatelliteRecord> records);
+
     void RemoveAt(std::size_t index);
     /// Removes the entry of that name; false when there is none.
     bool Remove(std::string_view name);
 
     ListOrigin origin() const { return m_origin; }
     void setOrigin(ListOrigin origin) { m_origin = origin; }
-    /// Why SATELLIT.DAT was not read, when origin() is DamagedFile.
+    /// Why SATELLIT.DAT was not read, when origin() is DamagedFile or UnreadableFile.
     const std::string& loadError() const { return m_loadError; }
     void setLoadError(std::string message) { m_loadError = std::move(message); }
 
@@ -107,18 +119,36 @@ struct SaveResult {
     bool written = false;      ///< a file was written
     std::string error;         ///< why not, when !ok
     /// True exactly when this save first wrote over a damaged SATELLIT.DAT and
-    /// kept that file as SATELLIT.BAD: the caller tells the user once.
+    /// kept that file (as `damagedCopy`): the caller tells the user once.
     bool keptDamagedFile = false;
+    std::string damagedCopy; ///< SATELLIT.BAD, or a numbered SATELLIT.Bnn when that was taken
 };
 
-/// The message that goes with SaveResult::keptDamagedFile.
+/// The message that goes with SaveResult::keptDamagedFile when the copy is SATELLIT.BAD.
 inline constexpr const char* kDamagedFileKeptMessage =
     "SATELLIT.DAT was damaged and could not be read. It has been kept as SATELLIT.BAD and a new "
     "satellite database has been written.";
 
+/// The message for a kept damaged file, naming the copy that was written.
+std::string DamagedFileKeptMessage(const SaveResult& result);
+
+/// What a second writer is told when the lock stays taken.
+inline constexpr const char* kDatabaseInUseMessage =
+    "The satellite database SATELLIT.DAT is in use by another program. Nothing has been changed; "
+    "try again when the other program has finished.";
+
+/// How long a writer waits for another one to finish before it gives up.
+inline constexpr std::chrono::milliseconds kDatabaseLockWait{3000};
+
+/// The exclusive lock on the database in `folder` for one load-change-save.
+/// Nothing when another writer keeps it for `wait` (error: kDatabaseInUseMessage)
+/// or the lock file cannot be made (error says why).
+std::optional<stream::FileLock> LockSatelliteDatabase(const std::filesystem::path& folder, std::string* error,
+                                                      std::chrono::milliseconds wait = kDatabaseLockWait);
+
 /// Reads SATELLIT.DAT into a list and makes sure it holds the sun entry. A
-/// missing or damaged file gives a list holding only the sun, and nothing is
-/// written. Always returns a list.
+/// missing, damaged or unreadable file gives a list holding only the sun, and
+/// nothing is written. Always returns a list.
 SatelliteList LoadSatelliteList(int currentYear, const std::filesystem::path& folder = ".");
 
 /// When the list lacks " sun": inserts MakeSunRecord(currentYear); when the list
@@ -134,7 +164,9 @@ SaveResult BackupSatelliteList(const SatelliteList& list, const std::filesystem:
 
 /// Writes the whole list to SATELLIT.DAT through a temporary file renamed over
 /// it when complete. Over a damaged file the old bytes are first kept as
-/// SATELLIT.BAD. A list saved successfully counts as read from a good file.
+/// SATELLIT.BAD (or the next free numbered copy). A file that could not be
+/// read is never written over (not ok, with the reason). A list saved
+/// successfully counts as read from a good file.
 SaveResult SaveSatelliteList(SatelliteList& list, const std::filesystem::path& folder = ".");
 
 } // namespace tarvik::orbit

@@ -8,6 +8,7 @@
 #include "orbit/ElementImport.h"
 #include "orbit/SatelliteList.h"
 #include "stream/FileIO.h"
+#include "stream/TextLines.h"
 
 namespace tarvik::orbit {
 
@@ -58,7 +59,7 @@ std::string WriteSgp4Companion(const Sgp4Companion& companion)
 Sgp4Companion ReadSgp4Companion(std::string_view text)
 {
     Sgp4Companion companion;
-    const auto lines = detail::SplitLines(text);
+    const auto lines = stream::SplitTextLines(text);
     if (lines.empty() || lines.front() != kSgp4CompanionHeader)
         return companion;
     for (std::size_t i = 1; i < lines.size(); ++i) {

@@ -160,6 +160,17 @@ void LocalToUtc(CalendarTime& t, const StationInfo& station)
     }
 }
 
+void UtcToLocal(CalendarTime& time, const StationInfo& station)
+{
+    // LocalToUtc moves by the zone and daylight hour; the opposite move is
+    // LocalToUtc over the negated total, a half-hour part included.
+    StationInfo opposite;
+    opposite.timeZoneHours =
+        -(std::clamp(station.timeZoneHours, -1000.0, 1000.0) + (station.daylightSaving ? 1.0 : 0.0));
+    opposite.daylightSaving = false;
+    LocalToUtc(time, opposite);
+}
+
 void AddOneHour(CalendarTime& time)
 {
     StationInfo oneHourBehind;

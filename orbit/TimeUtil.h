@@ -42,6 +42,10 @@ int MonthLength(int year, int month);
 /// are left alone. A year held with two digits stays within 0..99.
 void LocalToUtc(CalendarTime& time, const StationInfo& station);
 
+/// The inverse of LocalToUtc: turns a UTC instant into the station's local
+/// time (its time zone, plus one hour when daylight saving is on).
+void UtcToLocal(CalendarTime& time, const StationInfo& station);
+
 /// Moves the calendar one hour forward (same roll-over as LocalToUtc with a
 /// zone of −1 hour and no daylight saving). Minutes, seconds and hundredths are
 /// left alone.

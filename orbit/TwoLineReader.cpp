@@ -1,5 +1,7 @@
 #include "orbit/TwoLineReader.h"
 
+#include "stream/TextLines.h"
+
 #include <cmath>
 
 #include "orbit/Sgp4Terms.h"
@@ -15,6 +17,11 @@ constexpr std::size_t kLine2MeanMotionColumn = 53;
 constexpr std::size_t kLine2MeanMotionLength = 11; // columns 53 to 63
 constexpr std::size_t kLine2RevolutionColumn = 64;
 constexpr double kImpliedEccentricityScale = 10000000.0;
+// The shortest lines that hold every field read from them: line 1 up to the
+// end of the mean motion's first derivative, line 2 up to the check digit
+// behind the revolution number. A line cut shorter would give a wrong value.
+constexpr std::size_t kLine1MinLength = 43;
+constexpr std::size_t kLine2MinLength = 69;
 
 bool StartsSetLine(std::string_view line, char number)
 {
@@ -72,7 +79,7 @@ ElementSetReading ReadOneSet(std::string_view name, std::string_view line1, std:
         set.reportIfInvalid = false;
         return set;
     }
-    bool valid = !line2.empty() && line2[0] == '2';
+    bool valid = line1.size() >= kLine1MinLength && line2.size() >= kLine2MinLength && line2[0] == '2';
     KeplerElements& e = set.elements;
     const auto take = [&valid](std::string_view text, double& target) {
         const auto value = ParseElementNumber(text);
@@ -108,7 +115,7 @@ ElementSetReading ReadOneSet(std::string_view name, std::string_view line1, std:
 
 std::vector<ElementSetReading> ReadTwoLineSets(std::string_view text)
 {
-    const auto lines = detail::SplitLines(text);
+    const auto lines = stream::SplitTextLines(stream::SkipUtf8Bom(text));
     std::vector<ElementSetReading> sets;
     std::size_t next = FirstSetStart(lines);
     const auto readLine = [&]() -> std::string_view {

@@ -8,8 +8,8 @@
 namespace tarvik::orbit {
 
 /// Reads every set of a two-line element file with name lines (text as bytes,
-/// CR LF or LF). Lines before the name line of the first set are skipped (the
-/// first set is where a line beginning "1 <digit>" is directly followed by one
+/// lines ending in CR LF, LF or CR; a UTF-8 byte-order mark is skipped). Lines
+/// before the name line of the first set are skipped (the first set is where a line beginning "1 <digit>" is directly followed by one
 /// beginning "2 <digit>"). Each set is a name (the next non-empty line), line 1
 /// and line 2. Line 1 gives the epoch (the token at column 19) and the decay
 /// rate (the next token, the first derivative of the mean motion as printed);

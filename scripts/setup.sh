@@ -14,6 +14,7 @@ TARVIK_PACKAGES=(
   python3-sgp4 python3-skyfield
   fonts-liberation fonts-liberation2
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  pulseaudio
 )
 
 # The outside programs of scripts/programs.txt and their packages.

@@ -13,11 +13,13 @@
 #include "installer/ui/Background.h"
 #include "installer/ui/InstallDialogs.h"
 #include "installer/ui/InstallFlow.h"
+#include "stream/FileIO.h"
 
 using namespace tarvik::installer;
 
 int main(int argc, char** argv)
 {
+    tarvik::stream::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     app.setApplicationName("QUELLOR");
     app.setWindowIcon(InstallerIcon());

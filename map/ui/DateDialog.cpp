@@ -9,6 +9,7 @@
 
 #include "shell/base/ControlIds.h"
 #include "shell/base/Cp1252.h"
+#include "shell/base/MessageBoxes.h"
 
 namespace tarvik::map::ui {
 
@@ -66,6 +67,20 @@ DateFieldTexts DateDialog::Texts() const
     for (int i = 0; i < kDateFieldCount; ++i)
         texts[std::size_t(i)] = shell::ToCp1252(m_edits[std::size_t(i)]->text());
     return texts;
+}
+
+void DateDialog::accept()
+{
+    const DateFieldTexts texts = Texts();
+    if (const auto wrong = FirstInvalidDateField(texts)) {
+        shell::ShowMessage(this, shell::FromCp1252(DateFieldProblem(*wrong, texts)),
+                           QStringLiteral("Enter new date and time"), shell::BoxIcon::Warning);
+        QLineEdit* edit = m_edits[std::size_t(*wrong)];
+        edit->setFocus();
+        edit->selectAll();
+        return;
+    }
+    QDialog::accept();
 }
 
 void DateDialog::Step(DateField field, int delta)

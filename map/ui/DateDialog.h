@@ -22,6 +22,10 @@ public:
     /// Presses the "<" (delta -1) or ">" (+1) stepper of a field.
     void Step(DateField field, int delta);
 
+    /// OK: closes only when every field can be taken; otherwise says which
+    /// field is wrong and puts the caret into it.
+    void accept() override;
+
 private:
     std::array<QLineEdit*, kDateFieldCount> m_edits{};
 };

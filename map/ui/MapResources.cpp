@@ -1,5 +1,6 @@
 #include "map/ui/MapResources.h"
 
+#include "platform/ShippedData.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/ShellState.h"
 
@@ -8,7 +9,9 @@ namespace tarvik::map::ui {
 std::shared_ptr<MapResources> MakeMapResources(shell::FrameServices& frame)
 {
     auto resources = std::make_shared<MapResources>();
-    resources->world = LoadWorldMap(frame.DataDirectory() / kWorldMapFileName);
+    const auto world =
+        platform::ChooseDataFile(frame.DataDirectory(), frame.State().shippedDataFolders, kWorldMapFileName);
+    resources->world = LoadWorldMap(world.path);
     resources->trig = BuildTrigTables();
     return resources;
 }

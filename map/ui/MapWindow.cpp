@@ -1,7 +1,6 @@
 #include "map/ui/MapWindow.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QScreen>
@@ -10,6 +9,7 @@
 #include "map/StationSet.h"
 #include "map/ui/MapImageCanvas.h"
 #include "map/ui/PixelLines.h"
+#include "orbit/SystemClock.h"
 #include "orbit/Sun.h"
 #include "orbit/TimeUtil.h"
 #include "orbit/Voice.h"
@@ -84,7 +84,7 @@ MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
     if (Prefs().sunTerminator)
         m_tracker.AddSatellite(orbit::MakeSunRecord(m_tracker.Clock().year));
     if (m_tracker.Count() > 0)
-        setWindowTitle(shell::FromCp1252(m_tracker.PrimarySatellite().Name()));
+        SetCaption(m_tracker.PrimarySatellite().Name());
     if (m_resources.makePanel)
         m_panel = m_resources.makePanel();
 }
@@ -108,18 +108,7 @@ orbit::CalendarTime MapWindow::ReadLocalClock() const
 {
     if (m_localClock)
         return m_localClock();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    orbit::CalendarTime c;
-    c.year = std::uint16_t(d.year());
-    c.month = std::uint16_t(d.month());
-    c.day = std::uint16_t(d.day());
-    c.hour = std::uint16_t(t.hour());
-    c.minute = std::uint16_t(t.minute());
-    c.second = std::uint16_t(t.second());
-    c.hundredths = std::uint16_t(t.msec() / 10);
-    return c;
+    return orbit::StationClockNow(m_tracker.Qth());
 }
 
 bool MapWindow::AddSatellite(const orbit::SatelliteRecord& record)
@@ -406,7 +395,7 @@ void MapWindow::UpdateTextPanel()
 
 void MapWindow::SetCaption(const std::string& name)
 {
-    setWindowTitle(shell::FromCp1252(name));
+    setWindowTitle(shell::FromCp1252(MapWindowTitle(name, m_tracker.Geometry().projection)));
 }
 
 orbit::VoiceAnnouncer* MapWindow::Voice() const

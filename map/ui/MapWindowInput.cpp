@@ -94,7 +94,7 @@ void MapWindow::PickSatellite(int index)
 {
     m_tracker.SetPrimary(index);
     const orbit::SatelliteRecord& record = m_tracker.PrimarySatellite().model.record();
-    setWindowTitle(shell::FromCp1252(record.name));
+    SetCaption(record.name);
     Frame().SetActiveSatellite(record);
     if (!(Voice() && Voice()->NewSatellite()))
         QApplication::beep();

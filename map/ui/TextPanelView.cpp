@@ -5,6 +5,7 @@
 #include "map/ui/MapWindow.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/PanelPainter.h"
+#include "orbit/SystemClock.h"
 #include "shell/base/FrameServices.h"
 
 namespace tarvik::map::ui {
@@ -52,8 +53,12 @@ std::vector<PanelLine> PanelLinesOf(const MapWindow& window)
     const DisplayPreferences& prefs = tracker.Prefs();
     const NextPassReadout next =
         ReadNextPass(tracker.Search(), primary.countdownHours, primary.countdownMinutes, prefs.nextRise);
+    PanelExtras extras;
+    extras.localTime = orbit::StationLocalTime(tracker.Clock().Time(), tracker.Qth());
+    extras.hasElements = !primary.IsSun();
+    extras.elementAgeDays = primary.model.TimeSinceEpoch(tracker.Clock().Time());
     return BuildPanelLines(tracker.Clock().Time(), primary.state, next, {prefs.dayMonthDate, prefs.kilometres},
-                           window.height());
+                           window.height(), &extras);
 }
 
 void TextPanelView::EnsureStrip(MapWindow& window)

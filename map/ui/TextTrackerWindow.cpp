@@ -1,12 +1,12 @@
 #include "map/ui/TextTrackerWindow.h"
 
-#include <QDateTime>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 
 #include "map/ui/PanelPainter.h"
+#include "orbit/SystemClock.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
@@ -93,12 +93,7 @@ orbit::CalendarTime TextTrackerWindow::ReadLocal() const
 {
     if (m_localClock)
         return m_localClock();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate d = now.date();
-    const QTime t = now.time();
-    return orbit::CalendarTime{std::uint16_t(d.year()), std::uint16_t(d.month()), std::uint16_t(d.day()),
-                               std::uint16_t(t.hour()), std::uint16_t(t.minute()), std::uint16_t(t.second()),
-                               std::uint16_t(t.msec() / 10)};
+    return orbit::StationClockNow(Tracker().Qth());
 }
 
 void TextTrackerWindow::TimerTick()

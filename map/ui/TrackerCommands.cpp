@@ -1,5 +1,6 @@
 #include "map/ui/TrackerCommands.h"
 
+#include <QLocale>
 #include <QMdiArea>
 #include <algorithm>
 #include <QMdiSubWindow>
@@ -12,7 +13,9 @@
 #include "orbit/ui/SelectionWindowHooks.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
+#include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/MessageBoxes.h"
 
 namespace tarvik::map::ui {
 
@@ -26,6 +29,45 @@ std::span<const orbit::SatelliteRecord> Bounded(const std::vector<orbit::Satelli
 MapWindow* ActiveMapWindow(shell::FrameServices& frame)
 {
     return dynamic_cast<MapWindow*>(frame.ActiveChild());
+}
+
+QString Thousands(std::size_t n)
+{
+    return QLocale(QLocale::English).toString(qulonglong(n));
+}
+
+/// Before many windows are opened at once: whether the user wants them.
+/// With one window for all, says when only the first kSelectionWindowLimit
+/// satellites go into it.
+bool AgreeToOpen(shell::FrameServices& frame, std::size_t selected, bool oneWindow, const QString& what)
+{
+    if (oneWindow) {
+        // What one window holds (the sun, when it is shown, counts too).
+        const auto holds = std::size_t(kMapSatelliteLimit);
+        const std::size_t shown = std::min(selected, holds);
+        if (selected > holds) {
+            shell::TrackingPause pause(frame);
+            shell::ShowMessage(frame.FrameWidget(),
+                               QStringLiteral("Only the first %1 of the %2 selected satellites are shown: one %3 "
+                                              "holds at most %1.")
+                                   .arg(Thousands(shown), Thousands(selected), what),
+                               QStringLiteral("Tarvik"), shell::BoxIcon::Information);
+        }
+        return true;
+    }
+    const std::size_t shown = std::min(selected, kSelectionWindowLimit);
+    if (shown <= kAskBeforeOpeningWindows)
+        return true;
+    shell::TrackingPause pause(frame);
+    QString text = QStringLiteral("This opens %1 windows, one %2 for each selected satellite").arg(Thousands(shown), what);
+    if (selected > shown)
+        text += QStringLiteral(" (the first %1 of %2)").arg(Thousands(shown), Thousands(selected));
+    text += QStringLiteral(". So many windows take a lot of memory and time; \"Show selected sats on one map\" "
+                           "puts them into one window.\n\nOpen %1 windows?")
+                .arg(Thousands(shown));
+    return shell::ShowMessage(frame.FrameWidget(), text, QStringLiteral("Tarvik"), shell::BoxIcon::Question,
+                              shell::BoxButtons::YesNo)
+        == shell::BoxResult::Yes;
 }
 
 } // namespace
@@ -48,6 +90,8 @@ void OpenSelectedMaps(shell::FrameServices& frame, int projection,
 {
     if (projection < 1 || projection > 5 || satellites.empty())
         return;
+    if (!AgreeToOpen(frame, satellites.size(), oneWindow, QStringLiteral("map")))
+        return;
     MapResources& resources = MapResourcesOf(frame);
     auto open = [&](std::span<const orbit::SatelliteRecord> records) {
         auto* window = new MapWindow(frame, resources, records, ProjectionKind(projection));
@@ -66,6 +110,8 @@ void OpenSelectedMaps(shell::FrameServices& frame, int projection,
 void OpenSelectedTextTrackers(shell::FrameServices& frame, const std::vector<orbit::SatelliteRecord>& satellites,
                               bool oneWindow)
 {
+    if (satellites.empty() || !AgreeToOpen(frame, satellites.size(), oneWindow, QStringLiteral("text tracker")))
+        return;
     const auto bounded = Bounded(satellites);
     if (oneWindow) {
         OpenTextTracker(frame, bounded);
@@ -116,6 +162,12 @@ bool SetWindowDate(MapWindow& window, const std::function<bool(DateDialog&)>& ru
     const bool ok = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
     if (!ok)
         return false;
+    // The dialog's OK takes only valid fields; a driven dialog is held to the same.
+    if (const auto wrong = FirstInvalidDateField(dialog.Texts())) {
+        shell::ShowMessage(frame.FrameWidget(), shell::FromCp1252(DateFieldProblem(*wrong, dialog.Texts())),
+                           QStringLiteral("Enter new date and time"), shell::BoxIcon::Warning);
+        return false;
+    }
     window.PressButton(kButtonPause);
     const auto values = DateFieldValues(dialog.Texts());
     std::int16_t* fields[kDateFieldCount] = {&clock.year, &clock.month, &clock.day,

@@ -19,6 +19,10 @@ class TextTrackerWindow;
 /// The most satellites one selection puts into tracking windows.
 inline constexpr std::size_t kSelectionWindowLimit = 2000;
 
+/// Opening more windows than this at once (one per selected satellite) is
+/// asked about first.
+inline constexpr std::size_t kAskBeforeOpeningWindows = 36;
+
 /// Installs the text panel and time zones of new map windows, the set-date
 /// dialog of every map window and text tracker (232), the frame command
 /// "&Text tracking" (261), and the window buttons of the satellite selection

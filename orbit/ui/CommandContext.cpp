@@ -1,11 +1,11 @@
 #include "orbit/ui/CommandContext.h"
 
 #include <QApplication>
-#include <QDateTime>
 #include <QDialog>
 #include <QFileDialog>
 
 #include "orbit/ElementImport.h"
+#include "orbit/SystemClock.h"
 #include "orbit/TimeUtil.h"
 #include "orbit/ui/SelectionWindowHooks.h"
 #include "orbit/ui/UiSupport.h"
@@ -28,22 +28,6 @@ QString CaseFreePattern(const QString& pattern)
             out += ch;
     }
     return out;
-}
-
-CalendarTime ReadPcClock()
-{
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDate date = now.date();
-    const QTime time = now.time();
-    CalendarTime t;
-    t.year = static_cast<std::uint16_t>(date.year());
-    t.month = static_cast<std::uint16_t>(date.month());
-    t.day = static_cast<std::uint16_t>(date.day());
-    t.hour = static_cast<std::uint16_t>(time.hour());
-    t.minute = static_cast<std::uint16_t>(time.minute());
-    t.second = static_cast<std::uint16_t>(time.second());
-    t.hundredths = static_cast<std::uint16_t>(time.msec() / 10);
-    return t;
 }
 
 std::optional<std::filesystem::path> ShowElementFileDialog(QWidget* parent, ElementFileKind kind)
@@ -147,7 +131,7 @@ std::optional<std::filesystem::path> CommandContext::ChooseFile(ElementFileKind 
 
 CalendarTime CommandContext::LocalClock() const
 {
-    return m_options.localClock ? m_options.localClock() : ReadPcClock();
+    return m_options.localClock ? m_options.localClock() : StationClockNow(Station());
 }
 
 CalendarTime CommandContext::NowUtc() const
@@ -175,12 +159,23 @@ SatelliteList CommandContext::Load() const
     return LoadSatelliteList(CurrentYear(), frame.DataDirectory());
 }
 
-void CommandContext::Backup(const SatelliteList& list) const
+std::optional<stream::FileLock> CommandContext::Lock() const
+{
+    std::string error;
+    auto lock = LockSatelliteDatabase(frame.DataDirectory(), &error, m_options.databaseWait);
+    if (!lock)
+        Error(QString::fromStdString(error));
+    return lock;
+}
+
+bool CommandContext::Backup(const SatelliteList& list) const
 {
     const SaveResult result = BackupSatelliteList(list, frame.DataDirectory());
     if (!result.ok)
-        Error(QStringLiteral("Could not write %1: %2")
-                  .arg(QString::fromLatin1(kSatelliteBackupFile), QString::fromStdString(result.error)));
+        Error(QStringLiteral("Could not write %1: %2. %3 has not been changed.")
+                  .arg(QString::fromLatin1(kSatelliteBackupFile), QString::fromStdString(result.error),
+                       QString::fromLatin1(kSatelliteFile)));
+    return result.ok;
 }
 
 bool CommandContext::Save(SatelliteList& list) const
@@ -192,7 +187,7 @@ bool CommandContext::Save(SatelliteList& list) const
         return false;
     }
     if (result.keptDamagedFile)
-        Message(MessageKind::Information, QString::fromLatin1(kDamagedFileKeptMessage),
+        Message(MessageKind::Information, QString::fromStdString(DamagedFileKeptMessage(result)),
                 QString::fromLatin1(kSatelliteFile));
     return true;
 }
@@ -215,7 +210,7 @@ SelectionOutcome CommandContext::Select(const std::vector<SelectionEntry>& entri
     const SatelliteRecord* active = Active().get();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const SelectionEntry& entry = entries[i];
-        rows.push_back({FromCp1252(entry.text), entry.visible, entry.marked});
+        rows.push_back({FromCp1252(entry.text), entry.visible, entry.marked, entry.decayed});
         if (active && EntryName(entry.text) == active->name && current == 0)
             current = static_cast<int>(i);
     }

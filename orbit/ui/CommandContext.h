@@ -47,6 +47,7 @@ public:
 
     CalendarTime LocalClock() const;
     int ReportSliceMs() const { return m_options.reportSliceMs; }
+    std::chrono::milliseconds DatabaseWait() const { return m_options.databaseWait; }
     CalendarTime NowUtc() const;
     int CurrentYear() const;
     const StationInfo& Station() const;
@@ -54,8 +55,12 @@ public:
 
     /// Loads SATELLIT.DAT from the data directory (always gives a list).
     SatelliteList Load() const;
-    /// BackupSatelliteList; a failure is told to the user.
-    void Backup(const SatelliteList& list) const;
+    /// The database lock for one load-change-save; when another program keeps
+    /// it, or it cannot be had, the user is told and nothing is returned.
+    std::optional<stream::FileLock> Lock() const;
+    /// BackupSatelliteList; a failure is told to the user, and then the caller
+    /// must not write SATELLIT.DAT (false).
+    bool Backup(const SatelliteList& list) const;
     /// SaveSatelliteList; a failure or a kept damaged file is told to the user.
     bool Save(SatelliteList& list) const;
     /// Every map window reloads its models, then the active satellite takes

@@ -5,6 +5,7 @@
 
 #include "orbit/ElementImport.h"
 #include "orbit/ElementImportFrame.h"
+#include "orbit/omm/OmmReader.h"
 #include "orbit/ui/CommandContext.h"
 #include "orbit/ui/ElementEntry.h"
 #include "orbit/ui/KeplerElementsDialog.h"
@@ -54,8 +55,12 @@ void RunEditElements(CommandContext& ctx, bool fromActive)
 
     const SatelliteRecord record = WithCarriedOver(*typed, carryOver);
     WaitCursor wait;
+    const auto lock = ctx.Lock();
+    if (!lock)
+        return;
     SatelliteList list = ctx.Load();
-    ctx.Backup(list);
+    if (!ctx.Backup(list))
+        return;
     list.Remove(record.name);
     SetActiveSatellite(ctx.Active(), record);
     list.Insert(record);
@@ -78,14 +83,36 @@ void RunImport(CommandContext& ctx, ElementFileKind kind, bool readAll)
             ctx.WarnInvalidElements(name);
             QApplication::restoreOverrideCursor();
         };
+<<<<<<< HEAD
+        // An OMM file (CSV, XML or JSON) is told by its content and read as such.
+        summary = omm::ImportElementFileByContent(
+            *file, kind == ElementFileKind::Amsat ? ElementFileFormat::Amsat : ElementFileFormat::TwoLine,
+            readAll ? ImportMode::ReadAll : ImportMode::Update, ctx.CurrentYear(), report, &ctx.Active(),
+            ctx.frame.DataDirectory());
+=======
         summary = ImportElementFile(*file, kind == ElementFileKind::Amsat ? ElementFileFormat::Amsat
                                                                            : ElementFileFormat::TwoLine,
                                     readAll ? ImportMode::ReadAll : ImportMode::Update, ctx.CurrentYear(), report,
-                                    &ctx.Active(), ctx.frame.DataDirectory());
+                                    &ctx.Active(), ctx.frame.DataDirectory(), ctx.DatabaseWait());
+>>>>>>> main
     }
-    const QString fileName = QString::fromStdString(file->filename().string());
+    const std::string name = file->filename().string();
+    const QString fileName = QString::fromStdString(name);
     if (!summary) {
         ctx.Error(QStringLiteral("Could not read the element file %1.").arg(fileName));
+        return;
+    }
+    switch (summary->stop) {
+    case ImportStop::None:
+        break;
+    case ImportStop::NoElementSets:
+    case ImportStop::LineTooLong:
+        ctx.Warn(QString::fromStdString(ImportStopMessage(*summary, name)), QStringLiteral("Element file"));
+        return;
+    case ImportStop::DatabaseBusy:
+    case ImportStop::DatabaseError:
+    case ImportStop::BackupFailed:
+        ctx.Error(QString::fromStdString(ImportStopMessage(*summary, name)));
         return;
     }
     if (!summary->save.ok) {
@@ -94,7 +121,7 @@ void RunImport(CommandContext& ctx, ElementFileKind kind, bool readAll)
         return;
     }
     if (summary->save.keptDamagedFile)
-        ctx.Message(MessageKind::Information, QString::fromLatin1(kDamagedFileKeptMessage),
+        ctx.Message(MessageKind::Information, QString::fromStdString(DamagedFileKeptMessage(summary->save)),
                     QString::fromLatin1(kSatelliteFile));
     if (!summary->fileComplete)
         ctx.Warn(QStringLiteral("%1 could not be read to its end.\r\nThe element sets before that point have "
@@ -102,6 +129,8 @@ void RunImport(CommandContext& ctx, ElementFileKind kind, bool readAll)
                      .arg(fileName),
                  QStringLiteral("Element file"));
     ctx.Refresh(ctx.Load());
+    ctx.Message(MessageKind::Information, QString::fromStdString(ImportCountsLine(*summary, name)) + '.',
+                QStringLiteral("Element import"));
 }
 
 } // namespace detail

@@ -6,6 +6,7 @@
 // dialog (234).
 
 #include <QString>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -45,6 +46,9 @@ struct ElementCommandOptions {
     /// (and Esc looked for) at most this often, in milliseconds; 0 = after
     /// every step of the scan.
     int reportSliceMs = 15;
+    /// How long a change of SATELLIT.DAT waits while another program holds
+    /// the database lock.
+    std::chrono::milliseconds databaseWait{3000};
 };
 
 /// Installs the handlers of the commands above in the frame's command registry.

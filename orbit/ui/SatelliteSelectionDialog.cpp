@@ -1,8 +1,11 @@
 #include "orbit/ui/SatelliteSelectionDialog.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,12 +24,15 @@ namespace {
 constexpr int kListId = 101;
 constexpr int kOneMapId = 113;
 constexpr int kVisibleRole = Qt::UserRole + 1;
+constexpr int kDecayedRole = Qt::UserRole + 2;
+constexpr int kTextInset = 2;
 constexpr int kColumnChars = 16;
 constexpr int kVisibleColumns = 6;
 constexpr int kVisibleRowsShown = 20;
 
 const QColor kVisibleColour(0, 128, 0);
-const QColor kVisibleSelectedColour(0, 255, 0);
+/// Gray, yet as readable on white as plain text should be.
+const QColor kDecayedColour(105, 105, 105);
 
 int RowHeight(const QFontMetrics& metrics)
 {
@@ -38,24 +44,23 @@ int RowHeight(const QFontMetrics& metrics)
 /// background, the text in the window text colour or green when visible.
 class SelectionDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    SelectionDelegate(QObject* parent, int columnWidth) : QStyledItemDelegate(parent), m_columnWidth(columnWidth) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const bool selected = option.state & QStyle::State_Selected;
-        const QPalette& palette = option.palette;
+        SelectionRow row;
+        row.visible = index.data(kVisibleRole).toBool();
+        row.decayed = index.data(kDecayedRole).toBool();
+        const SelectionRowColours colours = RowColours(option.palette, row, option.state & QStyle::State_Selected);
         painter->save();
-        painter->fillRect(option.rect, selected ? palette.highlight() : palette.base());
-        QColor colour = selected ? palette.highlightedText().color() : palette.text().color();
-        if (index.data(kVisibleRole).toBool())
-            colour = selected ? kVisibleSelectedColour : kVisibleColour;
-        painter->setPen(colour);
+        painter->fillRect(option.rect, colours.background);
+        painter->setPen(colours.text);
         painter->setFont(option.font);
-        const QRect textRect = option.rect.adjusted(2, 0, -2, 0);
+        const QRect textRect = option.rect.adjusted(kTextInset, 0, -kTextInset, 0);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                           index.data(Qt::DisplayRole).toString());
         if (option.state & QStyle::State_HasFocus) {
-            QPen focusPen(colour, 1, Qt::DotLine);
+            QPen focusPen(colours.text, 1, Qt::DotLine);
             painter->setPen(focusPen);
             painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
         }
@@ -65,11 +70,35 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
         const QFontMetrics metrics(option.font);
-        return {metrics.averageCharWidth() * kColumnChars, RowHeight(metrics)};
+        return {m_columnWidth, RowHeight(metrics)};
     }
+
+private:
+    int m_columnWidth;
 };
 
+/// 16 average characters, or the widest entry with its marks and a little room.
+int ColumnWidth(const QFontMetrics& metrics, const std::vector<SelectionRow>& rows)
+{
+    int width = metrics.averageCharWidth() * kColumnChars;
+    for (const SelectionRow& row : rows)
+        width = std::max(width, metrics.horizontalAdvance(row.text) + 2 * kTextInset + metrics.averageCharWidth());
+    return width;
+}
+
 } // namespace
+
+SelectionRowColours RowColours(const QPalette& palette, const SelectionRow& row, bool selected)
+{
+    if (row.visible)
+        return selected ? SelectionRowColours{kVisibleColour, Qt::white}
+                        : SelectionRowColours{palette.base().color(), kVisibleColour};
+    if (selected)
+        return {palette.highlight().color(), palette.highlightedText().color()};
+    if (row.decayed)
+        return {palette.base().color(), kDecayedColour};
+    return {palette.base().color(), palette.text().color()};
+}
 
 SatelliteSelectionDialog::SatelliteSelectionDialog(QWidget* parent, const std::vector<SelectionRow>& rows,
                                                    int currentRow)
@@ -86,13 +115,16 @@ SatelliteSelectionDialog::SatelliteSelectionDialog(QWidget* parent, const std::v
     m_list->setWrapping(true);
     m_list->setResizeMode(QListView::Adjust);
     m_list->setUniformItemSizes(true);
-    m_list->setItemDelegate(new SelectionDelegate(m_list));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QFontMetrics metrics(m_list->font());
-    const int columnWidth = metrics.averageCharWidth() * kColumnChars;
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const int columnWidth = std::min(ColumnWidth(metrics, rows), screen.width() * 3 / 4);
+    m_list->setItemDelegate(new SelectionDelegate(m_list, columnWidth));
     m_list->setGridSize(QSize(columnWidth, RowHeight(metrics)));
-    m_list->setMinimumSize(columnWidth * kVisibleColumns + 8, RowHeight(metrics) * kVisibleRowsShown + 24);
+    // Six columns where the screen has room for them.
+    const int columns = std::clamp(screen.width() * 3 / 4 / columnWidth, 1, kVisibleColumns);
+    m_list->setMinimumSize(columnWidth * columns + 8, RowHeight(metrics) * kVisibleRowsShown + 24);
     m_list->installEventFilter(this);
     hint->setBuddy(m_list);
 
@@ -100,6 +132,7 @@ SatelliteSelectionDialog::SatelliteSelectionDialog(QWidget* parent, const std::v
     for (const SelectionRow& row : rows) {
         auto* item = new QListWidgetItem(row.text, m_list);
         item->setData(kVisibleRole, row.visible);
+        item->setData(kDecayedRole, row.decayed);
         item->setToolTip(row.text); // names longer than a column are cut there
         anyPreselected = anyPreselected || row.preselected;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QPalette>
 #include <vector>
 
 #include "orbit/ui/DialogFrame.h"
@@ -15,7 +17,18 @@ struct SelectionRow {
     QString text;             ///< the name, with its mark when it carries one
     bool visible = false;     ///< drawn in green
     bool preselected = false;
+    bool decayed = false;     ///< drawn in gray
 };
+
+/// The colours of one row of the list. A visible satellite is green (RGB 0,
+/// 128, 0) on the window background; selected, it is white on that green, so
+/// that it stays readable and still shows as visible. A decayed one is gray.
+/// Other rows take the window or highlight colours.
+struct SelectionRowColours {
+    QColor background;
+    QColor text;
+};
+SelectionRowColours RowColours(const QPalette& palette, const SelectionRow& row, bool selected);
 
 /// The buttons of the selection dialog that open windows.
 enum class SelectionWindowButton {
@@ -29,7 +42,9 @@ enum class SelectionWindowButton {
 };
 
 /// SATELLITEDLG, "Satellite selection": the satellites in several columns,
-/// multiple selection, type-ahead by first letter, visible ones in green.
+/// multiple selection, type-ahead by first letter, visible ones in green. The
+/// columns are 16 average characters wide, wider when a name and its marks
+/// need it, so that no entry is cut.
 class SatelliteSelectionDialog : public DialogFrame {
     Q_OBJECT
 public:

@@ -91,7 +91,14 @@ void RunDeleteSatellites(CommandContext& ctx)
     names.reserve(outcome.listIndices.size());
     for (std::size_t index : outcome.listIndices)
         names.push_back(list[index].name);
-    ctx.Backup(list);
+    // The list is read again under the lock: another program may have
+    // changed it while the dialogs were open.
+    const auto lock = ctx.Lock();
+    if (!lock)
+        return;
+    list = ctx.Load();
+    if (!ctx.Backup(list))
+        return;
     DeleteSatellites(list, names, ctx.Active());
     if (ctx.Save(list))
         ctx.Refresh(list);
@@ -110,8 +117,12 @@ void RunEditModes(CommandContext& ctx)
 
     WaitCursor wait;
     const SatelliteRecord edited = dialog.Edited();
+    const auto lock = ctx.Lock();
+    if (!lock)
+        return;
     SatelliteList list = ctx.Load();
-    ctx.Backup(list);
+    if (!ctx.Backup(list))
+        return;
     SetActiveSatellite(ctx.Active(), edited);
     list.Remove(edited.name);
     list.Insert(edited);

@@ -43,6 +43,11 @@ std::vector<SelectionEntry> BuildSelectionEntries(const SatelliteList& list, boo
                 entry.text += kVisibleMark;
             if (entry.decayed)
                 entry.text += kDecayedMark;
+            // The sun's entry is the program's own, not an element set to update.
+            entry.oldSet = record.name != SatelliteRecord::kSunName
+                && IsOldElementSet(record.elements, kOldSetDays, nowUtc);
+            if (entry.oldSet)
+                entry.text += kOldSetMark;
             if (criteria) {
                 const auto risesWithin = [&] {
                     return MinutesToAcquisition(model, nowUtc, PassElevation(state),

@@ -23,6 +23,8 @@ namespace tarvik::orbit::ui {
 inline constexpr std::string_view kVisibleMark = " \xA4";
 /// Suffix of an old element set in the delete command's list.
 inline constexpr std::string_view kOldSetMark = "  (*)";
+/// Element sets older than this many days are marked old in the selection list.
+inline constexpr int kOldSetDays = 30;
 /// Suffix of a satellite whose orbit has decayed below the surface by now
 /// (IsDecayed); such a satellite never carries the visibility mark.
 inline constexpr std::string_view kDecayedMark = " (decayed)";
@@ -33,6 +35,7 @@ struct SelectionEntry {
     std::size_t listIndex = 0;  ///< the satellite's index in the list
     bool visible = false;       ///< carries the visibility mark
     bool decayed = false;       ///< carries the decayed mark
+    bool oldSet = false;        ///< carries the old-set mark (selection list)
     bool marked = false;        ///< an old set, pre-selected for deletion
 };
 
@@ -41,8 +44,9 @@ bool UsableForSelection(const SatelliteRecord& record);
 
 /// The entries of the selection dialog, in list order. With computeOrbits
 /// each usable satellite's state at nowUtc for the station decides its mark
-/// and, when criteria are given, whether it is listed at all; without, every
-/// usable satellite is listed by name.
+/// (visible, or decayed) and, when criteria are given, whether it is listed at
+/// all, and a set older than kOldSetDays at nowUtc ends with kOldSetMark;
+/// without, every usable satellite is listed by name.
 std::vector<SelectionEntry> BuildSelectionEntries(const SatelliteList& list, bool computeOrbits,
                                                   const SelectionCriteria* criteria, const StationInfo& station,
                                                   const CalendarTime& nowUtc);

@@ -119,6 +119,10 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file)
             if (!haveFormat)
                 return std::nullopt;
             info.dataBytes = length;
+            info.dataOffset = std::uint64_t(in.tellg());
+            std::error_code ec;
+            const auto bytes = std::filesystem::file_size(file, ec);
+            info.fileBytes = ec ? 0 : std::uint64_t(bytes);
             return info;
         } else {
             in.seekg(std::streamoff(length + (length & 1)), std::ios::cur);
@@ -127,6 +131,15 @@ std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file)
             return std::nullopt;
     }
     return std::nullopt;
+}
+
+bool PlayableWav(const WavInfo& info)
+{
+    constexpr int kLowestRate = 8000;
+    constexpr int kHighestRate = 48000;
+    return info.channels >= 1 && info.channels <= 2 && (info.bitsPerSample == 8 || info.bitsPerSample == 16)
+        && info.sampleRate >= kLowestRate && info.sampleRate <= kHighestRate && info.dataBytes > 0
+        && info.dataOffset + info.dataBytes <= info.fileBytes;
 }
 
 std::optional<std::filesystem::path> FindSoundFile(const std::filesystem::path& file)
@@ -184,7 +197,7 @@ bool SoundPlayer::Play(const std::filesystem::path& file, bool wait)
     if (!found)
         return false;
     const auto info = ReadWavInfo(*found);
-    if (!info || !DeviceAvailable())
+    if (!info || !PlayableWav(*info) || !DeviceAvailable())
         return false;
     Stop(); // a new sound replaces the one playing
     QSoundEffect& effect = Effect(QString::fromStdString(found->string()));

@@ -18,9 +18,16 @@ struct WavInfo {
     int channels = 0;
     int bitsPerSample = 0;
     std::uint32_t dataBytes = 0;
+    std::uint64_t dataOffset = 0; ///< where the samples start in the file
+    std::uint64_t fileBytes = 0;  ///< the file's length
     double DurationSeconds() const;
 };
 std::optional<WavInfo> ReadWavInfo(const std::filesystem::path& file);
+
+/// Whether a recording is one the player is handed: PCM, 1 or 2 channels, 8
+/// or 16 bits, 8,000 to 48,000 samples a second, and samples that lie within
+/// the file. Others (a 10 Hz file stops the sound system) count as missing.
+bool PlayableWav(const WavInfo& info);
 
 /// A file of this name in its folder, found without regard to case when the
 /// exact name is not there (recordings copied from an old installation).

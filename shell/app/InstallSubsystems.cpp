@@ -1,5 +1,6 @@
 #include "shell/app/InstallSubsystems.h"
 
+#include "callbook/ui/CallbookCommands.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/TrackingStationDialog.h"
@@ -33,6 +34,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
     map::ui::InstallStationControlCommands(frame);
+    callbook::ui::InstallCallbookCommands(frame);
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
     map::ui::InstallTrackingStationCommand(frame);

@@ -9,11 +9,14 @@
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/SatelliteList.h"
+#include "platform/ShippedData.h"
 #include "shell/app/InstallSubsystems.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/core/SettingsFile.h"
+#include "shell/settings/SettingsCommands.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/SplashWindow.h"
+#include "stream/FileIO.h"
 
 namespace {
 
@@ -47,6 +50,7 @@ bool TakeDataDirectory(const QStringList& args, QString& error)
 
 int main(int argc, char** argv)
 {
+    tarvik::stream::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QString error;
@@ -66,6 +70,9 @@ int main(int argc, char** argv)
 
     tarvik::shell::FrameWindow frame(std::filesystem::current_path());
     auto& state = frame.State();
+    state.shippedDataFolders =
+        tarvik::platform::ShippedDataFolders(QCoreApplication::applicationDirPath().toStdString());
+    tarvik::shell::settings::TellShippedDataFiles(frame);
 
     // Station and QSO defaults.
     if (auto settings = tarvik::shell::ReadStationSettings(tarvik::shell::kSettingsFileName)) {

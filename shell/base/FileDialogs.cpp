@@ -22,7 +22,7 @@ QString Ask(FrameServices& frame, const FileDialogOptions& options, bool save)
     if (!options.title.isEmpty())
         dialog.setWindowTitle(options.title);
     if (!options.filter.isEmpty())
-        dialog.setNameFilter(options.filter);
+        dialog.setNameFilters(options.filter.split(QStringLiteral(";;")));
     if (!options.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(options.defaultSuffix);
     if (save) {

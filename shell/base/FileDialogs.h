@@ -12,7 +12,7 @@ namespace tarvik::shell {
 class FrameServices;
 
 struct FileDialogOptions {
-    QString filter;        ///< e.g. "Logbook files (*.LOG)"
+    QString filter;        ///< e.g. "Logbook files (*.LOG)"; several joined by ";;", the first chosen
     QString defaultSuffix; ///< without the dot, e.g. "log"
     QString initialName;   ///< file name put in the name field
     QString title;         ///< empty: the platform's own title

@@ -9,8 +9,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "map/DisplayPreferences.h"
 #include "orbit/ActiveSatellite.h"
@@ -49,6 +51,9 @@ struct ShellState {
     int temporaryFileCounter = 0;
     /// False when a callbook file is missing; grays 201, 202, 230, 211, 215.
     bool callbookPresent = true;
+    /// Folders with the program's own copies of the world map and the city
+    /// database, read (never written) when the data folder has none.
+    std::vector<std::filesystem::path> shippedDataFolders;
 
     // ---- Items added by other subsystems (one line each) ----
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "shell/core/SettingsWriter.h"
+#include "stream/FileIO.h"
 
 namespace tarvik::shell {
 
@@ -51,6 +52,11 @@ std::string UnreadableReason(const std::filesystem::path& path)
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file) {
         std::fclose(file);
+        if (const auto bytes = stream::ReadWholeFile(path)) {
+            const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+            if (auto problem = SettingsTextProblem(text))
+                return *problem;
+        }
         return "reading it failed";
     }
     return errno != 0 ? std::generic_category().message(errno) : "it cannot be opened";

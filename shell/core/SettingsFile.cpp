@@ -5,6 +5,7 @@
 #include "orbit/ElementImport.h"
 #include "orbit/Geodesy.h"
 #include "stream/FileIO.h"
+#include "stream/TextLines.h"
 
 namespace tarvik::shell {
 
@@ -31,7 +32,7 @@ std::string Cut(std::string text, std::size_t capacity)
 std::vector<std::string> SplitSettingsLines(std::string_view text)
 {
     std::vector<std::string> lines;
-    for (const auto line : orbit::detail::SplitLines(text))
+    for (const auto line : stream::SplitTextLines(text))
         lines.emplace_back(line);
     return lines;
 }
@@ -75,7 +76,7 @@ std::string ReadSettingValue(std::string_view fileText, std::string_view key,
 {
     const std::string wanted = UpperKey(key);
     std::string result(kMissingValue);
-    const auto lines = orbit::detail::SplitLines(fileText);
+    const auto lines = stream::SplitTextLines(fileText);
     std::size_t i = 0;
     while (i < lines.size() && lines[i] != section)
         ++i;
@@ -134,12 +135,28 @@ StationSettings StationSettingsFromText(std::string_view text)
     return s;
 }
 
+std::optional<std::string> SettingsTextProblem(std::string_view bytes)
+{
+    switch (stream::ClassifyText(bytes)) {
+    case stream::TextKind::SingleByte:
+        return std::nullopt;
+    case stream::TextKind::Utf16:
+        return "it is UTF-16 text, not text in the Windows character set";
+    case stream::TextKind::Binary:
+        return "it holds NUL bytes and is not a text file";
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ReadSettingsText(const std::filesystem::path& path)
 {
     const auto bytes = stream::ReadWholeFile(path);
     if (!bytes)
         return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    if (SettingsTextProblem(text))
+        return std::nullopt;
+    return std::string(stream::SkipUtf8Bom(text));
 }
 
 std::optional<StationSettings> ReadStationSettings(const std::filesystem::path& path)

@@ -25,7 +25,7 @@ inline constexpr char kLogbookKeyEnd = ':';
 
 // ---- Line level, shared with the key writer ----
 
-/// The lines of the file, split at LF with a CR before it dropped.
+/// The lines of the file, ended by CR LF, LF or CR.
 std::vector<std::string> SplitSettingsLines(std::string_view text);
 
 /// A line that starts a section: its first character is "[".
@@ -96,8 +96,16 @@ inline constexpr std::size_t kSettingTextCapacity = 255;
 /// text "nil", a missing number 0).
 StationSettings StationSettingsFromText(std::string_view fileText);
 
-/// Reads TARVIK.INI (or another file) from disk; nothing when it cannot be
-/// opened, in which case the program runs its first-time setup.
+/// What keeps a settings file's bytes from being read as settings: nothing for
+/// text in the Windows character set (a UTF-8 byte-order mark is allowed),
+/// else a few words for the user ("it is UTF-16 text, not text in the Windows
+/// character set").
+std::optional<std::string> SettingsTextProblem(std::string_view bytes);
+
+/// Reads TARVIK.INI (or another file) from disk, without a UTF-8 byte-order
+/// mark; nothing when it cannot be opened or read, or when it is not text in
+/// the Windows character set (SettingsTextProblem), in which case the program
+/// reports it and leaves the file alone.
 std::optional<std::string> ReadSettingsText(const std::filesystem::path& path);
 std::optional<StationSettings> ReadStationSettings(const std::filesystem::path& path);
 

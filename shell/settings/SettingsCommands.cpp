@@ -1,11 +1,17 @@
 #include "shell/settings/SettingsCommands.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDialog>
+#include <QTimeZone>
+#include <QStringList>
 #include <QWidget>
+#include <cmath>
 
 #include "map/StationSet.h"
+#include "map/WorldMap.h"
 #include "orbit/Voice.h"
+#include "platform/ShippedData.h"
 #include "shell/base/BaseChildWindow.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
@@ -49,14 +55,16 @@ public:
 } // namespace
 
 bool ExecStationSetup(QWidget* parent, StationSettings& settings, const StationSetupTexts& initial,
-                      const std::filesystem::path& dataDirectory, const std::function<void()>& showHelp)
+                      const std::filesystem::path& dataDirectory, const std::function<void()>& showHelp,
+                      const std::vector<std::filesystem::path>& shippedFolders)
 {
     StationSetupDialog dialog(initial, parent);
     QObject::connect(&dialog, &StationSetupDialog::helpRequested, &dialog, [&showHelp] {
         if (showHelp)
             showHelp();
     });
-    dialog.LoadCities(dataDirectory / std::string(map::kCityFileName), [&dialog] {
+    const auto cities = platform::ChooseDataFile(dataDirectory, shippedFolders, map::kCityFileName);
+    dialog.LoadCities(cities.path, [&dialog] {
         ShowMessage(&dialog, QString::fromLatin1(kCityProblemText), QStringLiteral("Tarvik"), BoxIcon::Warning,
                     BoxButtons::Ok, true);
     });
@@ -83,7 +91,7 @@ void RunStationSetup(FrameServices& frame, const StationChangedHook& stationChan
     DialogScope scope(frame, help::kStationSetup);
     StationSettings& settings = frame.State().station;
     if (ExecStationSetup(frame.FrameWidget(), settings, StationSetupTextsFrom(settings), frame.DataDirectory(),
-                         [&frame] { frame.ShowHelpTopic(frame.HelpContext()); })) {
+                         [&frame] { frame.ShowHelpTopic(frame.HelpContext()); }, frame.State().shippedDataFolders)) {
         if (stationChanged)
             stationChanged(frame);
         else
@@ -132,6 +140,42 @@ void PlayWelcomeAtStartup(FrameServices& frame)
         frame.State().voice->Welcome();
 }
 
+void TellShippedDataFiles(FrameServices& frame)
+{
+    QStringList taken;
+    for (std::string_view name : {map::kCityFileName, std::string_view(map::kWorldMapFileName)}) {
+        const auto choice = platform::ChooseDataFile(frame.DataDirectory(), frame.State().shippedDataFolders, name);
+        if (choice.shipped)
+            taken << QString::fromStdString(choice.path.string());
+    }
+    if (taken.isEmpty())
+        return;
+    ArrowCursor arrow;
+    ShowMessage(frame.FrameWidget(),
+                QStringLiteral("The data folder %1 has no %2 of its own.\n\nTarvik reads the copies that came with "
+                               "the program, and never writes to them:\n%3\n\nCopy them into the data folder to "
+                               "keep files of your own there.")
+                    .arg(QString::fromStdString(frame.DataDirectory().string()),
+                         taken.size() == 2 ? QStringLiteral("city database (CITY.DAT) or world map (WORLD.DAT)")
+                         : taken.front().endsWith(QStringLiteral("CITY.DAT"), Qt::CaseInsensitive)
+                             ? QStringLiteral("city database (CITY.DAT)")
+                             : QStringLiteral("world map (WORLD.DAT)"),
+                         taken.join(QLatin1Char('\n'))),
+                QStringLiteral("Tarvik"), BoxIcon::Information);
+}
+
+void ProposeSystemTimeZone(orbit::StationInfo& station)
+{
+    // The station setup starts from the zone this machine is set to: its
+    // standard offset, and summer time when it is in force now.
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const int standardSeconds = zone.standardTimeOffset(now);
+    // Whole and half hours are what the settings hold.
+    station.timeZoneHours = std::round(standardSeconds / 1800.0) / 2.0;
+    station.daylightSaving = zone.isDaylightTime(now);
+}
+
 StationSettings RunFirstTimeSetup(FrameServices& frame)
 {
     PlayWelcomeAtStartup(frame);
@@ -169,8 +213,9 @@ StationSettings RunFirstTimeSetup(FrameServices& frame)
     }
     DialogScope scope(frame, help::kStationSetup);
     StationSettings settings = startup.settings;
+    ProposeSystemTimeZone(settings.station);
     ExecStationSetup(parent, settings, StationSetupTextsFrom(settings), frame.DataDirectory(),
-                     [&frame] { frame.ShowHelpTopic(frame.HelpContext()); });
+                     [&frame] { frame.ShowHelpTopic(frame.HelpContext()); }, frame.State().shippedDataFolders);
     return settings;
 }
 

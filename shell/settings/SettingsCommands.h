@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "shell/core/SettingsFile.h"
 #include "shell/core/StationSetup.h"
@@ -37,6 +38,10 @@ void PlayWelcomeAtStartup(FrameServices& frame);
 /// announcement comes first.
 StationSettings RunFirstTimeSetup(FrameServices& frame);
 
+/// Sets the time zone and daylight saving switch to those of this machine
+/// (the first-time setup proposes them).
+void ProposeSystemTimeZone(orbit::StationInfo& station);
+
 /// Both steps for a caller that has not read the settings: the welcome, then
 /// State().station from TARVIK.INI, or from RunFirstTimeSetup when it cannot
 /// be read.
@@ -54,8 +59,15 @@ void OpenSettingsForEditing(FrameServices& frame);
 /// and on OK the thirteen keys written to settingsPath). Returns true when OK
 /// was pressed; settings then holds the new values even if the file could not
 /// be written, which is reported. showHelp opens the help topic (may be empty).
+/// The cities come from the data folder's CITY.DAT, or when it has none from
+/// the first shipped copy in shippedFolders (read only).
 bool ExecStationSetup(QWidget* parent, StationSettings& settings, const StationSetupTexts& initial,
-                      const std::filesystem::path& dataDirectory, const std::function<void()>& showHelp);
+                      const std::filesystem::path& dataDirectory, const std::function<void()>& showHelp,
+                      const std::vector<std::filesystem::path>& shippedFolders = {});
+
+/// When the data folder lacks CITY.DAT or WORLD.DAT and the program's own
+/// copies are read instead, says which files come from where (once, at start).
+void TellShippedDataFiles(FrameServices& frame);
 
 /// Repaints every map window.
 void RepaintMapWindows(FrameServices& frame);

@@ -325,21 +325,34 @@ QMdiSubWindow* FrameWindow::AddChildWindow(BaseChildWindow* window, bool maximis
         const bool text = qobject_cast<TextFileWindow*>(window) || qobject_cast<LargeTextViewer*>(window);
         sub->setWindowIcon(text ? NotesIcon() : WorldIcon());
     }
-    if (maximised)
+    // One rule for every new child: it opens maximised when asked to or when
+    // the active child is maximised (as MDI children always have), otherwise
+    // normal. Either way it first gets its normal size and place, shown with
+    // its frame, so that restoring it later gives a usable window; the
+    // area's own maximising on activation would skip that step.
+    QMdiSubWindow* active = m_mdi->activeSubWindow();
+    const bool openMaximised = maximised || (active && active != sub && active->isMaximized());
+    const bool dontMaximise = m_mdi->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    if (active && active->isMaximized())
+        active->showNormal();
+    sub->show();
+    const QSize area = m_mdi->viewport()->size();
+    const QSize frameMargins = sub->size() - window->size();
+    QSize normal = sized ? wanted + frameMargins : sub->size();
+    normal = normal.boundedTo(area);
+    sub->resize(normal);
+    // New windows cascade from the top left corner and stay inside the client area.
+    const int step = 24;
+    const int count = int(m_mdi->subWindowList().size()) - 1;
+    const int places = std::max(1, std::min((area.width() - sub->width()) / step,
+                                           (area.height() - sub->height()) / step) + 1);
+    const int offset = (count % places) * step;
+    sub->move(offset, offset);
+    m_mdi->setActiveSubWindow(sub);
+    if (openMaximised)
         sub->showMaximized();
-    else
-        sub->show();
-    if (sized && !maximised) {
-        sub->resize(wanted + (sub->size() - window->size()));
-        // New windows cascade from the top left corner and stay inside the client area.
-        const QSize area = m_mdi->viewport()->size();
-        const int step = 24;
-        const int count = int(m_mdi->subWindowList().size()) - 1;
-        const int places = std::max(1, std::min((area.width() - sub->width()) / step,
-                                               (area.height() - sub->height()) / step) + 1);
-        const int offset = (count % places) * step;
-        sub->move(offset, offset);
-    }
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, dontMaximise);
     window->setFocus();
     m_mdi->setActiveSubWindow(sub);
     OnActivationChanged();

@@ -19,6 +19,9 @@ ReportHandle::ReportHandle(TextFileWindow* window, std::vector<ReportHandle*>& r
 ReportHandle::~ReportHandle()
 {
     Flush();
+    // A finished report is read from its top (and searched from there).
+    if (m_window != nullptr)
+        m_window->MoveCaretToStart();
     qApp->removeEventFilter(this);
     std::erase(m_running, this);
 }

@@ -176,6 +176,12 @@ void TextFileWindow::AppendLines(const QStringList& lines)
         m_edit->document()->setModified(true);
 }
 
+void TextFileWindow::MoveCaretToStart()
+{
+    m_edit->moveCursor(QTextCursor::Start);
+    m_edit->ensureCursorVisible();
+}
+
 void TextFileWindow::SetUntitledCaption(const QString& caption)
 {
     m_untitledCaption = caption;
@@ -194,8 +200,14 @@ bool TextFileWindow::Save()
 bool TextFileWindow::SaveAs()
 {
     FileDialogOptions options;
-    options.filter = QStringLiteral("Logbook files (*.LOG)");
-    options.defaultSuffix = QStringLiteral("log");
+    if (IsReport()) {
+        // A report is text: text files come first, the logbook filter after.
+        options.filter = QStringLiteral("Text files (*.TXT);;Logbook files (*.LOG)");
+        options.defaultSuffix = QStringLiteral("txt");
+    } else {
+        options.filter = QStringLiteral("Logbook files (*.LOG)");
+        options.defaultSuffix = QStringLiteral("log");
+    }
     options.initialName = m_fileName;
     const QString name = AskSaveFileName(m_frameServices, options);
     if (name.isEmpty())
@@ -238,9 +250,26 @@ void TextFileWindow::RunSearch(bool replace, bool askFirst)
     }
     TrackingPause pause(m_frameServices);
     if (!m_search.isReplace) {
-        if (!FindNextMatch(*m_edit, m_search))
-            ShowMessage(this, NotFoundMessage(m_search.findText), QStringLiteral("Find error"),
-                        BoxIcon::Warning);
+        if (FindNextMatch(*m_edit, m_search))
+            return;
+        // Nothing after the caret: when it did not start at the top, offer to
+        // go on from there.
+        const QTextCursor caret = m_edit->textCursor();
+        if (caret.selectionStart() > 0 && !m_search.findText.isEmpty()
+            && ShowMessage(this,
+                           QStringLiteral("The end of the text was reached. Continue the search from the top?"),
+                           QStringLiteral("Search"), BoxIcon::Question, BoxButtons::YesNo)
+                == BoxResult::Yes) {
+            QTextCursor top = caret;
+            top.movePosition(QTextCursor::Start);
+            m_edit->setTextCursor(top);
+            if (FindNextMatch(*m_edit, m_search))
+                return;
+            m_edit->setTextCursor(caret);
+        } else if (caret.selectionStart() > 0 && !m_search.findText.isEmpty()) {
+            return;
+        }
+        ShowMessage(this, NotFoundMessage(m_search.findText), QStringLiteral("Find error"), BoxIcon::Warning);
         return;
     }
     const int found = ReplaceMatches(*m_edit, m_search, [this] {
@@ -303,9 +332,10 @@ bool TextFileWindow::CanClose()
     if (!IsModified())
         return true;
     TrackingPause pause(m_frameServices);
-    const QString text = m_fileName.isEmpty()
-        ? QStringLiteral("Untitled file has changed. Save?")
-        : QStringLiteral("File \"%1\" has changed.  Save?").arg(m_fileName);
+    // A report that was never saved is asked about by its title.
+    const QString name = m_fileName.isEmpty() ? m_untitledCaption : m_fileName;
+    const QString text = name.isEmpty() ? QStringLiteral("Untitled file has changed. Save?")
+                                        : QStringLiteral("File \"%1\" has changed.  Save?").arg(name);
     switch (ShowMessage(this, text, QStringLiteral("File Changed"), BoxIcon::Question,
                         BoxButtons::YesNoCancel)) {
     case BoxResult::Yes: return Save();

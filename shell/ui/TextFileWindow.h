@@ -62,6 +62,10 @@ public:
     /// The caption while the window has no file name (a report's title);
     /// empty = "(Untitled)". Saving under a name replaces it.
     void SetUntitledCaption(const QString& caption);
+    /// A report of the program (it has a report title, or is a study report).
+    bool IsReport() const { return !m_untitledCaption.isEmpty() || m_kind == DocumentKind::StudyReport; }
+    /// The caret to the first character, shown (a report that has ended).
+    void MoveCaretToStart();
 
     /// Command 24333: nothing when unmodified, save-as when untitled, else
     /// write the file (with the backup rule). True when the text is saved.

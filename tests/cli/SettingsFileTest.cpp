@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "shell/core/FirstTimeSetup.h"
 #include "shell/core/SettingsFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -124,4 +125,58 @@ TEST(SettingsRead, StationSettingsOfTheSampleFile)
 
     tarvik::test::TempDir dir;
     EXPECT_FALSE(ReadStationSettings(dir / "TARVIK.INI"));
+}
+
+TEST(SettingsRead, EveryLineEndAndAByteOrderMarkReadTheStation)
+{
+    const std::string crlf = tarvik::test::ReadText(tarvik::test::DataFile("TARVIK.INI"));
+    for (const std::string end : {"\r\n", "\n", "\r"}) {
+        for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+            std::string text = mark;
+            for (std::size_t i = 0; i < crlf.size(); ++i) {
+                if (crlf.compare(i, 2, "\r\n") == 0) {
+                    text += end;
+                    ++i;
+                } else {
+                    text += crlf[i];
+                }
+            }
+            tarvik::test::TempDir dir;
+            tarvik::test::WriteText(dir / "TARVIK.INI", text);
+            const auto settings = ReadStationSettings(dir / "TARVIK.INI");
+            ASSERT_TRUE(settings);
+            EXPECT_EQ(settings->station.location, "Tallinn") << end.size() << mark.size();
+            EXPECT_NEAR(settings->station.latitude, 59.0 + 26.0 / 60.0, 1e-12);
+            EXPECT_EQ(settings->station.timeZoneHours, 2.0);
+        }
+    }
+}
+
+TEST(SettingsRead, FileThatIsNotSingleByteTextIsReportedAndLeftAlone)
+{
+    using namespace std::string_literals;
+    const std::string ini = "[Tarvik for Windows]\r\nLocation= Tallinn\r\nLat= 59.26\r\n";
+    std::string utf16le = "\xFF\xFE", utf16be = "\xFE\xFF", bare16;
+    for (const char c : ini) {
+        utf16le += c, utf16le += '\0';
+        utf16be += '\0', utf16be += c;
+        bare16 += c, bare16 += '\0';
+    }
+    const std::pair<std::string, const char*> cases[] = {
+        {utf16le, "it is UTF-16 text, not text in the Windows character set"},
+        {utf16be, "it is UTF-16 text, not text in the Windows character set"},
+        {bare16, "it is UTF-16 text, not text in the Windows character set"},
+        {ini + "\0\0\x01"s, "it holds NUL bytes and is not a text file"},
+    };
+    for (const auto& [content, reason] : cases) {
+        tarvik::test::TempDir dir;
+        const auto path = dir / "TARVIK.INI";
+        tarvik::test::WriteText(path, content);
+        EXPECT_FALSE(ReadStationSettings(path));
+        EXPECT_EQ(SettingsTextProblem(content), reason);
+        const StartupSettings startup = LoadStartupSettings(path);
+        EXPECT_EQ(startup.outcome, StartupSettings::Outcome::Unreadable);
+        EXPECT_EQ(startup.error, reason);
+        EXPECT_EQ(tarvik::test::ReadText(path), content); // never replaced by the first-time file
+    }
 }

@@ -2,6 +2,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "map/StationSet.h"
 #include "map/ui/MapCommands.h"
@@ -260,7 +263,7 @@ TEST_F(MapWindowTest, ZoomRectangleRecentreAndSatellitePicking)
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w.get(), &press);
     EXPECT_EQ(w->Tracker().Primary(), 2);
-    EXPECT_EQ(w->windowTitle(), "SAT-2");
+    EXPECT_EQ(w->windowTitle(), "SAT-2 - Equidistant cilindrical");
     ASSERT_NE(frame.ActiveSatellite(), nullptr);
     EXPECT_EQ(frame.ActiveSatellite()->name, "SAT-2");
     EXPECT_EQ(frame.sound.Count("newsat.wav"), 1);
@@ -349,6 +352,37 @@ TEST_F(MapWindowTest, NewWindowShowsTheHomeStationThenTheCurrentStationSet)
     EXPECT_NEAR(stations[2].longitude, 14.08333333, 1e-7);
     EXPECT_DOUBLE_EQ(stations[2].heightM, 17);
     EXPECT_EQ(withSet->Tracker().CurrentStation(), 0);
+}
+
+// The system clock runs in another zone than the station's: a new window's
+// clock is still the system's true UTC.
+TEST_F(MapWindowTest, RealTimeClockIsSystemUtcWhateverTheSystemZone)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    setenv("TZ", "XYZ-7", 1); // the machine says UTC+7
+    tzset();
+    frame.State().station.station.timeZoneHours = 2;
+    frame.State().station.station.daylightSaving = false;
+    const std::time_t before = std::time(nullptr);
+    const std::vector<orbit::SatelliteRecord> records{LowSatellite("SAT")};
+    MapWindow w(frame, frame.Resources(), records, ProjectionKind::Mercator);
+    EXPECT_EQ(w.windowTitle(), "SAT - Mercator");
+    const std::time_t after = std::time(nullptr);
+    const orbit::CalendarTime t = w.Tracker().Clock().Time();
+    bool matched = false;
+    for (std::time_t s = before; s <= after && !matched; ++s) {
+        std::tm gm{};
+        gmtime_r(&s, &gm);
+        matched = t.year == gm.tm_year + 1900 && t.month == gm.tm_mon + 1 && t.day == gm.tm_mday
+            && t.hour == gm.tm_hour && t.minute == gm.tm_min && t.second == gm.tm_sec;
+    }
+    EXPECT_TRUE(matched) << "window clock " << t.hour << ":" << t.minute << ":" << t.second;
+    if (saved)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "orbit/StationInfo.h"
+#include "orbit/SystemClock.h"
 #include "orbit/TimeUtil.h"
 #include "tests/orbit/OrbitTestSupport.h"
 
@@ -56,6 +61,12 @@ TEST(LocalToUtc, ZonesDaylightSavingAndRollOver)
         expected.second = 42;
         expected.hundredths = 17;
         EXPECT_EQ(t, expected) << c.what;
+        // And back: the station's local time of that UTC instant.
+        UtcToLocal(t, Zone(c.zone, c.dst));
+        CalendarTime local = c.local;
+        local.second = 42;
+        local.hundredths = 17;
+        EXPECT_EQ(t, local) << "back: " << c.what;
     }
 }
 
@@ -163,4 +174,41 @@ TEST(EpochFullYear, TwoLineCenturyRule)
     EXPECT_EQ(EpochFullYear(0), 2000);
     EXPECT_EQ(EpochFullYear(18), 2018);
     EXPECT_EQ(EpochFullYear(56), 2056);
+}
+
+// The tracking windows read the station's clock, which is the system's UTC
+// moved into the station's zone; the system's own zone must not enter.
+TEST(StationClock, FollowsSystemUtcWhateverTheSystemZone)
+{
+    const char* saved = std::getenv("TZ");
+    const std::string savedZone = saved ? saved : "";
+    for (const char* systemZone : {"UTC0", "XYZ-7", "ABC+5"}) {
+        setenv("TZ", systemZone, 1);
+        tzset();
+        const std::time_t before = std::time(nullptr);
+        const CalendarTime local = StationClockNow(Zone(2, true)); // Tallinn in summer: UTC+3
+        const std::time_t after = std::time(nullptr);
+        CalendarTime utc = local;
+        LocalToUtc(utc, Zone(2, true));
+        std::tm gm{};
+        // Take the reading between the two system times (a second boundary may fall in between).
+        bool matched = false;
+        for (std::time_t t = before; t <= after && !matched; ++t) {
+            gmtime_r(&t, &gm);
+            matched = utc.year == gm.tm_year + 1900 && utc.month == gm.tm_mon + 1 && utc.day == gm.tm_mday
+                && utc.hour == gm.tm_hour && utc.minute == gm.tm_min && utc.second == gm.tm_sec;
+        }
+        EXPECT_TRUE(matched) << "system zone " << systemZone << ": station UTC " << utc.hour << ":" << utc.minute
+                             << ", system UTC " << gm.tm_hour << ":" << gm.tm_min;
+        CalendarTime three = utc;
+        AddOneHour(three);
+        AddOneHour(three);
+        AddOneHour(three);
+        EXPECT_EQ(local, three) << systemZone;
+    }
+    if (saved)
+        setenv("TZ", savedZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }

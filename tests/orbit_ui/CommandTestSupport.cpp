@@ -35,6 +35,7 @@ CommandBench::CommandBench()
         script.pop_front();
         return step(dialog);
     };
+    options.databaseWait = std::chrono::milliseconds(50);
     options.showMessage = [this](MessageKind kind, const QString& text, const QString& caption) {
         warnings.push_back({text.toStdString(), caption.toStdString(), kind});
     };

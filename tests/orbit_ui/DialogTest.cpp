@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -180,6 +182,65 @@ TEST(SatelliteSelectionDialog, ColumnsGreenMarksPreselectionAndTypeAhead)
     Click(dialog, 107);
     EXPECT_EQ(dialog.result(), SatelliteSelectionDialog::kWindowsOpened);
     EXPECT_EQ(dialog.PressedButton(), SelectionWindowButton::Sinusoidal);
+}
+
+namespace {
+
+/// WCAG contrast ratio of two colours (1 to 21).
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// Long names and their marks are not cut: the columns take the widest entry.
+// Every kind of row is readable, selected or not (a visible satellite was green
+// on the blue highlight); a visible one still shows green when selected, a
+// decayed one is gray.
+TEST(SatelliteSelectionDialog, ColumnsFitTheNamesAndEveryRowIsReadable)
+{
+    const QString longest = QString::fromUtf8("Cubebug-1 (capitan beto) \u00a4  (*)");
+    const std::vector<SelectionRow> rows = {
+        {QStringLiteral("Ao-7"), false, false},
+        {longest, true, false},
+        {QStringLiteral("Osnsat (decayed)  (*)"), false, false, true},
+    };
+    SatelliteSelectionDialog dialog(nullptr, rows, 0);
+    QListWidget* list = dialog.List();
+    EXPECT_GE(list->gridSize().width(), list->fontMetrics().horizontalAdvance(longest) + 4);
+
+    const QPalette palette = list->palette();
+    // The visible and the decayed rows as readable as plain text should be
+    // (a contrast of 4.5); selected rows of the other kinds keep the
+    // platform's own highlight colours.
+    const SelectionRowColours plain = RowColours(palette, rows[0], true);
+    const double plainSelected = Contrast(plain.text, plain.background);
+    for (const SelectionRow& row : rows) {
+        for (bool selected : {false, true}) {
+            const SelectionRowColours c = RowColours(palette, row, selected);
+            const double wanted = selected && !row.visible ? plainSelected : 4.5;
+            EXPECT_GE(Contrast(c.text, c.background), wanted) << row.text.toStdString() << selected;
+        }
+    }
+    EXPECT_EQ(RowColours(palette, rows[1], true).background, QColor(0, 128, 0));
+    EXPECT_EQ(RowColours(palette, rows[1], false).text, QColor(0, 128, 0));
+    EXPECT_NE(RowColours(palette, rows[2], false).text, RowColours(palette, rows[0], false).text);
+
+    dialog.show();
+    list->setCurrentRow(1, QItemSelectionModel::ClearAndSelect);
+    const QImage image = list->viewport()->grab().toImage();
+    const QRect rect = list->visualItemRect(list->item(1));
+    int white = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            white += image.pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_GT(white, 20);
 }
 
 TEST(SatelliteSelectionDialog, PreselectedEntriesWinOverTheCurrentOne)

@@ -61,7 +61,11 @@ TEST(ElementCommands, NasaUpdateAndReadAllThroughTheMenu)
     ASSERT_TRUE(bench.frame().ActiveSatellite());
     EXPECT_EQ(bench.frame().ActiveSatellite()->name, " sun"); // none before: the first entry
     EXPECT_EQ(map.reloadedWith, 5u);
-    EXPECT_TRUE(bench.warnings.empty());
+    // The import ends with what it did.
+    ASSERT_EQ(bench.warnings.size(), 1u);
+    EXPECT_EQ(bench.warnings[0].kind, MessageKind::Information);
+    EXPECT_EQ(bench.warnings[0].caption, "Element import");
+    EXPECT_EQ(bench.warnings[0].text, "sats.tle: 4 element sets added, 0 updated, 0 skipped.");
 
     // UO-11 active, with a beacon the update must keep.
     SatelliteRecord uo11 = Entry(list, "Uo-11");
@@ -83,6 +87,8 @@ TEST(ElementCommands, NasaUpdateAndReadAllThroughTheMenu)
     // The backup holds the list as it was before this import.
     const SatelliteList backup = ReadSatelliteList(ReadBytes(bench.dir() / "SATELLIT.BAK")).value();
     EXPECT_NEAR(Entry(backup, "Uo-11").elements.epoch, 18020.70748358, kEpochStep);
+
+    EXPECT_EQ(bench.warnings.back().text, "newer.tle: 0 element sets added, 1 updated, 0 skipped.");
 
     bench.Run(238); // read all: defaults again
     EXPECT_EQ(bench.frame().ActiveSatellite()->beaconMHz, 0);
@@ -106,20 +112,24 @@ TEST(ElementCommands, AmsatImportAndRejectedSets)
     EXPECT_TRUE(list.Find("Uo-11"));
     EXPECT_NEAR(Entry(list, "Ao-7").elements.inclination, 101.666, kStored);
 
+    ASSERT_EQ(bench.warnings.size(), 1u);
+    EXPECT_EQ(bench.warnings[0].text, "sats.txt: 2 element sets added, 0 updated, 0 skipped.");
+
     bench.nextFile = Fixture("orbit_ui/bad.tle");
     bench.Run(237);
-    ASSERT_EQ(bench.warnings.size(), 1u);
-    EXPECT_EQ(bench.warnings[0].caption, "Satellite: Fo-99");
-    EXPECT_EQ(bench.warnings[0].text, kInvalidElementText);
+    ASSERT_EQ(bench.warnings.size(), 3u);
+    EXPECT_EQ(bench.warnings[1].caption, "Satellite: Fo-99");
+    EXPECT_EQ(bench.warnings[1].text, kInvalidElementText);
+    EXPECT_EQ(bench.warnings[2].text, "bad.tle: 0 element sets added, 0 updated, 1 skipped.");
     EXPECT_FALSE(bench.List().Find("Fo-99"));
 
     // A file that cannot be read is said, and nothing is written.
     const auto before = ReadBytes(bench.dir() / "SATELLIT.DAT");
     bench.nextFile = bench.dir() / "missing.tle";
     bench.Run(224);
-    ASSERT_EQ(bench.warnings.size(), 2u);
-    EXPECT_EQ(bench.warnings[1].kind, MessageKind::Error);
-    EXPECT_EQ(bench.warnings[1].text, "Could not read the element file missing.tle.");
+    ASSERT_EQ(bench.warnings.size(), 4u);
+    EXPECT_EQ(bench.warnings[3].kind, MessageKind::Error);
+    EXPECT_EQ(bench.warnings[3].text, "Could not read the element file missing.tle.");
     EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
 }
 
@@ -297,4 +307,71 @@ TEST(ElementCommands, EverySaveOverADamagedFileKeepsItAndSaysSoOnce)
         EXPECT_EQ(told(), 1);
         EXPECT_EQ(tarvik::test::ReadBytes(bench.dir() / "SATELLIT.BAD"), damaged);
     }
+}
+
+// A change of SATELLIT.DAT that cannot make its backup, or finds the database
+// in use by another program, writes nothing and says why.
+TEST(ElementCommands, NoChangeWithoutBackupOrWhileTheDatabaseIsInUse)
+{
+    const auto modesAnswer = [](QDialog& dialog) {
+        SetField(dialog, 100, "437.125");
+        dialog.accept();
+        return dialog.result();
+    };
+    for (const bool locked : {false, true}) {
+        for (const int command : {237, 238, 234}) {
+            SCOPED_TRACE(std::to_string(command) + (locked ? " locked" : " backup is a folder"));
+            CommandBench bench;
+            bench.nextFile = Fixture("orbit_ui/sats.tle");
+            bench.Run(237);
+            bench.frame().SetActiveSatellite(Entry(bench.List(), "Lo-19"));
+            bench.warnings.clear();
+            const auto before = ReadBytes(bench.dir() / "SATELLIT.DAT");
+            std::optional<stream::FileLock> held;
+            if (locked) {
+                held = LockSatelliteDatabase(bench.dir(), nullptr, std::chrono::milliseconds(0));
+                ASSERT_TRUE(held);
+            } else {
+                std::filesystem::remove(bench.dir() / "SATELLIT.BAK");
+                std::filesystem::create_directory(bench.dir() / "SATELLIT.BAK");
+            }
+            bench.nextFile = Fixture("orbit_ui/newer.tle");
+            if (command == 234)
+                bench.script.push_back(modesAnswer);
+            bench.Run(command);
+            EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
+            ASSERT_EQ(bench.warnings.size(), 1u);
+            EXPECT_EQ(bench.warnings[0].kind, MessageKind::Error);
+            if (locked) {
+                EXPECT_EQ(bench.warnings[0].text, kDatabaseInUseMessage);
+            } else {
+                EXPECT_NE(bench.warnings[0].text.find("Could not write SATELLIT.BAK: "), std::string::npos)
+                    << bench.warnings[0].text;
+                EXPECT_NE(bench.warnings[0].text.find("SATELLIT.DAT has not been changed."), std::string::npos)
+                    << bench.warnings[0].text;
+            }
+            EXPECT_EQ(bench.frame().ActiveSatellite()->beaconMHz, 0);
+        }
+    }
+}
+
+TEST(ElementCommands, FileWithoutElementSetsIsReported)
+{
+    CommandBench bench;
+    bench.nextFile = Fixture("orbit_ui/sats.tle");
+    bench.Run(237);
+    bench.warnings.clear();
+    const auto before = ReadBytes(bench.dir() / "SATELLIT.DAT");
+    bench.nextFile = Fixture("orbit_ui/sats.txt"); // an AMSAT file given to the NASA import
+    bench.Run(238);
+    ASSERT_EQ(bench.warnings.size(), 1u);
+    EXPECT_EQ(bench.warnings[0].kind, MessageKind::Warning);
+    EXPECT_EQ(bench.warnings[0].caption, "Element file");
+    EXPECT_EQ(bench.warnings[0].text, "no element sets found in sats.txt");
+    bench.nextFile = "/dev/zero";
+    bench.Run(228);
+    ASSERT_EQ(bench.warnings.size(), 2u);
+    EXPECT_EQ(bench.warnings[1].text,
+              "line 1 of zero is longer than 1024 characters: it is not an element file. Nothing has been imported.");
+    EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
 }

@@ -41,6 +41,7 @@ TEST(RealFrame, EscAbortsTheScheduleInItsTextWindow)
     ElementCommandOptions options;
     options.chooseFile = [](ElementFileKind) { return std::optional(Fixture("orbit_ui/sats.tle")); };
     options.localClock = [&] { return clock; };
+    options.showMessage = [](MessageKind, const QString&, const QString&) {};
     options.execDialog = [](QDialog& dialog) {
         qobject_cast<QLineEdit*>(FindControl(&dialog, 104))->setText("3650"); // ten years: far longer than the test waits
         return static_cast<int>(QDialog::Accepted);
@@ -149,17 +150,24 @@ TEST(RealFrame, ImportOverADamagedDatabaseTellsTheUserInAMessageBox)
     });
     poll.start();
     frame.ExecuteCommand(237);
-    EXPECT_EQ(boxes, QStringList{QString::fromLatin1(kDamagedFileKeptMessage)});
+    const QString counts = "sats.tle: 4 element sets added, 0 updated, 0 skipped.";
+    EXPECT_EQ(boxes, (QStringList{QString::fromLatin1(kDamagedFileKeptMessage), counts}));
     EXPECT_EQ(tarvik::test::ReadBytes(dir / "SATELLIT.BAD"), damaged);
     frame.ExecuteCommand(238);
-    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.size(), 3);
+    EXPECT_EQ(boxes[2], "sats.tle: 0 element sets added, 4 updated, 0 skipped.");
 
     // The modes dialog saves under the busy cursor; its box shows the arrow.
-    tarvik::test::WriteBytes(dir / "SATELLIT.DAT", damaged);
+    // The first damaged copy stays; the second gets the next number.
+    const std::vector<std::uint8_t> damagedAgain(100, 0x33);
+    tarvik::test::WriteBytes(dir / "SATELLIT.DAT", damagedAgain);
     ASSERT_TRUE(frame.ActiveSatellite());
     frame.ExecuteCommand(234);
-    ASSERT_EQ(boxes.size(), 2);
-    EXPECT_EQ(boxes[1], QString::fromLatin1(kDamagedFileKeptMessage));
-    EXPECT_EQ(cursors, (std::vector<Qt::CursorShape>{Qt::ArrowCursor, Qt::ArrowCursor}));
+    ASSERT_EQ(boxes.size(), 4);
+    EXPECT_EQ(boxes[3], "SATELLIT.DAT was damaged and could not be read. It has been kept as SATELLIT.B01 and a new "
+                        "satellite database has been written.");
+    EXPECT_EQ(tarvik::test::ReadBytes(dir / "SATELLIT.BAD"), damaged);
+    EXPECT_EQ(tarvik::test::ReadBytes(dir / "SATELLIT.B01"), damagedAgain);
+    EXPECT_EQ(cursors, (std::vector<Qt::CursorShape>(4, Qt::ArrowCursor)));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

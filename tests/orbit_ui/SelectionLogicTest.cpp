@@ -323,10 +323,18 @@ TEST(SelectionList, DecayedSatelliteIsMarkedDecayedNeverVisible)
     const auto entries = BuildSelectionEntries(list, true, nullptr, tallinn, now);
     ASSERT_EQ(entries.size(), 2u);
     const SelectionEntry& osnsat = list[entries[0].listIndex].name == "Osnsat" ? entries[0] : entries[1];
-    EXPECT_EQ(osnsat.text, "Osnsat (decayed)");
+    // A set of 2018 is old in 2026: the old-set mark comes last.
+    EXPECT_EQ(osnsat.text, "Osnsat (decayed)  (*)");
     EXPECT_TRUE(osnsat.decayed);
+    EXPECT_TRUE(osnsat.oldSet);
     EXPECT_FALSE(osnsat.visible);
     EXPECT_EQ(EntryName(osnsat.text), "Osnsat");
+    EXPECT_EQ(EntryName("Ao-7 \xA4  (*)"), "Ao-7");
+    const auto fresh = BuildSelectionEntries(list, true, nullptr, tallinn, Utc(2018, 1, 21, 0, 0));
+    for (const auto& e : fresh) {
+        EXPECT_FALSE(e.oldSet) << e.text;
+        EXPECT_EQ(e.text.find("(*)"), std::string::npos) << e.text;
+    }
     EXPECT_EQ(EntryName("Osnsat  (*)"), "Osnsat");
 
     const auto namesWith = [&](SelectionCriteria c) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -12,6 +15,48 @@
 
 namespace tarvik::map::ui {
 namespace {
+
+// OK with a field that cannot be taken names that field and keeps the dialog
+// open with the caret in it; a valid set closes it.
+TEST(DateDialog, OkSaysWhichFieldIsWrong)
+{
+    struct Case {
+        DateFieldTexts texts;
+        const char* message; ///< nullptr: accepted
+        int focusId;
+    };
+    const Case cases[] = {
+        {{"abc", "5", "1", "0", "0", "0"},
+         "The year \"abc\" is not valid: enter a whole number from 0 to 99 (the last two digits of the year).", 101},
+        {{"26", "13", "1", "0", "0", "0"}, "The month \"13\" is not valid: enter a whole number from 1 to 12.", 102},
+        {{"26", "4", "31", "0", "0", "0"}, "The day \"31\" is not valid: enter a whole number from 1 to 30.", 103},
+        {{"25", "2", "29", "0", "0", "0"}, "The day \"29\" is not valid: enter a whole number from 1 to 28.", 103},
+        {{"26", "5", "1", "24", "0", "0"}, "The hour \"24\" is not valid: enter a whole number from 0 to 23.", 104},
+        {{"26", "5", "1", "0", "", "0"}, "The minute \"\" is not valid: enter a whole number from 0 to 59.", 105},
+        {{"26", "5", "1", "0", "0", "-1"}, "The second \"-1\" is not valid: enter a whole number from 0 to 59.", 106},
+        {{"24", "2", "29", " 7 ", "0", "0"}, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        DateDialog dialog(c.texts, nullptr);
+        dialog.show();
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = box->text();
+                box->accept();
+            }
+        });
+        dialog.accept();
+        if (!c.message) {
+            EXPECT_EQ(dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(seen.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(seen, c.message);
+        EXPECT_TRUE(dialog.isVisible()) << c.message;
+        EXPECT_EQ(dialog.focusWidget(), shell::FindControl<QLineEdit>(&dialog, c.focusId)) << c.message;
+    }
+}
 
 TEST(DateDialog, SteppersWrapThroughTheButtons)
 {

@@ -195,6 +195,52 @@ TEST(TextPanel, PairsFollowTheClientHeight)
     }
 }
 
+// With room for an eleventh pair the panel shows the station's local time and
+// the age of the elements under the UTC line; an old set's age is in the
+// warning colour.
+TEST(TextPanel, LocalTimeAndElementAgeWhereThereIsRoom)
+{
+    struct Case {
+        int height;
+        double age;
+        bool sun;
+        bool shown;
+        const char* ageText;
+        PanelColour ageColour;
+    };
+    const Case cases[] = {
+        {352, 3287.4, false, false, "", PanelColour::Normal}, // ten pairs exactly: no room
+        {353, 3287.4, false, true, "3287 d", PanelColour::Invisible},
+        {800, 2.26, false, true, "2.3 d", PanelColour::Normal},
+        {800, 30.0, false, true, "30 d", PanelColour::Normal},
+        {800, 0, true, true, "", PanelColour::Normal}, // the sun has no elements
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.height);
+        PanelExtras extras;
+        extras.localTime = Clock();
+        extras.localTime.hour = 16; // UTC+2
+        extras.elementAgeDays = c.age;
+        extras.hasElements = !c.sun;
+        const auto lines = BuildPanelLines(Clock(), VisibleState(), NextPassReadout{}, PanelFormat{}, c.height, &extras);
+        ASSERT_GE(lines.size(), 4u);
+        if (!c.shown) {
+            EXPECT_EQ(lines.size(), 20u);
+            EXPECT_EQ(lines[2].slot, 2);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 22u);
+        EXPECT_EQ(lines[2].slot, 20);
+        EXPECT_EQ(lines[2].first, " Local");
+        EXPECT_EQ(lines[3].slot, 21);
+        EXPECT_EQ(lines[3].first, "16:05:09");
+        EXPECT_EQ(lines[3].second, c.ageText);
+        EXPECT_EQ(lines[3].secondColour, c.ageColour);
+        EXPECT_EQ(lines[4].slot, 2); // azimuth follows one pair lower
+        EXPECT_EQ(lines[4].row, 4);
+    }
+}
+
 TEST(TextPanel, RedrawsOnlyLinesWhoseTextChanged)
 {
     TextPanel panel;

@@ -1,7 +1,11 @@
 // The panel, time zones, record, text tracker, set-date command and selection
 // buttons inside real map windows on the offscreen platform.
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "map/TextTrackerRow.h"
@@ -103,19 +107,21 @@ TEST_F(TrackingWindows, PanelShowsThePrimarySatelliteAndRedrawsOnlyChangedLines)
     w->TimerTick();
     const orbit::SatelliteState s = StateAtHome(Satellites(1)[0], At(10, 0));
     const auto& drawn = panel.LastDrawn();
-    ASSERT_EQ(drawn.size(), 20u); // 500 pixels high: ten pairs
+    ASSERT_EQ(drawn.size(), 22u); // 500 pixels high: ten pairs and the local-time pair
     EXPECT_EQ(drawn[1].first, "21/12/26");
     EXPECT_EQ(drawn[1].second, "10:00:00");
+    EXPECT_EQ(drawn[2].first, " Local");
+    EXPECT_EQ(drawn[3].first, "10:00:00"); // the home station keeps UTC
     char az[32];
     std::snprintf(az, sizeof az, "%.1f\xB0", s.azimuth);
-    EXPECT_EQ(drawn[3].first, az);
+    EXPECT_EQ(drawn[5].first, az);
     const PanelColour expected = s.elevation >= 0 ? PanelColour::Visible : PanelColour::Invisible;
-    EXPECT_EQ(drawn[3].firstColour, expected);
+    EXPECT_EQ(drawn[5].firstColour, expected);
     // The value line is on the strip in its colour, the labels in black.
     const QColor valueColour = expected == PanelColour::Visible ? QColor(0, 128, 0) : QColor(255, 0, 0);
-    EXPECT_TRUE(RegionHas(panel.Strip(), ui::PanelLineRect(3, 160), valueColour));
-    EXPECT_TRUE(RegionHas(panel.Strip(), ui::PanelLineRect(2, 160), QColor(0, 0, 0)));
-    EXPECT_FALSE(RegionHas(panel.Strip(), ui::PanelLineRect(2, 160), valueColour));
+    EXPECT_TRUE(RegionHas(panel.Strip(), ui::PanelLineRect(5, 160), valueColour));
+    EXPECT_TRUE(RegionHas(panel.Strip(), ui::PanelLineRect(4, 160), QColor(0, 0, 0)));
+    EXPECT_FALSE(RegionHas(panel.Strip(), ui::PanelLineRect(4, 160), valueColour));
 
     // Paused: the same instant again, nothing is drawn.
     w->TimerTick();
@@ -132,7 +138,7 @@ TEST_F(TrackingWindows, PanelShowsThePrimarySatelliteAndRedrawsOnlyChangedLines)
     // A button forces every line.
     w->PressButton(ui::kButtonPause);
     w->TimerTick();
-    EXPECT_EQ(panel.LastDrawn().size(), 20u);
+    EXPECT_EQ(panel.LastDrawn().size(), 22u);
 }
 
 TEST_F(TrackingWindows, TimeZoneBandsAreDrawnForTheClockHourAndRedrawnWhenItChanges)
@@ -339,6 +345,60 @@ TEST_F(TrackingWindows, SetDateChangesOnlyThatWindowsClockAndPausesIt)
     EXPECT_EQ(b->Tracker().Clock().day, 21);
 }
 
+// Answers the next message box with the button of that text, keeping its text.
+void AnswerBox(const QString& button, QString* seen)
+{
+    QTimer::singleShot(0, [button, seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        *seen = box->text();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == button) {
+                b->click();
+                return;
+            }
+        box->reject();
+    });
+}
+
+// Many windows at once are asked about first; one map for more satellites
+// than it holds says that it shows the first 2,000.
+TEST_F(TrackingWindows, ManyWindowsAreAskedAboutAndOneMapSaysWhatItLeavesOut)
+{
+    ui::InstallTrackerCommands(frame);
+    auto& hooks = orbit::ui::SelectionHooks(frame.State());
+    auto close = [this] {
+        for (auto* child : frame.children)
+            delete child;
+        frame.children.clear();
+    };
+    QString seen;
+    hooks.openMaps(1, Satellites(int(ui::kAskBeforeOpeningWindows)), false); // as many as may open unasked
+    EXPECT_EQ(frame.children.size(), ui::kAskBeforeOpeningWindows);
+    close();
+
+    const auto many = Satellites(int(ui::kAskBeforeOpeningWindows) + 1);
+    AnswerBox("&No", &seen);
+    hooks.openMaps(1, many, false);
+    EXPECT_TRUE(frame.children.empty());
+    EXPECT_TRUE(seen.contains("This opens 37 windows, one map for each selected satellite")) << seen.toStdString();
+    EXPECT_EQ(frame.pauses, 0);
+    seen.clear();
+    AnswerBox("&Yes", &seen);
+    hooks.openTextTrackers(many, false);
+    EXPECT_FALSE(seen.isEmpty());
+    EXPECT_EQ(frame.children.size(), many.size());
+    close();
+
+    // One map: no question; past the limit a word about the first 2,000.
+    seen.clear();
+    hooks.openMaps(2, many, true);
+    EXPECT_TRUE(seen.isEmpty());
+    ASSERT_EQ(frame.children.size(), 1u);
+    close();
+}
+
 TEST_F(TrackingWindows, SelectionButtonsOpenWindowsWithTheirTitles)
 {
     ui::InstallTrackerCommands(frame);
@@ -352,12 +412,13 @@ TEST_F(TrackingWindows, SelectionButtonsOpenWindowsWithTheirTitles)
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->Tracker().Count(), 3);
     EXPECT_EQ(one->Tracker().Geometry().projection, ProjectionKind::Hammer);
-    EXPECT_EQ(one->windowTitle(), "SAT-0");
+    EXPECT_EQ(one->windowTitle(), "SAT-0 - Hammer");
 
     hooks.openMaps(1, three, false);
     ASSERT_EQ(frame.children.size(), 4u);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(frame.children[std::size_t(i) + 1]->windowTitle(), QString::fromStdString(three[std::size_t(i)].name));
+        EXPECT_EQ(frame.children[std::size_t(i) + 1]->windowTitle(),
+                  QString::fromStdString(three[std::size_t(i)].name + " - Mercator"));
 
     hooks.openTextTrackers(three, true);
     hooks.openTextTrackers({three[2]}, true);
@@ -386,7 +447,10 @@ TEST_F(TrackingWindows, SelectionButtonsOpenWindowsWithTheirTitles)
 TEST_F(TrackingWindows, OneWindowTakesAtMostTheMapsLimit)
 {
     std::vector<orbit::SatelliteRecord> many(2500, LowSatellite("MANY"));
+    QString seen;
+    AnswerBox("OK", &seen); // the first 1,999 only, and the user is told
     ui::OpenSelectedMaps(frame, 2, many, true);
+    EXPECT_EQ(seen, "Only the first 1,999 of the 2,500 selected satellites are shown: one map holds at most 1,999.");
     ASSERT_EQ(frame.children.size(), 1u);
     EXPECT_EQ(dynamic_cast<MapWindow*>(frame.children[0])->Tracker().Count(), 1999);
 }

@@ -1,6 +1,7 @@
 // Text windows: loading, the edit bound, saving with the backup rule and the
 // safe replacement, the large-file viewer, find and replace.
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QMdiArea>
@@ -296,10 +297,36 @@ TEST_F(TextWindow, FindSelectsForwardAndReportsWhatIsNotFound)
     EXPECT_EQ(w->Editor()->textCursor().selectionStart(), 0);
     frame.ExecuteCommand(24328); // F3: the next one
     EXPECT_EQ(w->Editor()->textCursor().selectionStart(), 11);
+    // At the end of the text the search offers to go on from the top.
     QString message;
-    test::ClickInNextMessageBox("OK", &message);
+    test::ClickInNextMessageBox("&No", &message);
     frame.ExecuteCommand(24328);
-    EXPECT_EQ(message, "\"alpha\" not found.");
+    EXPECT_EQ(message, "The end of the text was reached. Continue the search from the top?");
+    EXPECT_EQ(w->Editor()->textCursor().selectionStart(), 11);
+    test::ClickInNextMessageBox("&Yes");
+    frame.ExecuteCommand(24328);
+    EXPECT_EQ(w->Editor()->textCursor().selectionStart(), 0);
+    // A text that is not there at all: from the top straight to "not found"...
+    w->Editor()->moveCursor(QTextCursor::Start);
+    test::AnswerNextModal([](QWidget* dialog) {
+        dialog->findChild<QLineEdit*>("ctl_101")->setText("gamma");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    test::ClickInNextMessageBox("OK", &message);
+    frame.ExecuteCommand(24326);
+    EXPECT_EQ(message, "\"gamma\" not found.");
+    // ...and from further on after the offer to go on from the top.
+    w->Editor()->moveCursor(QTextCursor::End);
+    message.clear();
+    test::AnswerNextModal([&message](QWidget* box) {
+        test::ClickInNextMessageBox("OK", &message); // the box that follows
+        for (QAbstractButton* b : static_cast<QMessageBox*>(box)->buttons())
+            if (b->text() == "&Yes")
+                b->click();
+    });
+    frame.ExecuteCommand(24328);
+    EXPECT_EQ(message, "\"gamma\" not found.");
+    EXPECT_EQ(w->Editor()->textCursor().position(), w->Editor()->document()->characterCount() - 1);
     EXPECT_EQ(NotFoundMessage(QString(80, 'q')), "\"" + QString(60, 'q') + "\" not found.");
 }
 

@@ -1,0 +1,150 @@
+#include "callbook/ui/LocationMapWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "map/LandMasses.h"
+#include "map/MapBackground.h"
+#include "map/ui/MapImageCanvas.h"
+#include "map/ui/MapResources.h"
+#include "shell/base/ControlIds.h"
+#include "shell/base/FrameServices.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/base/ShellState.h"
+
+namespace tarvik::callbook::ui {
+
+namespace {
+
+constexpr int kOkWidth = 60;
+constexpr int kOkHeight = 24;
+constexpr int kCircleRadius = 8;
+constexpr int kCrossHalf = 4;
+
+} // namespace
+
+LocationMapWindow::LocationMapWindow(shell::FrameServices& frame, const QString& title, double latitudeDeg,
+                                     double longitudeDeg)
+    : QWidget(frame.FrameWidget(), Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                                       | Qt::WindowCloseButtonHint),
+      m_frame(frame),
+      m_latitude(latitudeDeg),
+      m_longitude(longitudeDeg)
+{
+    setObjectName(kWindowClass);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowTitle(title);
+    setMinimumSize(120, 80);
+    m_geometry.projection = map::ProjectionKind::EquidistantCylindrical;
+    m_geometry.textPanelWidth = 0; // no text panel
+    m_ok = new QPushButton(tr("OK"), this);
+    shell::SetControlId(m_ok, kLocationOkId);
+    m_ok->resize(kOkWidth, kOkHeight);
+    connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
+}
+
+std::optional<QPoint> LocationMapWindow::ScreenPointOf(double latitudeDeg, double longitudeDeg) const
+{
+    const map::TrigTable& trig = map::ui::MapResourcesOf(m_frame).trig;
+    const map::ScreenPoint p =
+        map::ProjectToScreen(m_geometry, trig, latitudeDeg * map::kDegToRad, longitudeDeg * map::kDegToRad);
+    if (!p.Visible())
+        return std::nullopt;
+    return QPoint(p.x, p.y);
+}
+
+const QImage& LocationMapWindow::MapImage()
+{
+    if (m_dirty || m_image.size() != size())
+        RebuildImage();
+    return m_image;
+}
+
+void LocationMapWindow::RebuildImage()
+{
+    m_dirty = false;
+    m_image = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+    map::ui::MapResources& resources = map::ui::MapResourcesOf(m_frame);
+    const map::DisplayPreferences& prefs = m_frame.State().displayPreferences;
+    map::ComputeScale(m_geometry, width(), height());
+    if (!m_geometry.Drawable())
+        return;
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    {
+        map::ui::MapImageCanvas canvas(painter, prefs);
+        map::PointBuffer buffer;
+        map::DrawMapBackground(m_geometry, resources.trig, canvas, buffer, true);
+        map::DrawMapBackground(m_geometry, resources.trig, canvas, buffer, false);
+        map::DrawLandMasses(resources.world, m_geometry, resources.trig, prefs.frameOnly, canvas, buffer);
+    }
+    if (const auto at = ScreenPointOf(m_latitude, m_longitude)) {
+        // A 2-pixel pen inside the circle's square of radius 8.
+        painter.setPen(QPen(QColor(255, 0, 0), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(at->x() - kCircleRadius + 1, at->y() - kCircleRadius + 1, 2 * kCircleRadius - 2,
+                                   2 * kCircleRadius - 2));
+    }
+    const orbit::StationInfo& station = m_frame.State().station.station;
+    if (const auto at = ScreenPointOf(station.latitude, station.longitude)) {
+        painter.setPen(QPen(QColor(0, 128, 0), 2, Qt::SolidLine, Qt::SquareCap));
+        painter.drawLine(at->x() - kCrossHalf, at->y() - kCrossHalf, at->x() + kCrossHalf, at->y() + kCrossHalf);
+        painter.drawLine(at->x() - kCrossHalf, at->y() + kCrossHalf, at->x() + kCrossHalf, at->y() - kCrossHalf);
+    }
+}
+
+void LocationMapWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, MapImage());
+}
+
+void LocationMapWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_ok->move(width() / 2 - kOkWidth / 2, height() - 29);
+    m_dirty = true;
+}
+
+void LocationMapWindow::CopyAsBitmap()
+{
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const QImage image = MapImage();
+    if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard && !image.isNull())
+        clipboard->setImage(image);
+    else
+        shell::ShowError(this, tr("Unable to copy Bitmap"));
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void LocationMapWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)
+        || (event->key() == Qt::Key_Insert && event->modifiers() == Qt::ControlModifier)) {
+        CopyAsBitmap();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+LocationMapWindow* OpenLocationMap(shell::FrameServices& frame, const QString& title, double latitudeDeg,
+                                   double longitudeDeg)
+{
+    auto* window = new LocationMapWindow(frame, title, latitudeDeg, longitudeDeg);
+    window->move(3, 58);
+    window->resize(620, 410);
+    window->show();
+    return window;
+}
+
+} // namespace tarvik::callbook::ui

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "cli/CliCommands.h"
+#include "tests/support/TestSupport.h"
+
+using namespace tarvik;
+using tarvik::test::DataFile;
+using tarvik::test::ReadText;
+using tarvik::test::TempDir;
+using tarvik::test::WriteText;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CliResult {
+    int code = -1;
+    std::string out, err;
+};
+
+CliResult Cli(std::vector<std::string> args)
+{
+    std::ostringstream out, err;
+    CliResult r;
+    r.code = cli::RunCli(args, out, err, 2026);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+/// An empty callbook and the shipped prefix table.
+struct Folder {
+    TempDir dir;
+    Folder()
+    {
+        for (const char* f : {"CALLS.DAT", "NAMES.DAT", "ADDRS.DAT"})
+            WriteText(dir / f, "");
+        fs::copy_file(DataFile("PREFIXES.DAT"), dir / "PREFIXES.DAT");
+    }
+    CliResult operator()(std::vector<std::string> args) const
+    {
+        args.insert(args.begin(), {"--dir", dir.path().string()});
+        return Cli(args);
+    }
+};
+
+} // namespace
+
+TEST(CliGeodesy, PrintsLocatorsPositionsAndGreatCircles)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* out;
+    };
+    const Case cases[] = {
+        {{"locator", "45.22", "13.17"}, "JN65PI\n"},
+        {{"locator", "45.22", "-13.17"}, "IN35II\n"},
+        {{"latlon", "JN65PI"}, "45.21 13.17\n"},
+        {{"latlon", "IN35II"}, "45.21 -13.18\n"},
+        {{"greatcircle", "0", "0", "0", "90"}, "10001.900000 90.000000\n"},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = Cli(c.args);
+        EXPECT_EQ(r.code, 0) << c.args[0] << " " << r.err;
+        if (c.args[0] == "greatcircle") {
+            EXPECT_EQ(r.out.substr(0, 8), "10001.86") << r.out; // 10001.9 km, the 0.001-degree offset
+            EXPECT_NE(r.out.find(" 90.00"), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.out, c.out);
+        }
+    }
+    const CliResult gc = Cli({"greatcircle", "45", "9", "40", "-74"});
+    EXPECT_EQ(gc.out.substr(0, 4), "6515");
+    EXPECT_NE(gc.out.find(" 297.0"), std::string::npos) << gc.out;
+}
+
+TEST(CliGeodesy, BadArgumentsExit2)
+{
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"locator", "45.22"}, {"locator", "north", "13"}, {"locator", "95", "0"},
+             {"latlon", "JN65P"}, {"latlon", "ZZ99ZZ"}, {"greatcircle", "1", "2", "3"},
+             {"greatcircle", "1", "2", "3", "x"}, {"prefix"}, {"callbook"}, {"callbook", "frob", "x"},
+             {"callbook", "add", "G3ABC", "NAME"}}) {
+        const CliResult r = Cli(args);
+        EXPECT_EQ(r.code, 2) << args[0];
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+TEST(CliPrefix, BothFormsAndTheExitCodes)
+{
+    Folder folder;
+    for (const char* form : {"", "--memory"}) {
+        std::vector<std::string> args{"prefix", "DL1ABC"};
+        if (*form)
+            args.push_back(form);
+        const CliResult r = folder(args);
+        EXPECT_EQ(r.code, 0);
+        EXPECT_EQ(r.out, "Fed. Rep. of Germany\t51.000000\t10.000000\n");
+        args[1] = "QQ1A";
+        EXPECT_EQ(folder(args).code, 1);
+        EXPECT_TRUE(folder(args).out.empty());
+    }
+    TempDir empty;
+    const CliResult missing = Cli({"--dir", empty.path().string(), "prefix", "DL1ABC"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("PREFIXES.DAT"), std::string::npos);
+}
+
+TEST(CliCallbook, AddSearchLookUpAndImport)
+{
+    Folder folder;
+    EXPECT_EQ(folder({"callbook", "add", "g3abc", "John A Smith", "12 High Street London UK"}).code, 0);
+    EXPECT_EQ(folder({"callbook", "add", "G3A", "AL", "X"}).code, 0);
+    const CliResult search = folder({"callbook", "call", "g3"});
+    EXPECT_EQ(search.out, "G3ABC \tJOHN A SMITH             \t12 HIGH STREET LONDON UK                     \r\n"
+                          "G3A   \tAL                       \tX                                            \r\n");
+    EXPECT_FALSE(fs::exists(folder.dir / "Calls-1"));
+    EXPECT_EQ(folder({"callbook", "lookup", "G3ABC"}).out, "Smith\t12 High Street London UK\n");
+    EXPECT_EQ(folder({"callbook", "lookup", "G3AB"}).code, 1);
+
+    // Bad arguments write nothing.
+    EXPECT_EQ(folder({"callbook", "add", "TOOLONG", "A", "B"}).code, 2);
+    EXPECT_EQ(folder({"callbook", "add", "K1A", std::string(26, 'N'), "B"}).code, 2);
+    EXPECT_EQ(ReadText(folder.dir / "CALLS.DAT"), "G3ABC G3A   ");
+
+    WriteText(folder.dir / "in.csv", "call,name,address\r\nK1ABC,\"Doe, John\",Boston MA\r\n,,\r\n"
+                                     "G3ABC,JOHN A SMITH,12 HIGH STREET LONDON UK\r\n");
+    const CliResult csv = folder({"callbook", "import", (folder.dir / "in.csv").string()});
+    EXPECT_EQ(csv.code, 0) << csv.err;
+    EXPECT_EQ(csv.out, "CSV: added 1, skipped 2\n");
+    WriteText(folder.dir / "in.adi", "log\n<ADIF_VER:5>3.1.0 <EOH>\n<CALL:5>JA1XY <NAME:4>Taro<QTH:5>Tokyo<EOR>\n"
+                                     "<call:8>PA3XYZ/P<eor>\n");
+    const CliResult adif = folder({"callbook", "import", (folder.dir / "in.adi").string()});
+    EXPECT_EQ(adif.out, "ADIF: added 1, skipped 1\n");
+    EXPECT_EQ(folder({"callbook", "name", "taro"}).out.substr(0, 7), "JA1XY \t");
+    EXPECT_EQ(folder({"callbook", "address", "BOSTON"}).out.substr(0, 6), "K1ABC ");
+
+    TempDir none;
+    const CliResult missing = Cli({"--dir", none.path().string(), "callbook", "call", "G3"});
+    EXPECT_EQ(missing.code, 2);
+    EXPECT_NE(missing.err.find("CALLS.DAT"), std::string::npos);
+}
