@@ -116,7 +116,7 @@ int Prefix(const Args& a, std::ostream& out, std::ostream& err)
     }
     if (rest.size() != 1 || rest[0].empty())
         return Usage(err, "usage: prefix CALL [--memory]");
-    const std::string call = Utf8ToCp1252(rest[0]);
+    const std::string call = Utf8ToCp1252Lenient(rest[0]);
     const fs::path file = a.dir / callbook::kPrefixFileName;
     std::optional<callbook::PrefixEntry> entry;
     if (memory) {
@@ -162,7 +162,7 @@ int Callbook(const Args& a, std::ostream& out, std::ostream& err)
         const callbook::SearchField field = sub == "call" ? callbook::SearchField::Call
             : sub == "name"                               ? callbook::SearchField::Name
                                                           : callbook::SearchField::Address;
-        const std::string typed = Utf8ToCp1252(a.words[2]).substr(0, callbook::TypedLimit(field));
+        const std::string typed = Utf8ToCp1252Lenient(a.words[2]).substr(0, callbook::TypedLimit(field));
         const auto found = callbook::SearchCallbook(a.dir, field, callbook::SearchKey(field, typed));
         if (!found.ok())
             return Usage(err, FileMessage(found.error()));
@@ -174,9 +174,9 @@ int Callbook(const Args& a, std::ostream& out, std::ostream& err)
     if (sub == "add") {
         if (!need(3))
             return Usage(err, "usage: callbook add CALL NAME ADDRESS");
-        const std::string call = Utf8ToCp1252(a.words[2]);
-        const std::string name = Utf8ToCp1252(a.words[3]);
-        const std::string address = Utf8ToCp1252(a.words[4]);
+        const std::string call = Utf8ToCp1252Lenient(a.words[2]);
+        const std::string name = Utf8ToCp1252Lenient(a.words[3]);
+        const std::string address = Utf8ToCp1252Lenient(a.words[4]);
         if (call.empty() || call.size() > callbook::kCallLength || call.find(' ') != std::string::npos)
             return Usage(err, "callbook add: the call must have 1 to 6 characters and no blank");
         if (name.size() > callbook::kNameLength)
@@ -202,7 +202,7 @@ int Callbook(const Args& a, std::ostream& out, std::ostream& err)
             return Usage(err, "usage: callbook lookup CALL");
         if (auto missing = MissingCallbook(a.dir))
             return Usage(err, *missing);
-        const auto found = callbook::LookUpCallbook(a.dir, Utf8ToCp1252(a.words[2]));
+        const auto found = callbook::LookUpCallbook(a.dir, Utf8ToCp1252Lenient(a.words[2]));
         if (!found.ok())
             return Usage(err, FileMessage(found.error()));
         if (!found.value())

@@ -82,26 +82,19 @@ int Import(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     const auto mode = o.readAll ? ImportMode::ReadAll : ImportMode::Update;
     std::string flat(kInvalidElementText);
     flat.replace(flat.find("\r\n"), 2, " ");
-<<<<<<< HEAD
     const InvalidSetReporter report = [&](const std::string& name) {
-        err << Cp1252ToUtf8(InvalidElementCaption(name)) << ": " << flat << '\n';
+        err << PrintableText(InvalidElementCaption(name)) << ": " << flat << '\n';
     };
     std::optional<ImportSummary> summary;
     if (o.command == Command::ImportOmm) {
         const auto text = ReadElementFile(o.file);
         if (text && omm::DetectOmmFormat(text->text) == omm::OmmFormat::None)
-            throw Failure(o.file + " is not an OMM file (CSV with OMM column names, XML or JSON)");
+            throw Failure(EscapeControls(o.file) + " is not an OMM file (CSV with OMM column names, XML or JSON)");
         summary = omm::ImportElementFileByContent(o.file, format, mode, currentYear, report, nullptr, dir);
     } else {
         summary = ImportElementFile(o.file, format, mode, currentYear, report, nullptr, dir);
     }
-=======
-    const auto summary = ImportElementFile(
-        o.file, format, mode, currentYear,
-        [&](const std::string& name) { err << PrintableText(InvalidElementCaption(name)) << ": " << flat << '\n'; },
-        nullptr, dir);
     const std::string file = EscapeControls(o.file);
->>>>>>> main
     if (!summary)
         throw Failure("cannot read element file " + file);
     if (summary->stop != ImportStop::None)
@@ -195,12 +188,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
-<<<<<<< HEAD
         case Command::ImportOmm:
-            return Import(o, err, currentYear);
-=======
             return Import(o, out, err, currentYear);
->>>>>>> main
         case Command::List:
             return List(o, out);
         case Command::State:

@@ -235,19 +235,15 @@ Commands:
       the stored beacon, attitude and modes are kept; with --read-all every set
       read replaces the stored one. A rejected set prints one line on stderr:
       "Satellite: NAME: There was an error due to an invalid element value. The
-<<<<<<< HEAD
-      satellite is beeing ignored."
-      An OMM file (CSV, XML or JSON, told apart by its content) also keeps
-      each set's catalogue number (up to 339999), B* and mean-motion
-      derivatives in SATELLIT.SGP, as a two-line import does.
-=======
       satellite is beeing ignored." At the end one line on stdout says how many
       sets were added, updated and skipped: "FILE: 3 element sets added, 5
       updated, 2 skipped". A file without element sets ("no element sets found
       in FILE") or with a line longer than 1024 characters imports nothing.
       While another import or the station program changes SATELLIT.DAT, the
       import waits up to 3 seconds, then gives up saying the database is in use.
->>>>>>> main
+      An OMM file (CSV, XML or JSON, told apart by its content) also keeps
+      each set's catalogue number (up to 339999), B* and mean-motion
+      derivatives in SATELLIT.SGP, as a two-line import does.
   list
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]

@@ -167,7 +167,7 @@ std::string JsonNumber(double value)
 
 namespace tarvik::cli {
 
-std::string Utf8ToCp1252(std::string_view utf8)
+std::string Utf8ToCp1252Lenient(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());

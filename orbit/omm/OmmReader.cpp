@@ -14,6 +14,7 @@
 #include "orbit/Sgp4Terms.h"
 #include "orbit/TimeUtil.h"
 #include "orbit/TwoLineReader.h"
+#include "stream/TextLines.h"
 
 namespace tarvik::orbit::omm {
 
@@ -133,7 +134,7 @@ std::vector<std::string> SplitCsvLine(std::string_view line)
 OmmReading ReadCsv(std::string_view text)
 {
     OmmReading reading;
-    const auto lines = orbit::detail::SplitLines(SkipBomAndBlanks(text));
+    const auto lines = stream::SplitTextLines(SkipBomAndBlanks(text));
     if (lines.empty())
         return reading;
     const std::vector<std::string> header = SplitCsvLine(lines.front());
@@ -290,28 +291,31 @@ std::optional<double> OmmEpoch(std::string_view text)
 std::optional<ImportSummary> ImportElementFileByContent(const std::filesystem::path& file,
                                                         ElementFileFormat otherwise, ImportMode mode,
                                                         int currentYear, const InvalidSetReporter& reportInvalid,
-                                                        ActiveSatellite* active, const std::filesystem::path& folder)
+                                                        ActiveSatellite* active, const std::filesystem::path& folder,
+                                                        std::chrono::milliseconds lockWait)
 {
     const auto contents = ReadElementFile(file);
     if (!contents)
         return std::nullopt;
     const OmmFormat format = DetectOmmFormat(contents->text);
-    if (format == OmmFormat::None)
-        return ImportElementFile(file, otherwise, mode, currentYear, reportInvalid, active, folder);
+    if (format == OmmFormat::None || contents->overlongLine)
+        return ImportElementFile(file, otherwise, mode, currentYear, reportInvalid, active, folder, lockWait);
     const OmmReading reading = ReadOmmSets(contents->text, format);
     return ImportElementSets(reading.sets, contents->complete && reading.complete, mode, currentYear, reportInvalid,
-                             active, folder);
+                             active, folder, lockWait);
 }
 
 ImportSummary ImportElementTextByContent(std::string_view text, ImportMode mode, int currentYear,
                                          const InvalidSetReporter& reportInvalid, ActiveSatellite* active,
-                                         const std::filesystem::path& folder)
+                                         const std::filesystem::path& folder, std::chrono::milliseconds lockWait)
 {
     const OmmFormat format = DetectOmmFormat(text);
     if (format == OmmFormat::None)
-        return ImportElementSets(ReadTwoLineSets(text), true, mode, currentYear, reportInvalid, active, folder);
+        return ImportElementSets(ReadTwoLineSets(text), true, mode, currentYear, reportInvalid, active, folder,
+                                 lockWait);
     const OmmReading reading = ReadOmmSets(text, format);
-    return ImportElementSets(reading.sets, reading.complete, mode, currentYear, reportInvalid, active, folder);
+    return ImportElementSets(reading.sets, reading.complete, mode, currentYear, reportInvalid, active, folder,
+                             lockWait);
 }
 
 } // namespace tarvik::orbit::omm

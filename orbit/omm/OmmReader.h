@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -51,12 +52,14 @@ std::optional<ImportSummary> ImportElementFileByContent(const std::filesystem::p
                                                         ElementFileFormat otherwise, ImportMode mode,
                                                         int currentYear, const InvalidSetReporter& reportInvalid,
                                                         ActiveSatellite* active = nullptr,
-                                                        const std::filesystem::path& folder = ".");
+                                                        const std::filesystem::path& folder = ".",
+                                                        std::chrono::milliseconds lockWait = kDatabaseLockWait);
 
 /// The same for text already in memory (a download): OMM by content,
 /// otherwise two-line sets.
 ImportSummary ImportElementTextByContent(std::string_view text, ImportMode mode, int currentYear,
                                          const InvalidSetReporter& reportInvalid, ActiveSatellite* active = nullptr,
-                                         const std::filesystem::path& folder = ".");
+                                         const std::filesystem::path& folder = ".",
+                                         std::chrono::milliseconds lockWait = kDatabaseLockWait);
 
 } // namespace tarvik::orbit::omm

@@ -83,18 +83,11 @@ void RunImport(CommandContext& ctx, ElementFileKind kind, bool readAll)
             ctx.WarnInvalidElements(name);
             QApplication::restoreOverrideCursor();
         };
-<<<<<<< HEAD
         // An OMM file (CSV, XML or JSON) is told by its content and read as such.
         summary = omm::ImportElementFileByContent(
             *file, kind == ElementFileKind::Amsat ? ElementFileFormat::Amsat : ElementFileFormat::TwoLine,
             readAll ? ImportMode::ReadAll : ImportMode::Update, ctx.CurrentYear(), report, &ctx.Active(),
-            ctx.frame.DataDirectory());
-=======
-        summary = ImportElementFile(*file, kind == ElementFileKind::Amsat ? ElementFileFormat::Amsat
-                                                                           : ElementFileFormat::TwoLine,
-                                    readAll ? ImportMode::ReadAll : ImportMode::Update, ctx.CurrentYear(), report,
-                                    &ctx.Active(), ctx.frame.DataDirectory(), ctx.DatabaseWait());
->>>>>>> main
+            ctx.frame.DataDirectory(), ctx.DatabaseWait());
     }
     const std::string name = file->filename().string();
     const QString fileName = QString::fromStdString(name);
