@@ -76,7 +76,9 @@ ReadoutTexts MakeReadoutTexts(const DecimalPosition& point, const DecimalPositio
     const orbit::GreatCircleResult gc =
         orbit::GreatCircle(station.latitude, station.longitude, point.latitude, point.longitude);
     t.distance = Fixed(gc.distanceKm, 0) + "km    ";
-    t.azimuth = Fixed(gc.bearingDeg, 0) + "\xB0     ";
+    // A bearing just west of north rounds to 0, not 360.
+    const double azimuth = std::round(gc.bearingDeg) >= 360 ? 0.0 : gc.bearingDeg;
+    t.azimuth = Fixed(azimuth, 0) + "\xB0     ";
     return t;
 }
 
