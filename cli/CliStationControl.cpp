@@ -229,7 +229,7 @@ int SkyPlot(const TrackOptions& o, std::ostream& out, std::ostream& err)
     if (!file)
         throw Usage{"cannot write " + o.svg};
     for (const std::string& line : map::SkyPlotEventLines(*pass))
-        out << line << " UTC\n";
+        out << line << '\n';
     return kExitOk;
 }
 

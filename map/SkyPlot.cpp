@@ -91,13 +91,13 @@ std::vector<std::string> SkyPlotEventLines(const PassTrack& pass)
     const SkySample& aos = pass.samples.front();
     const SkySample& tca = Nearest(pass, pass.tca);
     const SkySample& los = pass.samples.back();
-    std::snprintf(buffer, sizeof buffer, "%s %s  az %.0f\xC2\xB0", pass.inProgress ? "In view since" : "AOS",
+    std::snprintf(buffer, sizeof buffer, "%s %s UTC  az %.0f\xC2\xB0", pass.inProgress ? "In view since" : "AOS",
                   ClockText(pass.aos).c_str(), aos.azimuth);
     lines.emplace_back(buffer);
-    std::snprintf(buffer, sizeof buffer, "TCA %s  el %.0f\xC2\xB0  az %.0f\xC2\xB0", ClockText(pass.tca).c_str(),
+    std::snprintf(buffer, sizeof buffer, "TCA %s UTC  el %.0f\xC2\xB0  az %.0f\xC2\xB0", ClockText(pass.tca).c_str(),
                   pass.maxElevation, tca.azimuth);
     lines.emplace_back(buffer);
-    std::snprintf(buffer, sizeof buffer, "LOS %s  az %.0f\xC2\xB0", ClockText(pass.los).c_str(), los.azimuth);
+    std::snprintf(buffer, sizeof buffer, "LOS %s UTC  az %.0f\xC2\xB0", ClockText(pass.los).c_str(), los.azimuth);
     lines.emplace_back(buffer);
     return lines;
 }
@@ -106,11 +106,11 @@ std::string SkyPlotSvg(const PassTrack& pass, const std::string& satelliteName, 
                        const std::optional<SkySample>& live)
 {
     const double width = size, height = size + 70;
-    const SkyPlotLayout l = SkyPlotLayout::InBox(width, size, 28);
+    const SkyPlotLayout l = SkyPlotLayout::InBox(width, size, 34);
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << size << "\" height=\"" << int(height)
-        << "\" viewBox=\"0 0 " << size << ' ' << int(height) << "\" font-family=\"Liberation Sans, sans-serif\">\n"
+        << "\" viewBox=\"0 0 " << size << ' ' << int(height) << "\" font-family=\"Liberation Sans, sans-serif\" xml:space=\"preserve\">\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n"
         << "<title>" << Escaped(satelliteName) << "</title>\n";
     for (double ring : kSkyPlotRings) {
@@ -127,7 +127,8 @@ std::string SkyPlotSvg(const PassTrack& pass, const std::string& satelliteName, 
         const PlotPoint inner = l.At(az, 90), outer = l.At(az, 0);
         svg << "<line x1=\"" << Number(inner.x) << "\" y1=\"" << Number(inner.y) << "\" x2=\"" << Number(outer.x)
             << "\" y2=\"" << Number(outer.y) << "\" stroke=\"#c0c0c0\" stroke-width=\"0.6\"/>\n";
-        const PlotPoint label = l.At(az, -12);
+        // Just outside the horizon: 14 pixels beyond the circle.
+        const PlotPoint label = l.At(az, -14.0 * 90.0 / l.radius);
         const char* names[] = {"N", "", "", "E", "", "", "S", "", "", "W", "", ""};
         const std::string text = names[az / 30][0] ? names[az / 30] : std::to_string(az);
         svg << "<text x=\"" << Number(label.x) << "\" y=\"" << Number(label.y + 4)
@@ -147,8 +148,8 @@ std::string SkyPlotSvg(const PassTrack& pass, const std::string& satelliteName, 
                 << "\" r=\"2.5\" fill=\"#0000c0\"/>\n<text x=\"" << Number(p.x + 5) << "\" y=\"" << Number(p.y - 4)
                 << "\" font-size=\"9\" fill=\"#0000c0\">" << ClockText(t).substr(0, 5) << "</text>\n";
         }
-        const PlotPoint a = l.At(pass.samples.front().azimuth, 0);
-        const PlotPoint b = l.At(pass.samples.back().azimuth, 0);
+        const PlotPoint a = l.At(pass.samples.front().azimuth, -8);
+        const PlotPoint b = l.At(pass.samples.back().azimuth, -8);
         svg << "<text x=\"" << Number(a.x) << "\" y=\"" << Number(a.y) << "\" font-size=\"10\" fill=\"#008000\">AOS</text>\n"
             << "<text x=\"" << Number(b.x) << "\" y=\"" << Number(b.y) << "\" font-size=\"10\" fill=\"#c00000\">LOS</text>\n";
     }
@@ -161,7 +162,7 @@ std::string SkyPlotSvg(const PassTrack& pass, const std::string& satelliteName, 
     svg << "<text x=\"8\" y=\"" << Number(y += 14) << "\" font-size=\"13\" font-weight=\"bold\">"
         << Escaped(satelliteName) << "</text>\n";
     for (const std::string& line : SkyPlotEventLines(pass))
-        svg << "<text x=\"8\" y=\"" << Number(y += 15) << "\" font-size=\"12\">" << Escaped(line) << " UTC</text>\n";
+        svg << "<text x=\"8\" y=\"" << Number(y += 15) << "\" font-size=\"12\">" << Escaped(line) << "</text>\n";
     svg << "</svg>\n";
     return svg.str();
 }

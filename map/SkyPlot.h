@@ -39,8 +39,9 @@ std::vector<UnixSeconds> SkyPlotTickTimes(const PassTrack& pass);
 /// "HH:MM:SS" UTC.
 std::string ClockText(UnixSeconds time);
 
-/// The three lines under the plot: "AOS 12:03:07  az 341°", "TCA 12:09:40  el 78°",
-/// "LOS 12:16:12  az 160°" (the first says "in view since" for a pass in progress).
+/// The three lines under the plot: "AOS 12:03:07 UTC  az 341°", "TCA 12:09:40 UTC
+/// el 78°  az 52°", "LOS 12:16:12 UTC  az 160°" (the first says "In view since"
+/// for a pass in progress).
 std::vector<std::string> SkyPlotEventLines(const PassTrack& pass);
 
 /// The plot as an SVG document (UTF-8), `size` pixels square; `live` marks the

@@ -12,6 +12,7 @@ namespace tarvik::map {
 namespace {
 
 constexpr double kLightKmPerSecond = 299792.458;
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
 /// The difference b − a of two azimuths taken the short way, in (−180, 180].
 double AzimuthStep(double a, double b)
@@ -72,12 +73,17 @@ struct Mapped {
 Mapped MapSamples(const PassTrack& pass, FlipMapping mapping)
 {
     Mapped m;
-    const double reference = mapping == FlipMapping::SplitAtAos ? pass.samples.front().azimuth
-                                                                : pass.samples.back().azimuth;
+    const double plane = pass.samples.front().azimuth * kDegToRad;
     for (const SkySample& s : pass.samples) {
-        bool flip = mapping == FlipMapping::All;
-        if (mapping == FlipMapping::SplitAtAos || mapping == FlipMapping::SplitAtLos)
-            flip = std::fabs(AzimuthStep(reference, s.azimuth)) > 90;
+        if (mapping == FlipMapping::Plane) {
+            // The satellite's direction (east, north, up) seen in the plane.
+            const double az = s.azimuth * kDegToRad, el = std::max(s.elevation, 0.0) * kDegToRad;
+            const double along = std::cos(el) * (std::sin(az) * std::sin(plane) + std::cos(az) * std::cos(plane));
+            m.azimuths.push_back(pass.samples.front().azimuth);
+            m.elevations.push_back(std::atan2(std::sin(el), along) / kDegToRad);
+            continue;
+        }
+        const bool flip = mapping == FlipMapping::All;
         m.azimuths.push_back(flip ? std::fmod(s.azimuth + 180.0, 360.0) : s.azimuth);
         m.elevations.push_back(flip ? 180.0 - std::max(s.elevation, 0.0) : s.elevation);
     }
@@ -254,16 +260,15 @@ RotatorPlan PlanRotator(const PassTrack& pass, const RotatorSettings& settings)
     if (pass.samples.empty() || pass.maxElevation < settings.minElevation)
         return plan;
     const RotatorRange& range = settings.range;
-    // The ways to follow the pass that fit the range; the one with the
-    // smallest turn between two samples wins (no swing at the zenith), the
-    // plain one on a near tie.
+    // The ways to follow the pass that fit the range: a pass near the zenith
+    // on a rotator that can flip goes over the top in one plane; otherwise
+    // the way with the smallest turn between two samples wins, the plain one
+    // on a near tie.
     std::vector<FlipMapping> candidates{FlipMapping::None};
     if (range.CanFlip()) {
         candidates.push_back(FlipMapping::All);
-        if (pass.maxElevation >= settings.flipElevation) {
-            candidates.push_back(FlipMapping::SplitAtAos);
-            candidates.push_back(FlipMapping::SplitAtLos);
-        }
+        if (pass.maxElevation >= settings.flipElevation)
+            candidates = {FlipMapping::Plane};
     }
     std::optional<FlipMapping> chosen;
     double chosenStep = 0;

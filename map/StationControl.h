@@ -104,10 +104,14 @@ struct RotatorPlan {
     std::vector<RotatorCommand> commands; ///< empty for a pass below the minimum elevation
 };
 
-/// Which samples the flip mode turns over the zenith (azimuth + 180,
-/// elevation 180 − el): none, all of them, or those more than 90 degrees from
-/// the AOS (or LOS) azimuth, which keeps one azimuth through an overhead pass.
-enum class FlipMapping { None, All, SplitAtAos, SplitAtLos };
+/// How a pass is turned into rotator positions: as seen (None); every sample
+/// over the zenith, azimuth + 180 and elevation 180 − el (All: a pass across
+/// north on a 0..360 rotator); or in the vertical plane of the AOS azimuth
+/// (Plane: the azimuth stays put and the elevation runs 0 to 180 over the
+/// top, for passes near the zenith; the antenna is then off the satellite by
+/// the satellite's distance from that plane, at most 90° − the greatest
+/// elevation, and exactly on it for a pass straight overhead).
+enum class FlipMapping { None, All, Plane };
 
 /// The azimuth of each sample in the rotator's numbers for a mapping, or
 /// nothing when it does not fit the range.

@@ -1,5 +1,6 @@
 #include "map/WorldMap.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 
@@ -18,7 +19,11 @@ std::size_t AppendWorldRecords(std::span<const std::uint8_t> bytes, WorldMap& ma
 {
     std::size_t skipped = 0;
     const std::size_t records = bytes.size() / kWorldRecordSize;
-    map.points.reserve(map.points.size() + records);
+    // Room for the whole chunk, but grown geometrically: reserving exactly
+    // the chunk's size on every call would copy the points read so far once
+    // per chunk, which grows with the square of the file.
+    if (map.points.capacity() - map.points.size() < records)
+        map.points.reserve(std::max(map.points.size() + records, 2 * map.points.capacity()));
     for (std::size_t i = 0; i < records; ++i) {
         const std::uint8_t* record = bytes.data() + i * kWorldRecordSize;
         const std::int16_t lon = ReadInt16(record + kWorldRecordLongitude);
@@ -40,6 +45,10 @@ WorldMap LoadWorldMap(const std::filesystem::path& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return map;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec)
+        map.points.reserve(static_cast<std::size_t>(size / kWorldRecordSize));
     std::array<std::uint8_t, kWorldChunkRecords * kWorldRecordSize> chunk{};
     for (;;) {
         file.read(reinterpret_cast<char*>(chunk.data()), std::streamsize(chunk.size()));

@@ -16,7 +16,29 @@ namespace {
 constexpr double kGmOverFourPiSquared = 7.5369793e13; // km³/day²
 constexpr double kNoMeanMotionAxis = 99999999.0;      // km
 constexpr double kRevolutionsPerRadian = 0.159154943092;
+// The Newton steps stop once a step is below this (radians).
+constexpr double kKeplerTolerance = 0.002;
+// Steps from E = M before the root is bracketed instead: ordinary sets need
+// fewer than ten, an eccentricity of 0.98 and more near perigee up to
+// thousands.
 constexpr int kMaxKeplerSteps = 100;
+
+// The root of E - e sin E = M by bisection: the left side grows with E
+// (its slope 1 - e cos E is at least 1 - e > 0), and |e sin E| <= e puts the
+// root between M - e and M + e.
+double SolveKeplerBracketed(double m, double e)
+{
+    double low = m - e;
+    double high = m + e;
+    for (int i = 0; i < 200 && high - low > 1e-15 * (1.0 + std::fabs(m)); ++i) {
+        const double mid = 0.5 * (low + high);
+        if (mid - e * std::sin(mid) - m < 0.0)
+            low = mid;
+        else
+            high = mid;
+    }
+    return 0.5 * (low + high);
+}
 
 void Initialise(OrbitParameters& p, const SatelliteRecord& record)
 {
@@ -154,9 +176,11 @@ OrbitPosition PropagateJ2Position(const OrbitModel& model, double T)
     pos.M = m;
     pos.RN = p.RV + dr;
 
-    // Kepler's equation by Newton steps; the test follows the update. Valid
-    // sets converge in a few steps; the step limit only keeps a damaged set
-    // (an eccentricity near 1) from hanging the program.
+    // Kepler's equation by Newton steps from E = M; the test follows the
+    // update. Valid sets converge in a few steps. Near perigee of an orbit
+    // with an eccentricity close to 1 the steps from E = M can swing for
+    // thousands of steps; then the root is bracketed instead and the same
+    // steps finish from there, so the stop rule is the same either way.
     double ecc = m;
     double d;
     double lastCos, lastSin;
@@ -166,12 +190,22 @@ OrbitPosition PropagateJ2Position(const OrbitModel& model, double T)
         lastSin = std::sin(ecc);
         d = (ecc - p.e * lastSin - m) / (1.0 - p.e * lastCos);
         ecc -= d;
-    } while (std::fabs(d) >= 0.002 && ++steps < kMaxKeplerSteps);
+    } while (std::fabs(d) >= kKeplerTolerance && ++steps < kMaxKeplerSteps && std::isfinite(ecc));
+    if (!(std::fabs(d) < kKeplerTolerance) && p.e < 1.0) {
+        ecc = SolveKeplerBracketed(m, p.e);
+        steps = 0;
+        do {
+            lastCos = std::cos(ecc);
+            lastSin = std::sin(ecc);
+            d = (ecc - p.e * lastSin - m) / (1.0 - p.e * lastCos);
+            ecc -= d;
+        } while (std::fabs(d) >= kKeplerTolerance && ++steps < kMaxKeplerSteps);
+    }
 
     // cos and sin of the final E: the last step's values turned back by D.
     // |D| < 0.002 there, where these series are exact to double precision.
     double c, s;
-    if (std::fabs(d) < 0.002) {
+    if (std::fabs(d) < kKeplerTolerance) {
         const double d2 = d * d;
         const double cosD = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0 - d2 * (1.0 / 720.0)));
         const double sinD = d * (1.0 - d2 * (1.0 / 6.0 - d2 * (1.0 / 120.0 - d2 * (1.0 / 5040.0))));

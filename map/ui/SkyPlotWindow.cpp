@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "map/SkyPlot.h"
+#include "shell/base/Cp1252.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"
@@ -39,7 +40,7 @@ SkyPlotWindow::SkyPlotWindow(shell::FrameServices& frame, const orbit::Satellite
                              const orbit::StationInfo& station, QWidget* parent)
     : BaseChildWindow(frame, parent), m_model(satellite), m_station(station), m_name(satellite.name)
 {
-    setWindowTitle(QString::fromLatin1(satellite.name.c_str()) + QStringLiteral(" - Sky plot"));
+    setWindowTitle(shell::FromCp1252(satellite.name) + QStringLiteral(" - Sky plot"));
     setMinimumSize(120, 140);
     m_clock = [] { return QDateTime::currentMSecsSinceEpoch() / 1000.0; };
     FindPass(m_clock());
@@ -102,7 +103,7 @@ void SkyPlotWindow::Draw(QPainter& painter, const QRectF& box) const
         const double r = l.radius * (90 - ring) / 90;
         painter.drawEllipse(QPointF(l.centreX, l.centreY), r, r);
         if (ring > 0)
-            painter.drawText(At(l, 0, ring) + QPointF(3 * unit, -2 * unit), QStringLiteral("%1\xC2\xB0").arg(int(ring)));
+            painter.drawText(At(l, 0, ring) + QPointF(3 * unit, -2 * unit), QStringLiteral("%1\u00B0").arg(int(ring)));
     }
     painter.setPen(QPen(QColor(192, 192, 192), unit));
     static const char* const kCompass[] = {"N", "30", "60", "E", "120", "150", "S", "210", "240", "W", "300", "330"};
@@ -117,7 +118,7 @@ void SkyPlotWindow::Draw(QPainter& painter, const QRectF& box) const
         painter.restore();
     }
 
-    QString title = QString::fromLatin1(m_name.c_str());
+    QString title = shell::FromCp1252(m_name);
     QStringList lines;
     if (m_pass && !m_pass->samples.empty()) {
         QPainterPath path;
@@ -144,11 +145,18 @@ void SkyPlotWindow::Draw(QPainter& painter, const QRectF& box) const
         }
         painter.setFont(font);
         painter.setPen(QColor(0, 128, 0));
-        painter.drawText(At(l, m_pass->samples.front().azimuth, 0), QStringLiteral("AOS"));
+        // Just outside the horizon, clear of the minute marks.
+        const double outside = -textHeight * 0.9 * 90 / std::max(1.0, l.radius);
+        const auto label = [&](double az, const QString& text) {
+            const QPointF p = At(l, az, outside);
+            painter.drawText(QRectF(p.x() - textHeight * 2, p.y() - textHeight * 0.7, textHeight * 4, textHeight * 1.4),
+                             Qt::AlignCenter, text);
+        };
+        label(m_pass->samples.front().azimuth, QStringLiteral("AOS"));
         painter.setPen(QColor(192, 0, 0));
-        painter.drawText(At(l, m_pass->samples.back().azimuth, 0), QStringLiteral("LOS"));
+        label(m_pass->samples.back().azimuth, QStringLiteral("LOS"));
         for (const std::string& line : SkyPlotEventLines(*m_pass))
-            lines << QString::fromStdString(line) + QStringLiteral(" UTC");
+            lines << QString::fromStdString(line);
     } else {
         lines << QStringLiteral("Does not rise within 48 hours");
     }
@@ -156,7 +164,7 @@ void SkyPlotWindow::Draw(QPainter& painter, const QRectF& box) const
         painter.setPen(QPen(Qt::black, unit));
         painter.setBrush(Qt::red);
         painter.drawEllipse(At(l, m_live->azimuth, m_live->elevation), 6 * unit, 6 * unit);
-        lines << QStringLiteral("Now: az %1\xC2\xB0  el %2\xC2\xB0  range %3 km")
+        lines << QStringLiteral("Now: az %1\u00B0  el %2\u00B0  range %3 km")
                      .arg(m_live->azimuth, 0, 'f', 1)
                      .arg(m_live->elevation, 0, 'f', 1)
                      .arg(m_live->rangeKm, 0, 'f', 0);

@@ -1,5 +1,7 @@
 #include "map/ui/StationControlCommands.h"
 
+#include <QDateTime>
+#include <QPointer>
 #include <QString>
 
 #include "map/StationControlSettings.h"
@@ -9,6 +11,7 @@
 #include "map/ui/StationControlDialog.h"
 #include "map/ui/StationController.h"
 #include "map/ui/TrackerCommands.h"
+#include "shell/base/Cp1252.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
 #include "shell/base/FrameServices.h"
@@ -65,7 +68,7 @@ void ShowStationControlDialog(shell::FrameServices& frame, MapWindow& window)
                                                                 : ReadStationControlSettings(IniFile(frame));
     const orbit::SatelliteRecord& primary = window.Tracker().PrimarySatellite().model.record();
     shell::DialogScope scope(frame, shell::help::kStationControl);
-    StationControlDialog dialog(saved, primary.beaconMHz, QString::fromLatin1(primary.name.c_str()),
+    StationControlDialog dialog(saved, primary.beaconMHz, shell::FromCp1252(primary.name),
                                 frame.FrameWidget());
     dialog.SetStatus(controller.StatusLine());
     QObject::connect(&controller, &StationController::StatusChanged, &dialog, &StationControlDialog::SetStatus);
@@ -111,8 +114,13 @@ void InstallStationControlCommands(shell::FrameServices& frame)
     commands.Install(shell::cmd::kSkyPlot,
                      {[&frame] {
                           if (MapWindow* window = LastActiveMap(frame)) {
-                              OpenSkyPlot(frame, window->Tracker().PrimarySatellite().model.record(),
-                                          CurrentStation(*window));
+                              SkyPlotWindow* plot = OpenSkyPlot(
+                                  frame, window->Tracker().PrimarySatellite().model.record(), CurrentStation(*window));
+                              // The plot keeps the map's time, simulated or real, while the map is open.
+                              plot->SetClock([map = QPointer<MapWindow>(window)] {
+                                  return map ? ToUnixSeconds(map->Tracker().Clock().Time())
+                                             : QDateTime::currentMSecsSinceEpoch() / 1000.0;
+                              });
                           } else if (const orbit::SatelliteRecord* active = frame.ActiveSatellite()) {
                               OpenSkyPlot(frame, *active, frame.State().station.station);
                           }

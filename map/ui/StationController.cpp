@@ -3,6 +3,7 @@
 #include "map/SkyPlot.h"
 #include "map/ui/MapWindow.h"
 #include "orbit/StationInfo.h"
+#include "shell/base/Cp1252.h"
 
 namespace tarvik::map::ui {
 
@@ -200,7 +201,7 @@ void StationController::Step()
     }
 
     QString line;
-    const QString name = QString::fromLatin1(primary.Name().c_str());
+    const QString name = shell::FromCp1252(primary.Name());
     if (m_pass && !m_plan.commands.empty()) {
         if (const auto target = RotatorTargetAt(*m_pass, m_plan, m_settings.rotator, now)) {
             const bool after = now > m_pass->los;
@@ -221,7 +222,7 @@ void StationController::Step()
             now < m_pass->aos ? QStringLiteral("AOS") : QStringLiteral("LOS"),
             QString::fromStdString(ClockText(now < m_pass->aos ? m_pass->aos : m_pass->los)));
     } else if (m_pass) {
-        line = QStringLiteral("%1: pass below %2\xC2\xB0").arg(name).arg(m_settings.rotator.minElevation);
+        line = QStringLiteral("%1: pass below %2\u00B0").arg(name).arg(m_settings.rotator.minElevation);
     } else {
         line = QStringLiteral("%1: no pass within 24 h").arg(name);
     }

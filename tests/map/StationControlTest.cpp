@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "map/SkyPlot.h"
@@ -174,6 +176,43 @@ TEST_F(ShippedSets, RealPassesOverADayNeverCrossTheStop)
     }
     EXPECT_GT(passes, 20);
     EXPECT_GT(northCrossing, 3);
+}
+
+/// The angle between where the antenna points and where the satellite is.
+double PointingError(double az1, double el1, double az2, double el2)
+{
+    const double d = 3.14159265358979 / 180;
+    const auto v = [d](double az, double el) {
+        return std::array<double, 3>{std::cos(el * d) * std::sin(az * d), std::cos(el * d) * std::cos(az * d),
+                                     std::sin(el * d)};
+    };
+    const auto a = v(az1, el1), b = v(az2, el2);
+    return std::acos(std::clamp(a[0] * b[0] + a[1] * b[1] + a[2] * b[2], -1.0, 1.0)) / d;
+}
+
+TEST_F(ShippedSets, AHighPassInFlipModeStaysOnOneAzimuthAndNearTheSatellite)
+{
+    // E-st@r-ii from Tallinn on 21 January 2018, 18:32 UTC: 83 degrees high.
+    orbit::OrbitModel model(Named("E-ST@R-II"));
+    const auto pass = FindNextPass(model, station, ToUnixSeconds({2018, 1, 21, 18, 0, 0, 0}));
+    ASSERT_TRUE(pass);
+    ASSERT_GT(pass->maxElevation, 80);
+    const RotatorPlan plan = PlanRotator(*pass, Rotator(0, 360, 180));
+    ASSERT_EQ(plan.strategy, RotatorStrategy::Flip);
+    double worst = 0;
+    for (std::size_t i = 0; i < pass->samples.size(); ++i) {
+        EXPECT_DOUBLE_EQ(plan.azimuths[i], plan.azimuths.front());
+        worst = std::max(worst, PointingError(plan.azimuths[i], plan.elevations[i], pass->samples[i].azimuth,
+                                              std::max(0.0, pass->samples[i].elevation)));
+    }
+    EXPECT_LE(worst, 90 - pass->maxElevation + 0.5);
+    // Without flip the same pass swings the azimuth round near the top.
+    const RotatorPlan plain = PlanRotator(*pass, Rotator(0, 450));
+    EXPECT_EQ(plain.strategy, RotatorStrategy::Direct);
+    double fastest = 0;
+    for (std::size_t i = 1; i < plain.azimuths.size(); ++i)
+        fastest = std::max(fastest, std::fabs(plain.azimuths[i] - plain.azimuths[i - 1]));
+    EXPECT_GT(fastest, 5.0) << "degrees per second near the zenith";
 }
 
 TEST_F(ShippedSets, PassSearchFindsAosAndLosToTheSecond)

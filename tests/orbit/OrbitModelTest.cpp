@@ -285,3 +285,34 @@ TEST(OrbitModelStoredForm, CutOrForeignDataIsAnError)
     ByteReader r(foreign);
     EXPECT_THROW(ReadOrbitModel(r), StreamError);
 }
+
+// Near perigee of an orbit with an eccentricity of 0.98 and more, the Newton
+// steps from E = M swing for thousands of steps. The solution must still
+// solve Kepler's equation there: the satellite never comes closer than its
+// perigee, and the position does not jump between neighbouring instants.
+TEST(PropagatePosition, KeplerSolutionNearPerigeeForEccentricitiesCloseToOne)
+{
+    constexpr double kPerigeeKm = 6878.0;
+    for (double e : {0.98, 0.99, 0.999, 0.9999}) {
+        const double a = kPerigeeKm / (1 - e);
+        const double n = std::sqrt(7.5369793e13 / (a * a * a)); // rev/day
+        double worstResidual = 0, closest = 1e300;
+        int failures = 0;
+        for (int k = -10000; k <= 10000; ++k) {
+            const double m0 = k * 0.002; // degrees, 20 on both sides of perigee
+            const OrbitModel model(MakeRecord("E", Elements(n, e, m0)));
+            const OrbitParameters& p = model.parameters();
+            const OrbitPosition pos = PropagatePosition(model, 0.0);
+            const double cosE = pos.X / pos.A + p.e;
+            const double sinE = pos.Y / p.B0;
+            const double E = std::atan2(sinE, cosE);
+            const double residual = std::fabs(std::remainder(E - p.e * sinE - pos.M, kTwoPi));
+            worstResidual = std::max(worstResidual, residual);
+            closest = std::min(closest, pos.R);
+            if (!(residual < 1e-4) || !(pos.R >= kPerigeeKm * (1 - 1e-9)))
+                ++failures;
+        }
+        EXPECT_EQ(failures, 0) << "e = " << e << ": worst residual " << worstResidual << ", closest " << closest
+                               << " km";
+    }
+}
