@@ -1,5 +1,6 @@
 #include "map/MapTracker.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -78,6 +79,7 @@ bool MapTracker::AddSatellite(const orbit::SatelliteRecord& record)
     if (Count() >= kMapSatelliteLimit)
         return false;
     m_satellites.emplace_back(record);
+    m_satellites.back().model.SetKind(m_modelKind);
     return true;
 }
 
@@ -90,6 +92,16 @@ void MapTracker::SetPrimary(int i)
     m_satellites[std::size_t(i)].countdownHours = -1;
     if (i + 1 < Count())
         m_satellites[std::size_t(i + 1)].last.x = kForceRedrawX;
+}
+
+void MapTracker::UseOrbitModel(orbit::OrbitModelKind kind, const orbit::Sgp4Companion& companion)
+{
+    m_modelKind = kind;
+    for (TrackedSatellite& s : m_satellites) {
+        if (!s.model.record().sgp4)
+            s.model.Reset(orbit::WithSgp4Terms(s.model.record(), companion));
+        s.model.SetKind(kind);
+    }
 }
 
 void MapTracker::ReloadOrbitModels(const orbit::SatelliteList& list)
@@ -265,7 +277,10 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view)
         view.DrawTrace(p, colour, false);
 
     bool allVisible = true;
-    const int jump = FootprintJumpLimit(m_clientWidth);
+    // A jump longer than the limit is a wrap over the map's edge. Zoomed in,
+    // the points of a large footprint (the terminator) lie that much further
+    // apart, and so does the wrap: the limit grows with the zoom.
+    const int jump = int(std::lround(FootprintJumpLimit(m_clientWidth) * std::max(1.0, m_geometry.zoom)));
     std::size_t runStart = 0;
     for (std::size_t k = 0; k < m_footprintPixels.size(); ++k) {
         const ScreenPoint q = m_footprintPixels[k];

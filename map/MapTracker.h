@@ -14,6 +14,7 @@
 #include "map/TrigTable.h"
 #include "orbit/OrbitModel.h"
 #include "orbit/SatelliteState.h"
+#include "orbit/Sgp4Companion.h"
 #include "orbit/StationInfo.h"
 
 namespace tarvik::orbit {
@@ -181,6 +182,9 @@ public:
     void SetPrimary(int i);
     /// Every satellite takes its record afresh from the list (when found).
     void ReloadOrbitModels(const orbit::SatelliteList& list);
+    /// The orbit model of every satellite, now and when added later.
+    void UseOrbitModel(orbit::OrbitModelKind kind, const orbit::Sgp4Companion& companion);
+    orbit::OrbitModelKind ModelKind() const { return m_modelKind; }
     void ForgetElevations();
 
     // ---- stations ----
@@ -240,6 +244,7 @@ private:
     const TrigTable& m_trig;
     const orbit::StationInfo& m_qth;
     std::vector<TrackedSatellite> m_satellites;
+    orbit::OrbitModelKind m_modelKind = orbit::OrbitModelKind::J2;
     int m_primary = 0;
     std::vector<TrackingStation> m_stations;
     int m_currentStation = 0;

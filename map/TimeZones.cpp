@@ -46,12 +46,11 @@ int TimeZoneFontHeight(int bandWidth, const std::function<int(int height)>& text
     int height = int(std::lround((bandWidth - 4) / 3.0) + 2) * 2;
     if (height < kMinFontHeight)
         return kMinFontHeight;
-    const int margins[2] = {3, 1};
-    for (int margin : margins) {
-        if (textWidth(height) <= bandWidth - margin || height - 2 < kMinFontHeight)
-            break;
+    // Shrink in steps of 2 until "24h" fits the box with a pixel to spare
+    // each side of its border, as the text tracker fits its rows: two steps
+    // alone left digits cut off in small windows.
+    while (textWidth(height) > bandWidth - 3 && height - 2 >= kMinFontHeight)
         height -= 2;
-    }
     return height;
 }
 

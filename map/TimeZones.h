@@ -54,9 +54,9 @@ int TimeZoneX(const TimeZoneFrame& frame, double lonRad);
 int TimeZoneBandWidth(const TimeZoneFrame& frame);
 
 /// Label font height for a band width w: (Round((w - 4) / 3) + 2) × 2, then
-/// reduced by 2 when "24h" is wider than w - 3, and once more when it is then
-/// wider than w - 1. `textWidth(height)` measures "24h" at a font height. The
-/// height never goes below 2.
+/// 2 less at a time while "24h" is wider than w - 3, so that the label fits
+/// its box. `textWidth(height)` measures "24h" at a font height. The height
+/// never goes below 2.
 int TimeZoneFontHeight(int bandWidth, const std::function<int(int height)>& textWidth);
 
 /// The 24 bands for the clock's UTC hour with their label boxes.

@@ -18,6 +18,19 @@ TrigTable::TrigTable()
     }
 }
 
+TrigTable TrigTable::Exact()
+{
+    TrigTable exact;
+    exact.m_exact = true;
+    return exact;
+}
+
+double TrigTable::ExactMercator(double t)
+{
+    const double s = std::sin(t);
+    return std::fabs(s) < 1.0 ? orbit::ArTanH(s) : 0.0;
+}
+
 std::size_t TrigTable::IndexOf(double t)
 {
     if (!(t > -4.0)) // also catches NaN

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace tarvik::map {
@@ -15,19 +16,27 @@ public:
 
     TrigTable();
 
+    /// A table that answers CosT, SinT and MercatorT with the exact functions
+    /// (smooth coastlines); CosAt and SinAt still read the table.
+    static TrigTable Exact();
+    bool IsExact() const { return m_exact; }
+
     /// Index of angle t (radians, -pi..pi): Round(100 t) + 314, halves away
     /// from zero. Angles outside that range are held to the table's ends.
     static std::size_t IndexOf(double t);
 
-    double CosT(double t) const { return m_cos[IndexOf(t)]; }
-    double SinT(double t) const { return m_sin[IndexOf(t)]; }
+    double CosT(double t) const { return m_exact ? std::cos(t) : m_cos[IndexOf(t)]; }
+    double SinT(double t) const { return m_exact ? std::sin(t) : m_sin[IndexOf(t)]; }
     double CosAt(std::size_t k) const { return m_cos[k]; }
     double SinAt(std::size_t k) const { return m_sin[k]; }
     /// atanh(sinT(t)), the Mercator ordinate of the table's latitude, by the
     /// same index: 0.5 ln((1 + |s|) / (1 - |s|)) with the sign of s.
-    double MercatorT(double t) const { return m_mercator[IndexOf(t)]; }
+    double MercatorT(double t) const { return m_exact ? ExactMercator(t) : m_mercator[IndexOf(t)]; }
 
 private:
+    static double ExactMercator(double t);
+
+    bool m_exact = false;
     std::array<double, kSize> m_cos{};
     std::array<double, kSize> m_sin{};
     std::array<double, kSize> m_mercator{};

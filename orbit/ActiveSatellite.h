@@ -4,7 +4,9 @@
 #include <optional>
 #include <span>
 
+#include "orbit/OrbitModel.h"
 #include "orbit/SatelliteRecord.h"
+#include "orbit/Sgp4Companion.h"
 
 namespace tarvik::orbit {
 
@@ -37,6 +39,13 @@ class OrbitModelHolder {
 public:
     virtual ~OrbitModelHolder() = default;
     virtual void ReloadOrbitModels(const SatelliteList& list) = 0;
+    /// The orbit model preference changed: models switch to `kind`, taking
+    /// the SGP4 terms of the companion file where they have none.
+    virtual void UseOrbitModel(OrbitModelKind kind, const Sgp4Companion& companion)
+    {
+        (void)kind;
+        (void)companion;
+    }
 };
 
 /// After a change of the list: every holder reloads its models, then the active

@@ -105,13 +105,29 @@ void AttachSgp4Terms(SatelliteList& list, const Sgp4Companion& companion)
     }
 }
 
-void LoadSgp4Companion(SatelliteList& list, const std::filesystem::path& folder)
+Sgp4Companion ReadSgp4CompanionFile(const std::filesystem::path& folder)
 {
     const auto bytes = stream::ReadWholeFile(folder / kSgp4CompanionFile);
     if (!bytes)
+        return {};
+    return ReadSgp4Companion(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+}
+
+SatelliteRecord WithSgp4Terms(const SatelliteRecord& record, const Sgp4Companion& companion)
+{
+    SatelliteRecord copy = record;
+    const auto it = companion.find(record.name);
+    if (!copy.sgp4 && it != companion.end() && std::fabs(it->second.epoch - record.elements.epoch) < kSameEpochDays)
+        copy.sgp4 = it->second.terms;
+    return copy;
+}
+
+void LoadSgp4Companion(SatelliteList& list, const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(folder / kSgp4CompanionFile, ec))
         return;
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    AttachSgp4Terms(list, ReadSgp4Companion(text));
+    AttachSgp4Terms(list, ReadSgp4CompanionFile(folder));
 }
 
 bool SaveSgp4Companion(const SatelliteList& list, const std::filesystem::path& folder, std::string* error)

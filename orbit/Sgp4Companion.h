@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "orbit/SatelliteRecord.h"
 #include "orbit/Sgp4TermsData.h"
 
 namespace tarvik::orbit {
@@ -44,6 +45,13 @@ Sgp4Companion CompanionOf(const SatelliteList& list);
 /// is one for its name with the same epoch (a set typed in later, or restored
 /// from SATELLIT.BAK, has a different epoch and keeps none).
 void AttachSgp4Terms(SatelliteList& list, const Sgp4Companion& companion);
+
+/// SATELLIT.SGP of the folder (empty when missing or damaged).
+Sgp4Companion ReadSgp4CompanionFile(const std::filesystem::path& folder);
+
+/// The record with the companion's terms for its name and epoch, when it has
+/// none of its own (a copy restored from the desktop file has none).
+SatelliteRecord WithSgp4Terms(const SatelliteRecord& record, const Sgp4Companion& companion);
 
 /// Reads SATELLIT.SGP from the folder and attaches it (a missing or damaged
 /// file attaches nothing).

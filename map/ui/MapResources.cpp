@@ -3,8 +3,18 @@
 #include "platform/ShippedData.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/ShellState.h"
+#include "shell/core/SettingsFile.h"
 
 namespace tarvik::map::ui {
+
+bool ReadSmoothCoastlines(const std::filesystem::path& dataDirectory)
+{
+    const auto text = shell::ReadSettingsText(dataDirectory / std::string(shell::kSettingsFileName));
+    if (!text)
+        return true;
+    const std::string value = shell::ReadSettingValue(*text, kSmoothCoastlinesKey);
+    return value == shell::kMissingValue || shell::SettingNumber(value) != 0;
+}
 
 std::shared_ptr<MapResources> MakeMapResources(shell::FrameServices& frame)
 {
@@ -13,6 +23,7 @@ std::shared_ptr<MapResources> MakeMapResources(shell::FrameServices& frame)
         platform::ChooseDataFile(frame.DataDirectory(), frame.State().shippedDataFolders, kWorldMapFileName);
     resources->world = LoadWorldMap(world.path);
     resources->trig = BuildTrigTables();
+    resources->smoothCoastlines = ReadSmoothCoastlines(frame.DataDirectory());
     return resources;
 }
 

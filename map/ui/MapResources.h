@@ -6,6 +6,7 @@
 // into the window. The frame's ShellState holds it (mapResources).
 
 #include <QPoint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,13 @@ public:
 struct MapResources {
     WorldMap world;
     TrigTable trig;
+    /// The same functions computed exactly: the map image (land, coasts,
+    /// outline, graticule) is drawn with it while smoothCoastlines is on.
+    TrigTable exactTrig = TrigTable::Exact();
+    /// "Smooth coastlines": a display preference kept outside the 159-byte
+    /// block, in TARVIK.INI ("SmoothCoastlines" of [Tarvik for Windows]); on
+    /// unless the key says 0.
+    bool smoothCoastlines = true;
     /// Makes the panel of a new window; none: the panel strip stays plain.
     std::function<std::unique_ptr<MapWindowPanel>()> makePanel;
     /// "&Set new date..." (232) and "Add t&racking station..." (264) of a window.
@@ -64,6 +72,13 @@ struct MapResources {
     /// a new window shows the home station of the station settings alone.
     std::optional<StationSet> defaultStations;
 };
+
+/// The TARVIK.INI key of the smooth-coastlines switch ("1" or "0").
+inline constexpr const char* kSmoothCoastlinesKey = "SmoothCoastlines";
+
+/// The switch as TARVIK.INI in the data directory keeps it; on when the file
+/// or the key is missing.
+bool ReadSmoothCoastlines(const std::filesystem::path& dataDirectory);
 
 /// Loads WORLD.DAT from the data directory and builds the tables. A missing
 /// WORLD.DAT gives maps without land. The windows speak through the frame's

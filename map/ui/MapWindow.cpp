@@ -66,9 +66,15 @@ MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
         m_buttons[i] = button;
     }
 
+    // The orbit model preference; copies restored from the desktop file get
+    // their SGP4 terms from the companion file.
+    const orbit::OrbitModelKind model = frame.State().orbitModel;
+    m_tracker.UseOrbitModel(model, {});
     for (const orbit::SatelliteRecord& record : satellites)
         if (!m_tracker.AddSatellite(record))
             break;
+    if (model == orbit::OrbitModelKind::Sgp4)
+        m_tracker.UseOrbitModel(model, orbit::ReadSgp4CompanionFile(frame.DataDirectory()));
 
     if (m_resources.defaultStations) {
         for (const StationItem& item : m_resources.defaultStations->items()) {
@@ -119,6 +125,12 @@ bool MapWindow::AddSatellite(const orbit::SatelliteRecord& record)
     return true;
 }
 
+void MapWindow::UseOrbitModel(orbit::OrbitModelKind kind, const orbit::Sgp4Companion& companion)
+{
+    m_tracker.UseOrbitModel(kind, companion);
+    m_tracker.ForgetElevations();
+}
+
 void MapWindow::ReloadOrbitModels(const orbit::SatelliteList& list)
 {
     m_tracker.ReloadOrbitModels(list);
@@ -152,7 +164,9 @@ void MapWindow::RebuildMapImage()
         QPainter painter(&m_mapImage);
         MapImageCanvas canvas(painter, Prefs());
         const MapGeometry& g = m_tracker.Geometry();
-        const TrigTable& trig = m_resources.trig;
+        // Coasts, outline and graticule exactly when "Smooth coastlines" is
+        // on; satellites, stations, footprints and clicks keep the table.
+        const TrigTable& trig = m_resources.smoothCoastlines ? m_resources.exactTrig : m_resources.trig;
         DrawMapBackground(g, trig, canvas, m_pointBuffer, true);
         DrawGraticule(g, trig, canvas, m_pointBuffer);
         DrawMapBackground(g, trig, canvas, m_pointBuffer, false);

@@ -51,6 +51,7 @@ public:
     /// "A&dd active satellite to current map": false with 1999 satellites.
     bool AddSatellite(const orbit::SatelliteRecord& record);
     void ReloadOrbitModels(const orbit::SatelliteList& list) override;
+    void UseOrbitModel(orbit::OrbitModelKind kind, const orbit::Sgp4Companion& companion) override;
 
     /// Where real time comes from: the PC clock (local time) by default.
     void SetLocalClock(std::function<orbit::CalendarTime()> clock) { m_localClock = std::move(clock); }

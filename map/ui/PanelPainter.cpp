@@ -87,7 +87,8 @@ void PaintTimeZones(QPainter& painter, const TimeZoneLayout& layout, const Displ
                                                                     : ColourIndex::TimeZone2Background));
         const QColor text = ToQColor(prefs.Colour(band.firstColours ? ColourIndex::TimeZone1Text
                                                                     : ColourIndex::TimeZone2Text));
-        const QString label = QString::fromStdString(band.label);
+        // The label's trailing blank would push the digits left of centre.
+        const QString label = QString::fromStdString(band.label).trimmed();
         const bool wraps = band.boxes.size() == 4;
         for (std::size_t k = 0; k < band.boxes.size(); ++k) {
             const TimeZoneBox& box = band.boxes[k];

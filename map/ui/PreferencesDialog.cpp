@@ -12,17 +12,25 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "map/ui/MapResources.h"
 #include "map/ui/MapWindow.h"
 #include "shell/base/BaseChildWindow.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
 #include "shell/base/ControlIds.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/Cp1252.h"
+#include "shell/base/MessageBoxes.h"
 #include "shell/base/ShellState.h"
+#include "shell/core/SettingsFile.h"
+#include "shell/core/SettingsWriter.h"
 
 namespace tarvik::map::ui {
 
 namespace {
+
+/// "Smoot&h coastlines", the box after the twelve of the block.
+constexpr int kSmoothCoastlinesBoxId = 112;
 
 /// Check boxes 100..111 and the switch each one shows.
 struct SwitchBox {
@@ -105,8 +113,9 @@ QButtonGroup* PreferencesDialog::AddPair(int firstId, const QString& first, cons
     return group;
 }
 
-PreferencesDialog::PreferencesDialog(DisplayPreferences& prefs, QWidget* parent)
-    : QDialog(parent), m_prefs(prefs), m_savedColours(prefs.colours), m_chooser(ChooseColourWithDialog)
+PreferencesDialog::PreferencesDialog(DisplayPreferences& prefs, QWidget* parent, bool* smoothCoastlines)
+    : QDialog(parent), m_prefs(prefs), m_smoothCoastlines(smoothCoastlines), m_savedColours(prefs.colours),
+      m_chooser(ChooseColourWithDialog)
 {
     setObjectName(QStringLiteral("SATPREFSDLG"));
     setWindowTitle(QStringLiteral("Satellite preferences"));
@@ -120,6 +129,12 @@ PreferencesDialog::PreferencesDialog(DisplayPreferences& prefs, QWidget* parent)
         box->setChecked(prefs.Switch(s.position));
         switchGrid->addWidget(box, int(i % 6), int(i / 6));
         m_boxes[i] = box;
+    }
+    if (m_smoothCoastlines) {
+        m_smoothBox = new QCheckBox(QStringLiteral("Smoot&h coastlines"), this);
+        shell::SetControlId(m_smoothBox, kSmoothCoastlinesBoxId);
+        m_smoothBox->setChecked(*m_smoothCoastlines);
+        switchGrid->addWidget(m_smoothBox, 6, 0);
     }
 
     auto* formats = new QGroupBox(QStringLiteral("Formats"), this);
@@ -216,6 +231,8 @@ void PreferencesDialog::accept()
     m_prefs.lineStyleSun = LineStyle(m_sunLine, kSunThick);
     m_prefs.lineStylePrimary = LineStyle(m_primaryLine, kPrimaryThick);
     m_prefs.lineStyleSecondary = LineStyle(m_secondaryLine, kSecondaryThick);
+    if (m_smoothCoastlines && m_smoothBox)
+        *m_smoothCoastlines = m_smoothBox->isChecked();
     QDialog::accept();
 }
 
@@ -251,11 +268,26 @@ void StationChangedInMapWindows(shell::FrameServices& frame)
 void ShowPreferencesDialog(shell::FrameServices& frame)
 {
     shell::DialogScope scope(frame, shell::help::kDisplayPreferences);
-    PreferencesDialog dialog(frame.State().displayPreferences, frame.FrameWidget());
+    MapResources& resources = MapResourcesOf(frame);
+    const bool smoothBefore = resources.smoothCoastlines;
+    PreferencesDialog dialog(frame.State().displayPreferences, frame.FrameWidget(), &resources.smoothCoastlines);
     QObject::connect(&dialog, &PreferencesDialog::helpRequested, &dialog,
                      [&frame] { frame.ShowHelpTopic(frame.HelpContext()); });
-    if (dialog.exec() == QDialog::Accepted)
-        RedrawMapWindows(frame);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (resources.smoothCoastlines != smoothBefore) {
+        // The 159-byte block keeps its layout: this switch lives in TARVIK.INI.
+        const auto written =
+            shell::WriteSettingsKey(frame.DataDirectory() / std::string(shell::kSettingsFileName),
+                                    kSmoothCoastlinesKey, resources.smoothCoastlines ? "1" : "0");
+        if (!written.ok)
+            shell::ShowMessage(frame.FrameWidget(),
+                               QStringLiteral("Unable to write the settings file TARVIK.INI: %1.\n\nThe maps use "
+                                              "the new setting until Tarvik ends.")
+                                   .arg(shell::FromCp1252(written.error)),
+                               QStringLiteral("Disk error"), shell::BoxIcon::Warning);
+    }
+    RedrawMapWindows(frame);
 }
 
 void InstallPreferencesCommands(shell::FrameServices& frame)

@@ -36,7 +36,9 @@ std::optional<ColourValue> ChooseColourWithDialog(ColourValue initial,
 class PreferencesDialog : public QDialog {
     Q_OBJECT
 public:
-    PreferencesDialog(DisplayPreferences& prefs, QWidget* parent = nullptr);
+    /// smoothCoastlines: the "Smooth coastlines" switch (box 112), kept
+    /// outside the block; none leaves the box out.
+    PreferencesDialog(DisplayPreferences& prefs, QWidget* parent = nullptr, bool* smoothCoastlines = nullptr);
 
     void SetColourChooser(ColourChooser chooser) { m_chooser = std::move(chooser); }
 
@@ -53,6 +55,8 @@ private:
     QButtonGroup* AddPair(int firstId, const QString& first, const QString& second, bool firstOn);
 
     DisplayPreferences& m_prefs;
+    bool* m_smoothCoastlines = nullptr;
+    QCheckBox* m_smoothBox = nullptr;
     std::array<ColourValue, kColourCount> m_savedColours;
     std::array<QCheckBox*, 12> m_boxes{};
     QButtonGroup* m_dateFormat = nullptr;

@@ -56,7 +56,10 @@ QStringList ElementFileFilters(ElementFileKind kind)
         const char* pattern;
     };
     static const Entry amsat[] = {{"Text files (*.TXT)", "*.txt"}, {"All Files (*.*)", "*"}};
-    static const Entry twoLine[] = {{"TLE files (TLE*.*)", "tle*.*"},
+    // The usual names of two-line files today come first (amateur.tle,
+    // nasabare.txt); the old filters follow.
+    static const Entry twoLine[] = {{"Two-line element files (*.TLE, *.TXT)", "*.tle *.txt"},
+                                    {"TLE files (TLE*.*)", "tle*.*"},
                                     {"TLE files (*.TLE)", "*.tle"},
                                     {"NAS Files (*.NAS)", "*.nas"},
                                     {"Text Files (*.TXT)", "*.txt"},

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 
+#include "orbit/Sgp4Companion.h"
 #include "orbit/Schedule.h"
 #include "orbit/TimeUtil.h"
 #include "orbit/ui/CommandContext.h"
@@ -49,6 +50,7 @@ void FillRequest(CommandContext& ctx, const ScheduleDialogValues& values, Schedu
     request.detailMinutes = std::max(values.detailStep, 1);
     request.dateFormat = ctx.frame.State().displayPreferences.dayMonthDate ? DateFormat::DayMonthYear
                                                                            : DateFormat::MonthDayYear;
+    request.model = ctx.frame.State().orbitModel;
 }
 
 /// While a report runs: 253 and 254 grayed, help context 40014 (set once the
@@ -118,7 +120,10 @@ void RunSingleSchedule(CommandContext& ctx)
         return;
     ScheduleRequest request;
     request.kind = ScheduleRequest::Kind::Single;
-    request.satellites.push_back(*active);
+    // The active copy may come from the desktop file, without SGP4 terms.
+    request.satellites.push_back(ctx.frame.State().orbitModel == OrbitModelKind::Sgp4
+                                     ? WithSgp4Terms(*active, ReadSgp4CompanionFile(ctx.frame.DataDirectory()))
+                                     : *active);
     FillRequest(ctx, *values, request);
     RunReport(ctx, request);
 }

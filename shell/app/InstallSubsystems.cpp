@@ -11,6 +11,7 @@
 #include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
+#include "orbit/ui/OrbitModelCommands.h"
 #include "shell/settings/SettingsCommands.h"
 
 #include "shell/base/FrameServices.h"
@@ -32,6 +33,7 @@ void RunSubsystemStartup(FrameServices& frame)
 void InstallSubsystemCommands(FrameWindow& frame)
 {
     orbit::ui::InstallElementCommands(frame);
+    orbit::ui::InstallOrbitModelCommands(frame);
     map::ui::InstallMapCommands(frame);
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);

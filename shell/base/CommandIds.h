@@ -97,6 +97,11 @@ inline constexpr int kAbout = 200;
 inline constexpr int kStationControl = 280;
 inline constexpr int kSkyPlot = 281;
 
+// The orbit model preference and the element update from the Internet.
+inline constexpr int kOrbitModelJ2 = 282;
+inline constexpr int kOrbitModelSgp4 = 283;
+inline constexpr int kUpdateFromInternet = 284;
+
 } // namespace tarvik::shell::cmd
 
 namespace tarvik::shell::help {
@@ -122,6 +127,7 @@ inline constexpr int kAddTrackingStation = 40017;
 inline constexpr int kSoundOptions = 40018;
 inline constexpr int kStationControl = 40030;
 inline constexpr int kSkyPlot = 40031;
+inline constexpr int kUpdateFromInternet = 40032;
 
 /// Control number of the "&?" help button many dialogs carry.
 inline constexpr int kHelpButtonId = 1038;

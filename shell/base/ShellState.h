@@ -47,6 +47,9 @@ struct ShellState {
     /// Copy of the satellite new windows and dialogs work on; none when the
     /// database was empty or unreadable.
     orbit::ActiveSatellite activeSatellite;
+    /// The orbit model of maps, trackers and schedules ("OrbitModel" in
+    /// TARVIK.INI): J2, or SGP4/SDP4 where a satellite has its SGP4 terms.
+    orbit::OrbitModelKind orbitModel = orbit::OrbitModelKind::J2;
     /// Number of "Calls-" result files made by callbook searches.
     int temporaryFileCounter = 0;
     /// False when a callbook file is missing; grays 201, 202, 230, 211, 215.

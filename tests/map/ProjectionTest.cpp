@@ -51,6 +51,26 @@ TEST(TrigTable, IndexRoundsHalvesAwayFromZeroAndKeepsTheTableOffset)
     EXPECT_NEAR(trig.CosT(1.0), std::cos(1.0 - 0.0015927), 1e-7);
 }
 
+// The exact table answers with the functions themselves; the default one
+// keeps its 0.01 rad steps, so a zoomed coast drawn with it has stairs.
+TEST(TrigTable, ExactTableComputesWhatTheDefaultOneLooksUp)
+{
+    const TrigTable table;
+    const TrigTable exact = TrigTable::Exact();
+    EXPECT_FALSE(table.IsExact());
+    EXPECT_TRUE(exact.IsExact());
+    for (double t : {-3.0, -1.234567, -0.004, 0.0, 0.0049, 0.7853981, 1.3962634, 3.1}) {
+        EXPECT_DOUBLE_EQ(exact.CosT(t), std::cos(t)) << t;
+        EXPECT_DOUBLE_EQ(exact.SinT(t), std::sin(t)) << t;
+        EXPECT_NEAR(exact.MercatorT(t), std::atanh(std::sin(t)), 1e-9) << t;
+    }
+    // Two angles within one table cell: one value from the table, two exactly.
+    EXPECT_EQ(table.SinT(0.7801), table.SinT(0.7849));
+    EXPECT_NE(exact.SinT(0.7801), exact.SinT(0.7849));
+    // Positions keep using the table: the index lookups are the same.
+    EXPECT_EQ(exact.SinAt(10), table.SinAt(10));
+}
+
 TEST(MapGeometry, ScaleTakesTheSmallerQuotientTimesZoomAndFourTenths)
 {
     struct Case { ProjectionKind p; int w, h; double zoom; int unit, cx, cy; };

@@ -2,6 +2,9 @@
 // list behaviour and the conversions of their fields.
 
 #include <gtest/gtest.h>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <algorithm>
 
 #include <cmath>
 
@@ -336,10 +339,21 @@ TEST(ElementFileDialog, FiltersKeepTheirLabelsAndMatchAnyCase)
     EXPECT_EQ(ElementFileFilters(ElementFileKind::Amsat),
               (QStringList{"Text files (*.TXT) (*.[tT][xX][tT])", "All Files (*.*) (*)"}));
     const QStringList twoLine = ElementFileFilters(ElementFileKind::TwoLine);
-    ASSERT_EQ(twoLine.size(), 5);
-    EXPECT_EQ(twoLine[0], "TLE files (TLE*.*) ([tT][lL][eE]*.*)");
-    EXPECT_EQ(twoLine[1], "TLE files (*.TLE) (*.[tT][lL][eE])");
-    EXPECT_EQ(twoLine[2], "NAS Files (*.NAS) (*.[nN][aA][sS])");
-    EXPECT_EQ(twoLine[3], "Text Files (*.TXT) (*.[tT][xX][tT])");
-    EXPECT_EQ(twoLine[4], "All Files (*.*) (*)");
+    ASSERT_EQ(twoLine.size(), 6);
+    EXPECT_EQ(twoLine[0], "Two-line element files (*.TLE, *.TXT) (*.[tT][lL][eE] *.[tT][xX][tT])");
+    EXPECT_EQ(twoLine[1], "TLE files (TLE*.*) ([tT][lL][eE]*.*)");
+    EXPECT_EQ(twoLine[2], "TLE files (*.TLE) (*.[tT][lL][eE])");
+    EXPECT_EQ(twoLine[3], "NAS Files (*.NAS) (*.[nN][aA][sS])");
+    EXPECT_EQ(twoLine[4], "Text Files (*.TXT) (*.[tT][xX][tT])");
+    EXPECT_EQ(twoLine[5], "All Files (*.*) (*)");
+    // The first filter shows amateur.tle and amateur.txt, in any case.
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilters(twoLine);
+    EXPECT_EQ(dialog.selectedNameFilter(), twoLine[0]);
+    const QStringList patterns = QString(twoLine[0]).section('(', -1).chopped(1).split(' ');
+    for (const char* name : {"amateur.tle", "AMATEUR.TXT", "nasabare.txt"})
+        EXPECT_TRUE(std::any_of(patterns.begin(), patterns.end(), [&](const QString& p) {
+            return QRegularExpression(QRegularExpression::wildcardToRegularExpression(p)).match(name).hasMatch();
+        })) << name;
 }

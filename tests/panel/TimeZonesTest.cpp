@@ -73,18 +73,21 @@ TEST(TimeZones, BandOverTheMapEdgeIsDrawnInTwoParts)
         EXPECT_EQ(layout.bands[i].boxes.size(), 2u) << i;
 }
 
-TEST(TimeZones, FontHeightShrinksAtMostTwice)
+TEST(TimeZones, FontHeightShrinksUntilTheLabelFitsItsBox)
 {
     // Band 26 pixels: (Round(22 / 3) + 2) x 2 = 18.
     EXPECT_EQ(TimeZoneFontHeight(26, [](int) { return 10; }), 18);
     // "24h" as wide as the height: 18 fits 26 - 3.
     EXPECT_EQ(TimeZoneFontHeight(26, [](int h) { return h; }), 18);
-    // Too wide at every height: two steps of 2, then it stays.
-    EXPECT_EQ(TimeZoneFontHeight(26, [](int) { return 1000; }), 14);
     // Fits w - 3 only after one step: 18 -> 16.
     EXPECT_EQ(TimeZoneFontHeight(26, [](int h) { return h >= 18 ? 24 : 20; }), 16);
-    // The second test allows w - 1: 24 fits 25 after the first step.
-    EXPECT_EQ(TimeZoneFontHeight(26, [](int h) { return h >= 18 ? 30 : 25; }), 16);
+    // "24h" about 1.5 times the height (Liberation Sans): shrinks past two
+    // steps until it fits 23 pixels: 14 * 1.5 = 21.
+    EXPECT_EQ(TimeZoneFontHeight(26, [](int h) { return h * 3 / 2; }), 14);
+    // A small window: band 12 pixels, start (Round(8 / 3) + 2) x 2 = 10, fits 9.
+    EXPECT_EQ(TimeZoneFontHeight(12, [](int h) { return h * 3 / 2; }), 6);
+    // Too wide at every height: down to the smallest.
+    EXPECT_EQ(TimeZoneFontHeight(26, [](int) { return 1000; }), 2);
     // A tiny band never gives less than 2 pixels.
     EXPECT_EQ(TimeZoneFontHeight(1, [](int) { return 1000; }), 2);
 }

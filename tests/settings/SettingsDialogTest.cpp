@@ -388,6 +388,45 @@ TEST(PreferencesDialog, CancelRestoresAChangedColour)
     EXPECT_EQ(prefs.customColours[0], tarvik::map::MakeColour(1, 2, 3)); // the custom colours stay
 }
 
+// "Smooth coastlines" lives outside the 159-byte block: box 112 of the dialog,
+// kept in TARVIK.INI, on when the key is missing.
+TEST(PreferencesDialog, SmoothCoastlinesBoxAndItsSettingsKey)
+{
+    tarvik::map::DisplayPreferences prefs;
+    const auto before = prefs;
+    bool smooth = true;
+    {
+        tarvik::map::ui::PreferencesDialog dialog(prefs, nullptr, &smooth);
+        auto* box = FindControl<QCheckBox>(&dialog, 112);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Smoot&h coastlines");
+        EXPECT_TRUE(box->isChecked());
+        box->setChecked(false);
+        dialog.reject();
+        EXPECT_TRUE(smooth); // Cancel keeps it
+    }
+    {
+        tarvik::map::ui::PreferencesDialog dialog(prefs, nullptr, &smooth);
+        FindControl<QCheckBox>(&dialog, 112)->setChecked(false);
+        dialog.accept();
+        EXPECT_FALSE(smooth);
+    }
+    EXPECT_EQ(prefs.colours, before.colours);
+    {
+        tarvik::map::ui::PreferencesDialog dialog(prefs);
+        EXPECT_EQ(FindControl<QCheckBox>(&dialog, 112), nullptr); // no switch given, no box
+    }
+
+    tarvik::test::TempDir dir;
+    EXPECT_TRUE(tarvik::map::ui::ReadSmoothCoastlines(dir.path())); // no TARVIK.INI
+    tarvik::test::WriteText(dir / "TARVIK.INI", "[Tarvik for Windows]\r\nLocation= qth\r\n");
+    EXPECT_TRUE(tarvik::map::ui::ReadSmoothCoastlines(dir.path())); // no key
+    tarvik::test::WriteText(dir / "TARVIK.INI", "[Tarvik for Windows]\r\nSmoothCoastlines= 0\r\n");
+    EXPECT_FALSE(tarvik::map::ui::ReadSmoothCoastlines(dir.path()));
+    tarvik::test::WriteText(dir / "TARVIK.INI", "[Tarvik for Windows]\r\nSmoothCoastlines= 1\r\n");
+    EXPECT_TRUE(tarvik::map::ui::ReadSmoothCoastlines(dir.path()));
+}
+
 TEST(PreferencesDialog, OkTakesSwitchesLineStylesAndColours)
 {
     tarvik::map::DisplayPreferences prefs;

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "shell/app/InstallSubsystems.h"
@@ -77,14 +79,17 @@ const Row kRows[] = {
     {"&Satellites/Sate&llite elements", 224, "&Read all elements from AMSAT file...", "", E, -1},
     {"&Satellites/Sate&llite elements", 237, "U&pdate elements with NASA file...", "", E, -1},
     {"&Satellites/Sate&llite elements", 238, "Re&ad all elements from NASA file...", "", E, -1},
+    {"&Satellites/Sate&llite elements", 284, "Update elements from the &Internet...", "", G, -1},
+    {"&Satellites/Sate&llite elements", 282, "Orbit model: as specified (J2)", "", E, 1},
+    {"&Satellites/Sate&llite elements", 283, "SGP4/SDP4", "", E, 0},
     {"&Satellites/Sate&llite elements", 229, "&Delete satellites...", "", E, -1},
     {"&Satellites/Satellite s&chedule", 253, "&Single satellite...", "", E, -1},
     {"&Satellites/Satellite s&chedule", 254, "&Multiple satellites...", "", E, -1},
     // Set from the switches at start: small trace on, thick trace off.
-    {"&Satellites/&Leave satellite trace on map", 255, "&Small trace", "", E, 1},
-    {"&Satellites/&Leave satellite trace on map", 233, "&Thick trace", "", E, 0},
+    {"&Satellites/Lea&ve satellite trace on map", 255, "&Small trace", "", E, 1},
+    {"&Satellites/Lea&ve satellite trace on map", 233, "&Thick trace", "", E, 0},
     {"&Satellites", 223, "&Preferences...", "", E, -1},
-    {"&Satellites", 232, "&Set new date...", "", G, -1},
+    {"&Satellites", 232, "Set ne&w date...", "", G, -1},
     {"&Antennas", 240, "&3D radiation diagram...", "", G, -1},
     {"&Antennas", 241, "&Fixed length variable frequency analysis...", "", G, -1},
     {"&Antennas", 242, "&Variable length fixed frequency analysis...", "", G, -1},
@@ -181,6 +186,37 @@ TEST_F(FrameMenu, TopLevelMenusAndSeparatorsAreInPlace)
     EXPECT_EQ(frame.windowTitle(), "Tarvik v3.0 for Windows");
     EXPECT_EQ(frame.HelpContext(), 40000);
     EXPECT_TRUE(frame.TimerRunning());
+}
+
+// Alt+letter picks one item: within each menu and sub-menu no two items
+// share their mnemonic letter.
+TEST_F(FrameMenu, MnemonicsAreUniqueWithinEachMenu)
+{
+    std::function<void(QMenu*, const QString&)> check = [&](QMenu* menu, const QString& path) {
+        std::map<QChar, QString> seen;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator())
+                continue;
+            const QString text = a->text();
+            const int amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size()) {
+                const QChar letter = text.at(amp + 1).toLower();
+                const auto [it, fresh] = seen.emplace(letter, text);
+                EXPECT_TRUE(fresh) << path.toStdString() << ": \"" << text.toStdString() << "\" and \""
+                                   << it->second.toStdString() << "\" share " << QString(letter).toStdString();
+            }
+            if (a->menu())
+                check(a->menu(), path + "/" + text);
+        }
+    };
+    std::map<QChar, QString> tops;
+    for (QAction* top : frame.menuBar()->actions()) {
+        const QString text = top->text();
+        const int amp = text.indexOf(QLatin1Char('&'));
+        ASSERT_GE(amp, 0);
+        EXPECT_TRUE(tops.emplace(text.at(amp + 1).toLower(), text).second) << text.toStdString();
+        check(top->menu(), text);
+    }
 }
 
 TEST_F(FrameMenu, DefaultLogbookNameIsShownInUpperCase)
