@@ -164,9 +164,62 @@ PrefixTable::PrefixTable(std::string text) : m_text(std::move(text))
         const int first = static_cast<unsigned char>(prefix.front());
         for (int c = first - 1; c <= first + 1; ++c) {
             if (c >= 0 && c < 256)
-                m_neighbours[std::size_t(c)].push_back(index);
+                m_neighbours[std::size_t(c)].lines.push_back(index);
         }
     }
+    for (Neighbours& n : m_neighbours) {
+        std::int32_t last = -1;
+        n.lastRange.reserve(n.lines.size() + 1);
+        for (std::size_t i = 0; i < n.lines.size(); ++i) {
+            n.lastRange.push_back(last);
+            if (m_lines[n.lines[i]].prefixLength >= kRangePrefixLength)
+                last = std::int32_t(n.lines[i]);
+            if (i > 0 && PrefixAt(n, i).compare(PrefixAt(n, i - 1)) < 0)
+                n.sorted = false;
+        }
+        n.lastRange.push_back(last);
+    }
+}
+
+std::string_view PrefixTable::PrefixAt(const Neighbours& n, std::size_t i) const
+{
+    const Line& line = m_lines[n.lines[i]];
+    return std::string_view(m_text).substr(line.begin, line.prefixLength);
+}
+
+std::optional<PrefixEntry> PrefixTable::EntryAt(std::uint32_t line) const
+{
+    const Line& l = m_lines[line];
+    return EntryOf(std::string_view(m_text).substr(l.begin, l.length));
+}
+
+std::optional<PrefixEntry> PrefixTable::LookUpSorted(const Neighbours& n, std::string_view call) const
+{
+    // The scan stops at the first line that begins the call or sorts at or
+    // after it. In ascending order those are: the first line equal to one of
+    // the call's beginnings, or else the first line not below the call.
+    const auto lowerBound = [&](std::string_view key) {
+        std::size_t lo = 0, hi = n.lines.size();
+        while (lo < hi) {
+            const std::size_t mid = lo + (hi - lo) / 2;
+            if (PrefixAt(n, mid).compare(key) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo;
+    };
+    std::size_t stop = lowerBound(call);
+    for (std::size_t len = 1; len <= call.size(); ++len) {
+        const std::string_view head = call.substr(0, len);
+        const std::size_t j = lowerBound(head);
+        if (j < stop && PrefixAt(n, j) == head)
+            stop = j;
+    }
+    if (stop < n.lines.size() && call.substr(0, PrefixAt(n, stop).size()) == PrefixAt(n, stop))
+        return EntryAt(n.lines[stop]);
+    const std::int32_t remembered = n.lastRange[stop];
+    return remembered < 0 ? std::nullopt : EntryAt(std::uint32_t(remembered));
 }
 
 stream::Result<PrefixTable> PrefixTable::Load(const std::filesystem::path& file)
@@ -185,7 +238,10 @@ std::optional<PrefixEntry> PrefixTable::LookUp(std::string_view call) const
 {
     if (call.empty())
         return std::nullopt;
-    const std::vector<std::uint32_t>& lines = m_neighbours[static_cast<unsigned char>(call.front())];
+    const Neighbours& n = m_neighbours[static_cast<unsigned char>(call.front())];
+    if (n.sorted)
+        return LookUpSorted(n, call);
+    const std::vector<std::uint32_t>& lines = n.lines;
     const std::string_view all = m_text;
     const auto text = [&](const Line& line) { return all.substr(line.begin, line.length); };
     const Line* remembered = nullptr;

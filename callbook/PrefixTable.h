@@ -81,8 +81,21 @@ private:
     };
     std::string m_text;
     std::vector<Line> m_lines;
-    /// For each first character of a call, the lines it examines, in file order.
-    std::array<std::vector<std::uint32_t>, 256> m_neighbours;
+    /// For each first character of a call, the lines it examines, in file
+    /// order; when they are in ascending order (as the table should be) the
+    /// look-up finds the deciding line by binary search.
+    struct Neighbours {
+        std::vector<std::uint32_t> lines;
+        /// For each position, the last earlier line of 6 or more prefix
+        /// characters (-1: none); one more entry for the end.
+        std::vector<std::int32_t> lastRange;
+        bool sorted = true;
+    };
+    std::array<Neighbours, 256> m_neighbours;
+
+    std::string_view PrefixAt(const Neighbours& n, std::size_t i) const;
+    std::optional<PrefixEntry> LookUpSorted(const Neighbours& n, std::string_view call) const;
+    std::optional<PrefixEntry> EntryAt(std::uint32_t line) const;
 };
 
 /// The azimuth and distance texts of the logbook entry dialog for a contact

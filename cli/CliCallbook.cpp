@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
 
 #include "callbook/Callbook.h"
 #include "callbook/CallbookImport.h"
@@ -52,6 +53,20 @@ int Usage(std::ostream& err, const std::string& message)
 {
     err << "tarvik-cli: " << message << '\n';
     return kExitError;
+}
+
+/// A command-line text in the Windows character set of the files.
+class BadText : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string Cp1252Arg(const std::string& utf8)
+{
+    std::optional<std::string> text = Utf8ToCp1252(utf8);
+    if (!text)
+        throw BadText("\"" + utf8 + "\" has a character the callbook and prefix files cannot hold");
+    return *text;
 }
 
 std::string FileMessage(const stream::StreamError& e)
@@ -116,7 +131,7 @@ int Prefix(const Args& a, std::ostream& out, std::ostream& err)
     }
     if (rest.size() != 1 || rest[0].empty())
         return Usage(err, "usage: prefix CALL [--memory]");
-    const std::string call = Utf8ToCp1252Lenient(rest[0]);
+    const std::string call = Cp1252Arg(rest[0]);
     const fs::path file = a.dir / callbook::kPrefixFileName;
     std::optional<callbook::PrefixEntry> entry;
     if (memory) {
@@ -162,7 +177,7 @@ int Callbook(const Args& a, std::ostream& out, std::ostream& err)
         const callbook::SearchField field = sub == "call" ? callbook::SearchField::Call
             : sub == "name"                               ? callbook::SearchField::Name
                                                           : callbook::SearchField::Address;
-        const std::string typed = Utf8ToCp1252Lenient(a.words[2]).substr(0, callbook::TypedLimit(field));
+        const std::string typed = Cp1252Arg(a.words[2]).substr(0, callbook::TypedLimit(field));
         const auto found = callbook::SearchCallbook(a.dir, field, callbook::SearchKey(field, typed));
         if (!found.ok())
             return Usage(err, FileMessage(found.error()));
@@ -174,9 +189,9 @@ int Callbook(const Args& a, std::ostream& out, std::ostream& err)
     if (sub == "add") {
         if (!need(3))
             return Usage(err, "usage: callbook add CALL NAME ADDRESS");
-        const std::string call = Utf8ToCp1252Lenient(a.words[2]);
-        const std::string name = Utf8ToCp1252Lenient(a.words[3]);
-        const std::string address = Utf8ToCp1252Lenient(a.words[4]);
+        const std::string call = Cp1252Arg(a.words[2]);
+        const std::string name = Cp1252Arg(a.words[3]);
+        const std::string address = Cp1252Arg(a.words[4]);
         if (call.empty() || call.size() > callbook::kCallLength || call.find(' ') != std::string::npos)
             return Usage(err, "callbook add: the call must have 1 to 6 characters and no blank");
         if (name.size() > callbook::kNameLength)
@@ -202,7 +217,7 @@ int Callbook(const Args& a, std::ostream& out, std::ostream& err)
             return Usage(err, "usage: callbook lookup CALL");
         if (auto missing = MissingCallbook(a.dir))
             return Usage(err, *missing);
-        const auto found = callbook::LookUpCallbook(a.dir, Utf8ToCp1252Lenient(a.words[2]));
+        const auto found = callbook::LookUpCallbook(a.dir, Cp1252Arg(a.words[2]));
         if (!found.ok())
             return Usage(err, FileMessage(found.error()));
         if (!found.value())

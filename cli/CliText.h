@@ -29,10 +29,3 @@ std::string JsonNumber(double value);
 
 } // namespace tarvik::cli
 
-namespace tarvik::cli {
-
-/// UTF-8 (command-line arguments) to the Windows character set of the files;
-/// a character the set lacks becomes "?". Bytes that are not UTF-8 pass as they are.
-std::string Utf8ToCp1252Lenient(std::string_view utf8);
-
-} // namespace tarvik::cli

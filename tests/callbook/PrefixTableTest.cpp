@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "callbook/PrefixTable.h"
 #include "orbit/StationInfo.h"
@@ -181,4 +184,46 @@ TEST(PrefixTable, DxTextsGiveBearingAndDistanceFromTheStation)
     const DxTexts t = MakeDxTexts(station, entry);
     EXPECT_EQ(t.azimuth, " Azimuth: 297\xB0");
     EXPECT_EQ(t.distance, " Distance: 6516Km");
+}
+
+TEST(PrefixTable, InMemoryFormIsTheSequentialScanOverTheNeighbourLines)
+{
+    // Random small tables, sorted and not: the in-memory look-up must equal the
+    // sequential scan over the lines within one character code of the call.
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    const std::string alphabet = "AB C1";
+    const auto word = [&](std::size_t maxLength) {
+        std::string w(1 + next() % maxLength, 'A');
+        for (char& c : w)
+            c = alphabet[next() % alphabet.size()];
+        w[0] = "ABC"[next() % 3];
+        return w;
+    };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> prefixes;
+        const std::size_t count = 1 + next() % 12;
+        for (std::size_t i = 0; i < count; ++i)
+            prefixes.push_back(word(7));
+        if (round % 2 == 0)
+            std::sort(prefixes.begin(), prefixes.end());
+        std::string text;
+        for (std::size_t i = 0; i < prefixes.size(); ++i)
+            text += prefixes[i] + "\tC" + std::to_string(i) + (i % 5 == 4 ? "" : "") + "\t0\t0\r\n";
+        const PrefixTable table(text);
+        for (int k = 0; k < 40; ++k) {
+            const std::string call = word(6);
+            std::string neighbours;
+            for (const std::string& p : prefixes) {
+                const int d = int(static_cast<unsigned char>(p[0])) - int(static_cast<unsigned char>(call[0]));
+                if (d >= -1 && d <= 1)
+                    neighbours += p + "\tC" + std::to_string(&p - prefixes.data()) + "\t0\t0\r\n";
+            }
+            EXPECT_EQ(Country(table.LookUp(call)), Country(LookUpPrefixInText(neighbours, call)))
+                << "call '" << call << "' table:\n" << text;
+        }
+    }
 }
