@@ -7,6 +7,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
+#include "cli/StudyCli.h"
 #include "orbit/ElementImportFrame.h"
 #include "orbit/OrbitModel.h"
 #include "orbit/SatelliteList.h"
@@ -171,6 +172,8 @@ int Schedule(const CliOptions& o, std::ostream& out)
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear)
 {
+    if (IsStudyCommand(args))
+        return RunStudyCli(args, out, err);
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
     if (const std::optional<int> code = RunCallbookCli(args, out, err))
@@ -184,7 +187,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText() << CallbookHelpText();
+            out << HelpText() << StationControlHelpText() << CallbookHelpText() << StudyHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:

@@ -13,6 +13,7 @@
 #include "orbit/ui/ElementCommands.h"
 #include "orbit/ui/OrbitModelCommands.h"
 #include "shell/settings/SettingsCommands.h"
+#include "studies/ui/StudyCommands.h"
 
 #include "shell/base/FrameServices.h"
 #include "shell/ui/DesktopFileStore.h"
@@ -38,6 +39,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
     map::ui::InstallPreferencesCommands(frame);
+    studies::ui::InstallStudyCommands(frame);
     map::ui::InstallStationControlCommands(frame);
     callbook::ui::InstallCallbookCommands(frame);
     InstallDesktopFile(frame);
