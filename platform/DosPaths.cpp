@@ -1,7 +1,11 @@
 #include "platform/DosPaths.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <sys/stat.h>
 #include <system_error>
 #include <vector>
 
@@ -159,6 +163,88 @@ std::optional<std::string> ExpandDosPath(std::string_view path)
 
 } // namespace dos
 
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Inside(const fs::path& root, const fs::path& path)
+{
+    const auto relative = path.lexically_relative(root);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+bool IsLink(const fs::path& path)
+{
+    struct stat info{};
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+} // namespace
+
+std::optional<std::string> FindLinkOutside(const fs::path& root, const fs::path& path)
+{
+    std::error_code ec;
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    const fs::path relative = path.lexically_relative(root);
+    if (ec || relative.empty() || *relative.begin() == "..")
+        return "The path " + path.string() + " is not inside " + root.string() + ".";
+    std::deque<fs::path> parts(relative.begin(), relative.end());
+    fs::path current = realRoot;
+    int links = 0;
+    while (!parts.empty()) {
+        const fs::path part = parts.front();
+        parts.pop_front();
+        if (part.empty() || part == ".")
+            continue;
+        const fs::path next = current / part;
+        struct stat info{};
+        if (::lstat(next.c_str(), &info) != 0) {
+            current = next; // nothing there yet: what follows is made by us, without links
+            continue;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            current = next;
+            continue;
+        }
+        if (++links > 40)
+            return "The path " + path.string() + " goes round in symbolic links at " + next.string() + ".";
+        const fs::path target = fs::read_symlink(next, ec);
+        if (ec)
+            return "The link " + next.string() + " on the path " + path.string() + " cannot be read.";
+        const fs::path resolved = fs::weakly_canonical(target.is_absolute() ? target : current / target, ec);
+        if (ec || !Inside(realRoot, resolved))
+            return "The path " + path.string() + " leads outside " + root.string() + ": " + next.string() +
+                   " is a symbolic link to " + (ec ? target : resolved).string() + ".";
+        current = resolved;
+    }
+    return std::nullopt;
+}
+
+std::string CreateFoldersWithin(const fs::path& root, const fs::path& path)
+{
+    std::error_code ec;
+    fs::create_directories(root, ec);
+    const fs::path relative = path.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..")
+        return "The folder " + path.string() + " is not inside " + root.string() + ".";
+    fs::path current = root;
+    for (const auto& part : relative) {
+        if (part.empty() || part == ".")
+            continue;
+        current /= part;
+        if (::mkdir(current.c_str(), 0755) != 0 && errno != EEXIST)
+            return "Cannot create the folder " + current.string() + ": " + std::strerror(errno) + ".";
+        struct stat info{};
+        if (::lstat(current.c_str(), &info) != 0)
+            return "Cannot create the folder " + current.string() + ": " + std::strerror(errno) + ".";
+        if (S_ISLNK(info.st_mode))
+            return "The folder " + current.string() + " is a symbolic link; nothing is written through it.";
+        if (!S_ISDIR(info.st_mode))
+            return "The folder " + current.string() + " cannot be made: a file of that name is in the way.";
+    }
+    return {};
+}
+
 DriveMap::DriveMap(std::filesystem::path root) : m_root(std::move(root)) {}
 
 std::filesystem::path DriveMap::DefaultRoot()
@@ -237,13 +323,34 @@ MappedPath DriveMap::Resolve(std::string_view dosPath) const
         }
         local = chosen;
     }
+    const std::filesystem::path driveFolder = DriveFolder(dosPath[0]);
+    if (!IsMapped(dosPath[0]) && IsLink(driveFolder))
+        return {{}, "The folder of drive " + dos::AsciiUpper(dosPath.substr(0, 1)) + ": (" + driveFolder.string() +
+                        ") is a symbolic link; a drive must be a folder of its own (or mapped with --drive)."};
+    if (auto outside = FindLinkOutside(driveFolder, local))
+        return {{}, *outside};
     return {local, {}};
+}
+
+std::string DriveMap::CreateFolders(const std::filesystem::path& local) const
+{
+    std::optional<std::filesystem::path> best;
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const auto folder = DriveFolder(letter);
+        if (Inside(folder, local) && (!best || folder.string().size() > best->string().size()))
+            best = folder;
+    }
+    if (!best)
+        return "The folder " + local.string() + " lies on no drive.";
+    return CreateFoldersWithin(*best, local);
 }
 
 MappedPath DriveMap::ResolveProfile(std::string_view dosPath) const
 {
-    if (dos::HasDrive(dosPath) || dosPath.empty())
-        return Resolve(dosPath);
+    const bool network = dosPath.size() >= 2 && (dosPath[0] == '\\' || dosPath[0] == '/') &&
+                         (dosPath[1] == '\\' || dosPath[1] == '/');
+    if (dos::HasDrive(dosPath) || dosPath.empty() || network)
+        return Resolve(dosPath); // a network share is refused there
     if (dosPath[0] == '\\' || dosPath[0] == '/')
         return Resolve(m_windows.substr(0, 2) + std::string(dosPath));
     return Resolve(m_windows + "\\" + std::string(dosPath));

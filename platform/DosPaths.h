@@ -27,6 +27,17 @@ std::optional<std::string> ExpandDosPath(std::string_view path);
 
 } // namespace dos
 
+/// Nothing when `path`, followed part by part as the system follows it
+/// (symbolic links included), stays inside `root` (itself followed); else why
+/// not, naming the path and the link that leads out. Parts that do not exist
+/// yet are taken as they are.
+std::optional<std::string> FindLinkOutside(const std::filesystem::path& root, const std::filesystem::path& path);
+
+/// Creates the missing folders of `path` below `root` one at a time, never
+/// through a symbolic link: a link or a file on the way is an error. `root`
+/// itself is created as it is. Empty when the folder is there, else why not.
+std::string CreateFoldersWithin(const std::filesystem::path& root, const std::filesystem::path& path);
+
 /// Where a DOS path lies on this machine, or why it may not be used.
 struct MappedPath {
     std::filesystem::path path;
@@ -59,8 +70,14 @@ public:
 
     /// The folder or file a DOS path (cp1252) names. Each part of the path is
     /// matched without case against what already exists, so "C:\TARVIK" finds
-    /// an existing "tarvik" folder.
+    /// an existing "tarvik" folder. A path that symbolic links lead outside
+    /// its drive's folder is refused, and so is a drive folder under the root
+    /// that is itself a link (a drive mapped explicitly may be one).
     MappedPath Resolve(std::string_view dosPath) const;
+
+    /// Creates the missing folders of a local folder inside a drive's folder
+    /// (as Resolve gives it) without following links. Empty, or why not.
+    std::string CreateFolders(const std::filesystem::path& local) const;
 
     /// Like Resolve, but a bare name or relative path without a drive is taken
     /// in the Windows directory, as the profile functions did.

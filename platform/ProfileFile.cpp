@@ -1,5 +1,6 @@
 #include "platform/ProfileFile.h"
 
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -144,9 +145,55 @@ bool ProfileFile::Save(const std::filesystem::path& path, std::string* error) co
         path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
 }
 
+namespace {
+
+std::optional<std::string> ControlCharacter(std::string_view text, bool tabAllowed)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && !(tabAllowed && c == '\t')) || byte == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%02X", byte);
+            return std::string("holds the control character 0x") + code +
+                   (c == '\r' || c == '\n' ? " (a line break)" : "");
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ProfileTextProblem> CheckProfileTexts(std::string_view section, std::string_view key,
+                                                    std::string_view value)
+{
+    if (Trim(section).empty())
+        return ProfileTextProblem{"section", "is empty"};
+    if (auto control = ControlCharacter(section, false))
+        return ProfileTextProblem{"section", *control};
+    if (section.find(']') != std::string_view::npos)
+        return ProfileTextProblem{"section", "holds ']'"};
+    const auto trimmedKey = Trim(key);
+    if (trimmedKey.empty())
+        return ProfileTextProblem{"key", "is empty"};
+    if (auto control = ControlCharacter(key, false))
+        return ProfileTextProblem{"key", *control};
+    if (key.find('=') != std::string_view::npos)
+        return ProfileTextProblem{"key", "holds '='"};
+    if (trimmedKey.front() == '[' || trimmedKey.front() == ';')
+        return ProfileTextProblem{"key", std::string("begins with '") + trimmedKey.front() + "'"};
+    if (auto control = ControlCharacter(value, true))
+        return ProfileTextProblem{"value", *control};
+    return std::nullopt;
+}
+
 bool WriteProfileValue(const std::filesystem::path& path, std::string_view section, std::string_view key,
                        std::string_view value, std::string* error)
 {
+    if (const auto problem = CheckProfileTexts(section, key, value)) {
+        if (error)
+            *error = "the " + problem->field + " " + problem->reason;
+        return false;
+    }
     auto profile = ProfileFile::Load(path);
     if (!profile) {
         if (error)

@@ -33,8 +33,21 @@ private:
     std::string m_eol = "\r\n";
 };
 
+/// Which of the texts cannot be written into a profile file without making
+/// lines of their own ("section", "key" or "value") and why: a line break or
+/// other control character anywhere (a tab is allowed in a value), a section
+/// that is empty or holds ']', a key that is empty, holds '=' or begins with
+/// '[' or ';'. Nothing when all three can be written.
+struct ProfileTextProblem {
+    std::string field;
+    std::string reason;
+};
+std::optional<ProfileTextProblem> CheckProfileTexts(std::string_view section, std::string_view key,
+                                                    std::string_view value);
+
 /// Writes one value the way WritePrivateProfileString did: creates the file,
-/// the section and the key when missing. False with `error` set on failure.
+/// the section and the key when missing. False with `error` set on failure,
+/// and for texts CheckProfileTexts refuses (nothing is written then).
 bool WriteProfileValue(const std::filesystem::path& path, std::string_view section, std::string_view key,
                        std::string_view value, std::string* error = nullptr);
 

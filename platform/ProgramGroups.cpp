@@ -61,10 +61,18 @@ std::string ExecArgument(std::string_view argument)
     return quote ? "\"" + escaped + "\"" : escaped;
 }
 
-bool WriteText(const std::filesystem::path& path, const std::string& text, std::string& reason)
+/// Writes a file below one of the menu folders, refusing links that lead out of it.
+bool WriteText(const std::filesystem::path& root, const std::filesystem::path& path, const std::string& text,
+               std::string& reason)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
+    if (auto outside = FindLinkOutside(root, path)) {
+        reason = *outside;
+        return false;
+    }
+    if (std::string error = CreateFoldersWithin(root, path.parent_path()); !error.empty()) {
+        reason = error;
+        return false;
+    }
     std::string error;
     if (!stream::WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
                                      &error)) {
@@ -156,7 +164,7 @@ bool DesktopMenuShell::Connect()
         std::filesystem::create_directories(folder, ec);
         const auto probe = folder / ".quellor-probe";
         std::string reason;
-        if (!WriteText(probe, "", reason))
+        if (!WriteText(folder, probe, "", reason))
             return false;
         std::filesystem::remove(probe, ec);
     }
@@ -184,6 +192,17 @@ std::filesystem::path DesktopMenuShell::GroupFolder(std::string_view groupName) 
     return m_folders.applications / ("quellor-" + Slug(groupName));
 }
 
+std::optional<std::string> DesktopMenuShell::CheckGroup(std::string_view groupName) const
+{
+    const std::string slug = Slug(groupName);
+    if (auto outside = FindLinkOutside(m_folders.applications, GroupFolder(groupName)))
+        return outside;
+    if (auto outside = FindLinkOutside(m_folders.desktopDirectories,
+                                       m_folders.desktopDirectories / ("quellor-" + slug + ".directory")))
+        return outside;
+    return FindLinkOutside(m_folders.mergedMenus, m_folders.mergedMenus / ("quellor-" + slug + ".menu"));
+}
+
 std::filesystem::path DesktopMenuShell::ItemFile(std::string_view groupName, std::string_view itemName) const
 {
     return GroupFolder(groupName) / (Slug(itemName) + ".desktop");
@@ -191,8 +210,6 @@ std::filesystem::path DesktopMenuShell::ItemFile(std::string_view groupName, std
 
 ShellReply DesktopMenuShell::Execute(std::string_view commandString)
 {
-    if (m_log)
-        m_log(std::string(commandString));
     auto parsed = ParseShellCommand(commandString);
     ShellReply reply;
     if (!parsed) {
@@ -223,14 +240,15 @@ ShellReply DesktopMenuShell::CreateGroup(const std::vector<std::string>& fields)
     const std::string slug = Slug(group);
     const std::string shown = dos::Cp1252ToUtf8(group);
     std::string reason;
-    std::error_code ec;
-    std::filesystem::create_directories(GroupFolder(group), ec);
-    if (ec)
-        return {false, "cannot create " + GroupFolder(group).string() + ": " + ec.message()};
+    if (auto outside = FindLinkOutside(m_folders.applications, GroupFolder(group)))
+        return {false, *outside};
+    if (std::string error = CreateFoldersWithin(m_folders.applications, GroupFolder(group)); !error.empty())
+        return {false, error};
     std::string directory = "[Desktop Entry]\nType=Directory\nName=" + EntryValue(shown) + "\n";
     if (fields.size() > 1 && !fields[1].empty())
         directory += "X-Quellor-GroupFile=" + EntryValue(dos::Cp1252ToUtf8(fields[1])) + "\n";
-    if (!WriteText(m_folders.desktopDirectories / ("quellor-" + slug + ".directory"), directory, reason))
+    if (!WriteText(m_folders.desktopDirectories, m_folders.desktopDirectories / ("quellor-" + slug + ".directory"),
+                   directory, reason))
         return {false, reason};
     const std::string menu =
         "<!DOCTYPE Menu PUBLIC \"-//freedesktop//DTD Menu 1.0//EN\"\n"
@@ -238,7 +256,7 @@ ShellReply DesktopMenuShell::CreateGroup(const std::vector<std::string>& fields)
         "<Menu>\n  <Name>Applications</Name>\n  <Menu>\n    <Name>" + XmlText(shown) + "</Name>\n"
         "    <Directory>quellor-" + slug + ".directory</Directory>\n"
         "    <Include><Category>X-Quellor-" + slug + "</Category></Include>\n  </Menu>\n</Menu>\n";
-    if (!WriteText(m_folders.mergedMenus / ("quellor-" + slug + ".menu"), menu, reason))
+    if (!WriteText(m_folders.mergedMenus, m_folders.mergedMenus / ("quellor-" + slug + ".menu"), menu, reason))
         return {false, reason};
     m_currentGroup = group;
     return {true, {}};
@@ -261,6 +279,8 @@ ShellReply DesktopMenuShell::RemoveItem(const std::vector<std::string>& fields)
         return {false, "no group is active"};
     if (fields.empty() || fields[0].empty())
         return {false, "no item name"};
+    if (auto outside = FindLinkOutside(m_folders.applications, ItemFile(m_currentGroup, fields[0])))
+        return {false, *outside};
     std::error_code ec;
     std::filesystem::remove(ItemFile(m_currentGroup, fields[0]), ec); // a missing item is no error
     return {true, {}};
@@ -292,7 +312,14 @@ std::string DesktopMenuShell::ExecLine(const std::string& commandLine) const
         const auto mapped = m_drives.Resolve(text);
         return mapped.ok() ? mapped.path.string() : dos::Cp1252ToUtf8(text);
     };
-    std::string exec = ExecArgument(local(program));
+    const std::string programPath = local(program);
+    std::string exec = ExecArgument(programPath);
+    // GLib launchers look for the program by the Exec text before its field
+    // codes are expanded, so a program whose path holds '%' (written "%%")
+    // is never found and the entry does not load; env is found, and runs the
+    // program from the expanded line.
+    if (programPath.find('%') != std::string::npos)
+        exec = "env " + exec;
     if (!argument.empty())
         exec += " " + ExecArgument(argument.size() >= 2 && argument[1] == ':' ? local(argument)
                                                                               : dos::Cp1252ToUtf8(argument));
@@ -327,7 +354,7 @@ ShellReply DesktopMenuShell::AddItem(const std::vector<std::string>& fields)
     }
     entry += "Terminal=false\nCategories=X-Quellor-" + slug + ";\n";
     std::string reason;
-    if (!WriteText(ItemFile(m_currentGroup, name), entry, reason))
+    if (!WriteText(m_folders.applications, ItemFile(m_currentGroup, name), entry, reason))
         return {false, reason};
     return {true, {}};
 }

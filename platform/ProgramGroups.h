@@ -49,7 +49,8 @@ struct ShellReply {
 /// freedesktop menu entries: a menu folder per group (a folder of desktop
 /// entries, a directory entry and a merged menu), one desktop entry per item
 /// with its program, arguments, working directory and icon. DOS paths in the
-/// commands are mapped through the drive map. Every command string is logged.
+/// commands are mapped through the drive map. The reason of every refused
+/// command is logged (the caller logs the commands themselves, in order).
 class DesktopMenuShell {
 public:
     using Log = std::function<void(const std::string& line)>;
@@ -63,6 +64,9 @@ public:
 
     /// The folder of desktop entries of a group name as the commands give it.
     std::filesystem::path GroupFolder(std::string_view groupName) const;
+    /// Nothing when the files of a group stay inside the menu folders; else
+    /// why not (a symbolic link planted there leads out).
+    std::optional<std::string> CheckGroup(std::string_view groupName) const;
     /// The desktop-entry file of an item of a group.
     std::filesystem::path ItemFile(std::string_view groupName, std::string_view itemName) const;
 

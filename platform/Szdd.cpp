@@ -20,13 +20,19 @@ constexpr std::size_t kBlock = 1024;
 /// 1024-byte blocks the copy loop reports.
 struct Chunker {
     const LzSink* sink = nullptr;
+    std::uint64_t limit = UINT64_MAX; ///< more bytes than this is a damaged file
     std::uint64_t written = 0;
     bool stopped = false;
+    bool overrun = false;
     std::uint8_t buffer[kBlock] = {};
     std::size_t used = 0;
 
     bool Put(const std::uint8_t* data, std::size_t size)
     {
+        if (size > limit - written - used) {
+            overrun = true;
+            return false;
+        }
         while (size > 0) {
             const std::size_t n = std::min(size, kBlock - used);
             std::memcpy(buffer + used, data, n);
@@ -69,7 +75,7 @@ mspack_file* SysOpen(mspack_system* self, const char* filename, int mode)
     auto* sys = reinterpret_cast<LzSystem*>(self);
     auto* handle = new LzFile;
     if (mode == MSPACK_SYS_OPEN_READ) {
-        handle->file = std::fopen(filename, "rb");
+        handle->file = std::fopen(filename, "rbe");
         if (!handle->file) {
             delete handle;
             return nullptr;
@@ -130,7 +136,7 @@ void SysCopy(void* src, void* dest, size_t bytes) { std::memcpy(dest, src, bytes
 LzResult CopyPlain(const std::filesystem::path& source, const LzSink& sink)
 {
     LzResult result;
-    std::FILE* file = std::fopen(source.c_str(), "rb");
+    std::FILE* file = std::fopen(source.c_str(), "rbe");
     if (!file) {
         result.error = kLzErrorBadInHandle;
         return result;
@@ -159,7 +165,7 @@ LzResult CopyPlain(const std::filesystem::path& source, const LzSink& sink)
 
 std::optional<LzFileInfo> ReadLzFileInfo(const std::filesystem::path& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (!file)
         return std::nullopt;
     std::uint8_t header[kSzddHeaderSize] = {};
@@ -168,7 +174,18 @@ std::optional<LzFileInfo> ReadLzFileInfo(const std::filesystem::path& path)
     const long size = std::ftell(file);
     std::fclose(file);
     LzFileInfo info;
-    if (n == kSzddHeaderSize && std::memcmp(header, kSzddMagic, sizeof kSzddMagic) == 0 && header[8] == 'A') {
+    constexpr std::size_t kMarker = 4; // "SZDD": what makes a file claim to be compressed
+    if (n >= kMarker && std::memcmp(header, kSzddMagic, kMarker) == 0) {
+        if (n < kSzddHeaderSize) {
+            info.damaged = true;
+            info.damageError = kLzErrorRead;
+            return info;
+        }
+        if (std::memcmp(header, kSzddMagic, sizeof kSzddMagic) != 0 || header[8] != 'A') {
+            info.damaged = true;
+            info.damageError = kLzErrorUnknownAlg;
+            return info;
+        }
         info.compressed = true;
         info.missingChar = static_cast<char>(header[9]);
         info.expandedLength = static_cast<std::uint64_t>(header[10]) | (static_cast<std::uint64_t>(header[11]) << 8) |
@@ -205,10 +222,12 @@ LzResult ExpandLzFile(const std::filesystem::path& source, const LzSink& sink)
     const auto info = ReadLzFileInfo(source);
     if (!info)
         return {kLzErrorBadInHandle, false, 0};
+    if (info->damaged)
+        return {info->damageError, false, 0};
     if (!info->compressed)
         return CopyPlain(source, sink);
 
-    Chunker chunker{&sink};
+    Chunker chunker{&sink, info->expandedLength};
     LzSystem system;
     system.base.open = SysOpen;
     system.base.close = SysClose;
@@ -236,6 +255,8 @@ LzResult ExpandLzFile(const std::filesystem::path& source, const LzSink& sink)
             chunker.Flush();
         if (chunker.stopped)
             result.stopped = true;
+        else if (chunker.overrun)
+            result.error = kLzErrorRead; // more data than the header states
         else if (status == MSPACK_ERR_WRITE)
             result.error = kLzErrorWrite;
         else if (status != MSPACK_ERR_OK)

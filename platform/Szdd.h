@@ -23,6 +23,11 @@ struct LzFileInfo {
     bool compressed = false;          ///< an SZDD file
     std::uint64_t expandedLength = 0; ///< bytes once expanded (the file size when not compressed)
     char missingChar = 0;             ///< last character of the expanded name; 0 = not stored
+    /// The file begins like an SZDD file ("SZDD") but its header is cut short,
+    /// its signature is wrong or its mode byte is not 'A': a damaged
+    /// compressed file, never a plain one. `damageError` tells which.
+    bool damaged = false;
+    int damageError = 0;
 };
 
 /// Nothing when the file cannot be opened.
@@ -44,8 +49,10 @@ struct LzResult {
 };
 
 /// Expands an SZDD file with libmspack, or copies a file that is not compressed
-/// as it is. A compressed file that ends before its stated length is a read
-/// error, so a cut file never passes for a whole one.
+/// as it is. A compressed file that ends before its stated length, or holds
+/// more than that length, is a read error, so a cut or padded file never
+/// passes for a whole one; expansion stops as soon as the length is passed. A
+/// damaged header gives its `damageError` and nothing is handed over.
 LzResult ExpandLzFile(const std::filesystem::path& source, const LzSink& sink);
 
 /// The whole expanded content, or nothing on any error.

@@ -38,6 +38,7 @@ TARGET_UNCHANGED = 200
 FINAL_ASK_RUN = 113
 
 MAIN_PROGRAM = "tarvik"
+MAIN_ICON = "tarvik.svg"  # the menu entry's icon, installed beside the program
 
 
 def text(value):
@@ -146,6 +147,9 @@ def collect(args):
             subdir = "HELP" if rel == "." else "HELP\\" + rel.replace(os.sep, "\\")
             for name in sorted(names):
                 files.append((os.path.join(root, name), name, subdir, 210, "Help " + name, 1))
+    icon = os.path.join(args.resources or "", "icons", MAIN_ICON)
+    if args.resources and os.path.isfile(icon):
+        files.append((icon, MAIN_ICON, "", 210, "Icon " + MAIN_ICON, 1))
     return files
 
 
@@ -235,7 +239,9 @@ def main():
               "TARVIK opens its data files in the folder it is installed to; the menu entry "
               "starts it there. Keep your TARVIK.INI, SATELLIT.DAT and logbooks in that folder: "
               "installing again keeps data files that are newer than the ones on the disks.\r\n")
-    items = [program_item("TARVIK", "TARVIK Satellite Tracker", MAIN_PROGRAM, MAIN_PROGRAM)]
+    shipped_icon = any(e["description"] == "Icon " + MAIN_ICON for e in entries)
+    items = [program_item("TARVIK", "TARVIK Satellite Tracker", MAIN_PROGRAM,
+                          MAIN_ICON if shipped_icon else MAIN_PROGRAM)]
     inis = [ini_entry("WIN.INI", "TARVIK", "Directory", ""),
             ini_entry("WIN.INI", "TARVIK", "Program", MAIN_PROGRAM)]
     if voice:

@@ -3,13 +3,13 @@
 #include <QFont>
 #include <QMessageBox>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <variant>
 
 #include "installer/core/InstallScript.h"
 #include "installer/core/InstallSteps.h"
 #include "installer/core/InstallTexts.h"
+#include "installer/core/ShellLog.h"
 #include "installer/ui/Background.h"
 #include "installer/ui/InstallDialogs.h"
 #include "installer/ui/InstallFlow.h"
@@ -20,16 +20,9 @@ using namespace tarvik::installer;
 int main(int argc, char** argv)
 {
     tarvik::stream::IgnoreFileSizeSignal();
-    QApplication app(argc, argv);
-    app.setApplicationName("QUELLOR");
-    app.setWindowIcon(InstallerIcon());
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
-    app.setFont(font);
-
-    std::vector<std::string> arguments;
-    for (const QString& argument : app.arguments().mid(1))
-        arguments.push_back(argument.toLocal8Bit().toStdString());
+    // The command line is read before any window exists: help and argument
+    // errors need no display.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const QuellorOptions options = ParseQuellorArguments(arguments);
     if (options.help) {
         std::cout << QuellorUsage();
@@ -39,6 +32,13 @@ int main(int argc, char** argv)
         std::cerr << "quellor: " << options.error << "\n\n" << QuellorUsage();
         return 2;
     }
+
+    QApplication app(argc, argv);
+    app.setApplicationName("QUELLOR");
+    app.setWindowIcon(InstallerIcon());
+    QFont font("Liberation Sans");
+    font.setPixelSize(12);
+    app.setFont(font);
 
     tarvik::platform::DriveMap drives = MakeDriveMap(options);
     const auto location =
@@ -61,11 +61,12 @@ int main(int argc, char** argv)
     services.menus = tarvik::platform::MenuFolders::ForUser();
     std::error_code ec;
     std::filesystem::create_directories(drives.root(), ec);
-    auto log = std::make_shared<std::ofstream>(drives.root() / "PROGMAN.LOG", std::ios::app);
+    auto log = std::make_shared<ShellLog>(drives.root() / "PROGMAN.LOG");
+    if (!log->ok())
+        std::cerr << "quellor: " << log->error() << "\n";
     services.log = [log](const std::string& line) {
-        *log << line << "\n";
-        log->flush();
-        std::cerr << "quellor: " << line << "\n";
+        log->Write(line);
+        std::cerr << "quellor: " << LogLine(line) << "\n";
     };
     InstallFlow flow(std::get<InstallScript>(std::move(loaded)), drives, location.sourceDirectory,
                      std::move(services));

@@ -35,7 +35,7 @@ public:
     explicit TempFile(const fs::path& destination)
     {
         m_name = (destination.parent_path() / ("." + destination.filename().string() + ".quellor-XXXXXX")).string();
-        m_fd = ::mkstemp(m_name.data());
+        m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
         if (m_fd < 0)
             m_name.clear();
     }
@@ -87,6 +87,29 @@ unsigned DosErrorCode(int errnoValue)
     }
 }
 
+DiskFolder CheckDiskFolder(const std::string& typed, const FileEntry& file, const platform::DriveMap& drives)
+{
+    const std::string shown = "\"" + platform::dos::Cp1252ToUtf8(typed) + "\"";
+    const bool network = typed.size() >= 2 && (typed[0] == '\\' || typed[0] == '/') && (typed[1] == '\\' || typed[1] == '/');
+    if (typed.empty())
+        return {{}, "No folder was given."};
+    if (network)
+        return {{}, "The folder " + shown + " is on a network share; only drive letters and folders of this machine can hold a disk."};
+    const auto expanded = platform::dos::ExpandDosPath(typed);
+    if (!expanded || typed[1] != ':')
+        return {{}, "The folder " + shown + " is not a full path. Type a drive and folder such as A:\\ or B:\\DISK2, "
+                    "or a folder of this machine starting with / or ~."};
+    const auto mapped = drives.Resolve(*expanded);
+    if (!mapped.ok())
+        return {{}, mapped.error};
+    PathBases bases;
+    bases.source = *expanded;
+    if (!ComposePathWithin(kFilePathLimit, kBaseSource, bases, file.sourceSubdirectory, file.name))
+        return {{}, "The folder " + shown + " is too long: the path of " + platform::dos::Cp1252ToUtf8(file.name) +
+                    " on it would be longer than " + std::to_string(kFilePathLimit) + " characters."};
+    return {*expanded, {}};
+}
+
 int CopyFiles(CopyJob& job, CopyPrompts& prompts, CopyProgress& progress)
 {
     for (const auto& disk : job.script.disks) {
@@ -131,12 +154,26 @@ int CopyOneFile(CopyJob& job, const DiskEntry& disk, const FileEntry& file, Copy
         const auto typed = prompts.AskForDisk(disk, job.bases.source);
         if (!typed)
             return kCopyCancelled;
-        if (*typed != job.bases.source)
-            job.bases.source = *typed;
+        if (*typed == job.bases.source)
+            continue;
+        const DiskFolder folder = CheckDiskFolder(*typed, file, job.drives);
+        if (!folder.error.empty()) {
+            prompts.ShowDiskRefused(folder.error);
+            continue;
+        }
+        job.bases.source = folder.source;
+    }
+
+    // A file that claims to be compressed but whose header is damaged is a
+    // damaged disk, not a plain file to be copied under its stored name.
+    const auto info = platform::ReadLzFileInfo(source);
+    if (info && info->damaged) {
+        const unsigned code = LzCode(info->damageError);
+        prompts.ShowDiskError(code);
+        return static_cast<int>(code);
     }
 
     // Destination: the expanded name in the composed directory.
-    const auto info = platform::ReadLzFileInfo(source);
     const std::string name = NamePart(platform::ExpandedName(NamePart(file.name), info.value_or(platform::LzFileInfo{})));
     const std::string directory = StripTrailingBackslashes(
         ComposePath(file.destinationBaseCode - kDestinationBase, job.bases, {}, file.destinationSubdirectory));
@@ -151,8 +188,10 @@ int CopyOneFile(CopyJob& job, const DiskEntry& disk, const FileEntry& file, Copy
         prompts.ShowDamaged(mappedDirectory.error);
         return kCopyDamaged;
     }
-    std::error_code ec;
-    fs::create_directories(mappedDirectory.path, ec);
+    if (const std::string error = job.drives.CreateFolders(mappedDirectory.path); !error.empty()) {
+        prompts.ShowDamaged(error);
+        return kCopyDamaged;
+    }
     const auto mappedDestination = job.drives.Resolve(destinationText);
     if (!mappedDestination.ok()) {
         prompts.ShowDamaged(mappedDestination.error);
@@ -221,6 +260,13 @@ int CopyOneFile(CopyJob& job, const DiskEntry& disk, const FileEntry& file, Copy
         return kCopyCancelled;
     if (writeFailed || result.error != 0) {
         const unsigned code = LzCode(writeFailed ? platform::kLzErrorWrite : result.error);
+        prompts.ShowDiskError(code);
+        return static_cast<int>(code);
+    }
+    // A whole file that is not the size the script gives is not the file the
+    // script describes: the disk is damaged, and the installed file stays.
+    if (result.written != file.size) {
+        const unsigned code = LzCode(platform::kLzErrorBadValue);
         prompts.ShowDiskError(code);
         return static_cast<int>(code);
     }

@@ -30,6 +30,9 @@ public:
     virtual void ShowDestination(const std::string& destination) = 0;
     /// The disk is not there: the new source directory, or nothing to cancel.
     virtual std::optional<std::string> AskForDisk(const DiskEntry& disk, const std::string& sourceDirectory) = 0;
+    /// The folder typed at the disk prompt cannot be a source directory, and
+    /// why (UTF-8); the prompt comes back.
+    virtual void ShowDiskRefused(const std::string& reason) = 0;
     virtual InUseAnswer AskInUse(const std::string& destination) = 0;
     virtual void ShowProgress(const CopyProgress& progress) = 0;
     /// Text 8 with the code, a stop icon and a beep.
@@ -57,6 +60,14 @@ int CopyFiles(CopyJob& job, CopyPrompts& prompts, CopyProgress& progress);
 /// One file of one disk.
 int CopyOneFile(CopyJob& job, const DiskEntry& disk, const FileEntry& file, CopyPrompts& prompts,
                 CopyProgress& progress);
+
+/// A folder typed at the disk prompt: the source directory it gives (its
+/// expanded DOS form), or why it cannot be one (UTF-8, naming the folder).
+struct DiskFolder {
+    std::string source;
+    std::string error;
+};
+DiskFolder CheckDiskFolder(const std::string& typed, const FileEntry& file, const platform::DriveMap& drives);
 
 /// The error code a DOS open or write would have reported for an errno value.
 unsigned DosErrorCode(int errnoValue);

@@ -17,9 +17,12 @@ class ArgumentList {
 public:
     void Field(const std::string& text, const char* what)
     {
-        if (const auto quoted = platform::QuoteShellField(text))
+        if (const auto quoted = platform::QuoteShellField(text)) {
             m_text += *quoted;
-        else if (m_refusal.empty())
+            return;
+        }
+        m_text += text; // shown as it would have been sent; a refused command never is
+        if (m_refusal.empty())
             m_refusal = std::string("the ") + what + " \"" + text + "\" holds a double quote";
     }
     void Raw(const std::string& text) { m_text += text; }

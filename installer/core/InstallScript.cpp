@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ProfileFile.h"
 #include "stream/ByteReader.h"
 #include "stream/FileIO.h"
 #include "stream/ObjectStream.h"
@@ -178,9 +179,18 @@ private:
     {
         IniEntry ini;
         ini.iniFile = m_in.ReadText16("INI file name");
+        const std::size_t sectionAt = m_in.offset();
         ini.section = m_in.ReadText16("INI section");
+        const std::size_t keyAt = m_in.offset();
         ini.key = m_in.ReadText16("INI key");
+        const std::size_t valueAt = m_in.offset();
         ini.valuePath = m_in.ReadText16("INI value path");
+        // Texts that would write lines of their own into the INI file.
+        if (const auto problem = platform::CheckProfileTexts(ini.section, ini.key, ini.valuePath)) {
+            const std::size_t at = problem->field == "section" ? sectionAt : problem->field == "key" ? keyAt : valueAt;
+            Fail(kStreamError, at, problem->field == "value" ? "INI value path" : "INI " + problem->field,
+                 "the INI " + problem->field + " " + problem->reason);
+        }
         ini.iniBaseCode = BaseCode(kIniFileBase, "INI file base code");
         ini.valueBaseCode = BaseCode(kIconBase, "INI value base code");
         ini.groupCode = m_version > 2 ? m_in.ReadU16("INI group code") : kGroupAlways;

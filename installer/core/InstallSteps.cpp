@@ -157,12 +157,21 @@ std::string LanguageLibraryName(const std::string& code)
 }
 
 int CheckTarget(const std::string& typed, const std::string& sourceDirectory, std::uint64_t total,
-                const std::function<std::optional<std::uint64_t>(const std::string&)>& freeBytes)
+                const std::function<std::optional<std::uint64_t>(const std::string&)>& freeBytes,
+                const std::function<std::optional<std::string>(const std::string&)>& unusable)
 {
     if (typed.size() <= 2 || typed[1] != ':' || typed.size() > kFilePathLimit)
         return 3;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const auto c = static_cast<unsigned char>(typed[i]);
+        if (c < 0x20 || c == 0x7F || std::string_view("*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos ||
+            (c == ':' && i != 1))
+            return 3;
+    }
     const auto expanded = platform::dos::ExpandDosPath(typed);
     if (!expanded || !EqualNoCase(*expanded, typed))
+        return 3;
+    if (unusable && unusable(typed))
         return 3;
     const std::string withSlash = StripTrailingBackslashes(typed) + "\\";
     if (EqualNoCase(withSlash, sourceDirectory))
@@ -175,10 +184,12 @@ int CheckTarget(const std::string& typed, const std::string& sourceDirectory, st
 
 std::optional<std::uint64_t> FreeBytesAt(const platform::DriveMap& drives, const std::string& dosPath)
 {
+    // A path that cannot be mapped is reported with its reason before the
+    // copy; its space is that of its drive's folder.
     const auto mapped = drives.Resolve(dosPath);
-    if (!mapped.ok())
+    if (!mapped.ok() && !HasDrive(dosPath))
         return std::nullopt;
-    fs::path probe = mapped.path;
+    fs::path probe = mapped.ok() ? mapped.path : drives.DriveFolder(dosPath[0]);
     std::error_code ec;
     while (!probe.empty() && !fs::exists(probe, ec))
         probe = probe.parent_path();
@@ -222,6 +233,49 @@ std::optional<std::string> FindOverlongPath(const InstallScript& script, const C
                 return problem;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> FindOverlongTargetPath(const InstallScript& script, const ChosenGroups& chosen,
+                                                  const PathBases& bases)
+{
+    auto fromTarget = [](int kind) { return kind == kBaseTarget || kind == kBaseTargetRoot; };
+    std::optional<std::string> problem;
+    auto check = [&](int kind, const std::string& subdirectory, const std::string& name, std::size_t limit) {
+        if (problem || !fromTarget(kind))
+            return;
+        const std::string path = ComposePath(kind, bases, subdirectory, name);
+        if (path.size() > limit)
+            problem = "The path " + path + " is longer than " + std::to_string(limit) + " characters.";
+    };
+    for (const auto& file : script.files) {
+        if (IsInstalled(file.groupCode, chosen))
+            check(file.destinationBaseCode - kDestinationBase, file.destinationSubdirectory, file.name, kFilePathLimit);
+    }
+    for (const auto& ini : script.iniEntries) {
+        if (!IsInstalled(ini.groupCode, chosen))
+            continue;
+        check(ini.iniBaseCode - kIniFileBase, {}, ini.iniFile, kFilePathLimit);
+        check(ini.valueBaseCode - kIconBase, {}, ini.valuePath, kValuePathLimit);
+    }
+    if (!script.executeProgram.empty()) {
+        check(script.executeProgramBaseCode - kExecProgramBase, {}, script.executeProgram, kFilePathLimit);
+        if (!script.executeArgument.empty())
+            check(script.executeArgumentBaseCode - kExecArgumentBase, {}, script.executeArgument, kValuePathLimit);
+    }
+    for (const auto& group : script.groups) {
+        if (!IsInstalled(group.groupCode, chosen))
+            continue;
+        for (const auto& item : group.items) {
+            if (!IsInstalled(item.groupCode, chosen, kItemGroupAlways))
+                continue;
+            check(item.programBaseCode - kProgramBase, {}, item.programPath, kValuePathLimit);
+            if (!item.argumentPath.empty())
+                check(item.argumentBaseCode - kArgumentBase, {}, item.argumentPath, kValuePathLimit);
+            check(item.workingDirectoryBaseCode - kDestinationBase, {}, item.workingDirectory, kValuePathLimit);
+            check(item.iconBaseCode - kIconBase, {}, item.iconPath, kValuePathLimit);
+        }
+    }
+    return problem;
 }
 
 std::optional<std::string> FindUnusablePath(const InstallScript& script, const ChosenGroups& chosen,
@@ -274,9 +328,12 @@ std::vector<std::string> WriteIniValues(const InstallScript& script, const Chose
             problems.push_back(mapped.error);
             continue;
         }
-        std::error_code ec;
-        if (file->find('\\') != std::string::npos)
-            fs::create_directories(mapped.path.parent_path(), ec);
+        if (file->find('\\') != std::string::npos) {
+            if (const std::string error = drives.CreateFolders(mapped.path.parent_path()); !error.empty()) {
+                problems.push_back(error);
+                continue;
+            }
+        }
         std::string error;
         if (!platform::WriteProfileValue(mapped.path, ini.section, ini.key, *value, &error))
             problems.push_back("Cannot write [" + ini.section + "] " + ini.key + " into " + *file + ": " + error);

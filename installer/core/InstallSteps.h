@@ -52,9 +52,19 @@ std::string LanguageLibraryName(const std::string& code);
 
 /// The target check of the "TARGET" dialog: 0 when the text can be used, else
 /// the number of the text to show (3 invalid, 4 source location, 5 no space).
-/// `freeBytes` tells the free space of the drive holding a DOS path.
+/// Invalid is also a colon after the drive's, a character that DOS names
+/// cannot hold (* ? " < > | and control characters), and a target for which
+/// `unusable` gives a reason (a composed path too long, a folder that cannot
+/// be mapped). `freeBytes` tells the free space of the drive holding a DOS path.
 int CheckTarget(const std::string& typed, const std::string& sourceDirectory, std::uint64_t total,
-                const std::function<std::optional<std::uint64_t>(const std::string&)>& freeBytes);
+                const std::function<std::optional<std::uint64_t>(const std::string&)>& freeBytes,
+                const std::function<std::optional<std::string>(const std::string&)>& unusable = {});
+
+/// The first path composed from the target (destinations, INI files and
+/// values, the program to run, program items) that is over its limit with
+/// `bases.target`; nothing when all fit.
+std::optional<std::string> FindOverlongTargetPath(const InstallScript& script, const ChosenGroups& chosen,
+                                                  const PathBases& bases);
 
 /// Free bytes of the file system that holds a mapped DOS path.
 std::optional<std::uint64_t> FreeBytesAt(const platform::DriveMap& drives, const std::string& dosPath);

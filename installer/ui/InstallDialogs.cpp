@@ -234,8 +234,8 @@ std::string GroupDialog::name() const
 }
 
 NewDiskDialog::NewDiskDialog(const QString& caption, const std::string& label, const std::string& source,
-                             QWidget* parent)
-    : InstallDialog("NEWDSK", caption, 250, 94, parent)
+                             const QString& browseStart, QWidget* parent)
+    : InstallDialog("NEWDSK", caption, 250, 94, parent), m_browseStart(browseStart)
 {
     SetConfirmCancel(true);
     Static("Please insert the disk", 10, 8, 230, 10);
@@ -259,9 +259,12 @@ QString NewDiskDialog::typed() const
 void NewDiskDialog::ButtonClicked(int id)
 {
     if (id == 104) {
-        const QString folder = QFileDialog::getExistingDirectory(this, windowTitle());
-        if (!folder.isEmpty())
-            m_edit->setText(folder);
+        QFileDialog browse(this, windowTitle(), m_browseStart);
+        browse.setObjectName("BROWSE");
+        browse.setFileMode(QFileDialog::Directory);
+        browse.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+        if (browse.exec() == QDialog::Accepted && !browse.selectedFiles().isEmpty())
+            m_edit->setText(browse.selectedFiles().first());
         return;
     }
     InstallDialog::ButtonClicked(id);

@@ -127,7 +127,9 @@ private:
 class NewDiskDialog : public InstallDialog {
     Q_OBJECT
 public:
-    NewDiskDialog(const QString& caption, const std::string& label, const std::string& source, QWidget* parent);
+    /// `browseStart`: the folder "&Browse..." opens in (the previous disk's).
+    NewDiskDialog(const QString& caption, const std::string& label, const std::string& source,
+                  const QString& browseStart, QWidget* parent);
     QString typed() const;
 
 protected:
@@ -135,6 +137,7 @@ protected:
 
 private:
     QLineEdit* m_edit;
+    QString m_browseStart;
 };
 
 /// "INUSE": the destination file is in use.

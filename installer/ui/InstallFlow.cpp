@@ -35,6 +35,12 @@ public:
     {
         return m_flow.AskForDisk(disk, source);
     }
+    void ShowDiskRefused(const std::string& reason) override
+    {
+        QApplication::beep();
+        ShowInstallMessage(QApplication::activeWindow(), m_flow.m_caption, platform::dos::Utf8ToCp1252(reason),
+                           QMessageBox::Warning);
+    }
     InUseAnswer AskInUse(const std::string& destination) override
     {
         InUseDialog dialog(ScriptText(m_flow.m_caption), destination, &m_wait);
@@ -87,7 +93,7 @@ InstallFlow::InstallFlow(InstallScript script, platform::DriveMap& drives, std::
         m_partner = std::make_unique<DesktopMenuPartner>(
             std::make_unique<platform::DesktopMenuShell>(m_drives, m_services.menus, m_services.log));
     }
-    m_pmRun = std::make_unique<PmRunWindow>(*m_partner, m_caption, m_services.shellTimeoutMs);
+    m_pmRun = std::make_unique<PmRunWindow>(*m_partner, m_caption, m_services.shellTimeoutMs, m_services.log);
 }
 
 InstallFlow::~InstallFlow() = default;
@@ -143,6 +149,14 @@ bool InstallFlow::Run()
         ShowDamaged(*problem);
         return Abort();
     }
+    for (const auto& group : m_script.groups) {
+        if (!IsInstalled(group.groupCode, m_chosen))
+            continue;
+        if (const auto problem = m_partner->CheckGroup(group.name)) {
+            ShowDamaged(*problem);
+            return Abort();
+        }
+    }
     if (!CopyStep())
         return Abort();
     IniStep();
@@ -169,8 +183,16 @@ bool InstallFlow::ChooseTarget()
         TargetDialog dialog(
             caption, typed, m_script.optionalGroupCount > 0,
             [this](const std::string& text) {
-                return CheckTarget(text, m_bases.source, TotalBytesRequired(m_script, m_chosen),
-                                   [this](const std::string& dos) { return FreeBytesAt(m_drives, dos); });
+                return CheckTarget(
+                    text, m_bases.source, TotalBytesRequired(m_script, m_chosen),
+                    [this](const std::string& dos) { return FreeBytesAt(m_drives, dos); },
+                    [this](const std::string& target) -> std::optional<std::string> {
+                        PathBases bases = m_bases;
+                        bases.target = target;
+                        // A target that links lead off its drive is reported with the link
+                        // before the copy, where the message can name it.
+                        return FindOverlongTargetPath(m_script, m_chosen, bases);
+                    });
             },
             m_background.get());
         dialog.SetTotal(TotalBytesRequired(m_script, m_chosen));
@@ -191,7 +213,14 @@ bool InstallFlow::ChooseTarget()
 
 std::optional<std::string> InstallFlow::AskForDisk(const DiskEntry& disk, const std::string& source)
 {
-    NewDiskDialog dialog(ScriptText(m_caption), disk.label, source, QApplication::activeWindow());
+    // "Browse..." starts in the folder of the disk read last.
+    QString browseStart;
+    if (const auto previous = m_drives.Resolve(source); previous.ok()) {
+        std::error_code ec;
+        if (fs::is_directory(previous.path, ec))
+            browseStart = QString::fromStdString(previous.path.string());
+    }
+    NewDiskDialog dialog(ScriptText(m_caption), disk.label, source, browseStart, QApplication::activeWindow());
     if (dialog.exec() != kIdOk)
         return std::nullopt;
     QString typed = dialog.typed().trimmed();
@@ -250,9 +279,7 @@ void InstallFlow::GroupStep()
             m_background->showMinimized();
         for (const auto& command : group.commands) {
             if (!command.refusal.empty()) {
-                if (m_services.log)
-                    m_services.log(command.Text() + "  (not sent: " + command.refusal + ")");
-                m_pmRun->Refuse(command.Text());
+                m_pmRun->Refuse(command.Text(), command.refusal);
                 continue;
             }
             m_pmRun->Execute(command.command, command.arguments);

@@ -17,8 +17,8 @@ void DesktopMenuPartner::Execute(const std::string& commandString, Acknowledge a
     QTimer::singleShot(0, [acknowledge = std::move(acknowledge), accepted] { acknowledge(accepted); });
 }
 
-PmRunWindow::PmRunWindow(ShellPartner& partner, std::string caption, int timeoutMs)
-    : m_partner(partner), m_caption(std::move(caption)), m_timeoutMs(timeoutMs)
+PmRunWindow::PmRunWindow(ShellPartner& partner, std::string caption, int timeoutMs, Log log)
+    : m_partner(partner), m_caption(std::move(caption)), m_timeoutMs(timeoutMs), m_log(std::move(log))
 {
     setObjectName("PMRun Window");
     setWindowTitle("PMRun Window");
@@ -48,6 +48,7 @@ void PmRunWindow::WaitWhileBusy()
     if (m_busy) {
         m_busy = false; // an acknowledgement arriving later is ignored
         ++m_token;
+        Record("  (no answer from the shell)");
         ShowInstallMessage(this, m_caption, std::string(ShellUnresponsiveText()), QMessageBox::Warning);
     }
 }
@@ -56,10 +57,12 @@ void PmRunWindow::Execute(const std::string& command, const std::string& argumen
 {
     WaitWhileBusy();
     if (!m_connected) {
+        Record(platform::FormatShellCommand(command, arguments) + "  (not sent: no shell)");
         ShowInstallMessage(this, m_caption, std::string(ShellUnresponsiveText()), QMessageBox::Warning);
         return;
     }
     m_pending = platform::FormatShellCommand(command, arguments);
+    Record(m_pending);
     m_busy = true;
     const unsigned token = ++m_token;
     QPointer<PmRunWindow> self(this);
@@ -81,9 +84,16 @@ void PmRunWindow::Acknowledged(unsigned token, bool positive)
         ShowInstallMessage(this, m_caption, ShellRejectedText(m_pending), QMessageBox::Warning);
 }
 
-void PmRunWindow::Refuse(const std::string& commandText)
+void PmRunWindow::Record(const std::string& line)
+{
+    if (m_log)
+        m_log(line);
+}
+
+void PmRunWindow::Refuse(const std::string& commandText, const std::string& reason)
 {
     WaitWhileBusy();
+    Record(commandText + "  (not sent: " + reason + ")");
     ShowInstallMessage(this, m_caption, ShellRejectedText(commandText), QMessageBox::Warning);
 }
 

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ProgramGroups.h"
@@ -19,6 +20,8 @@ public:
     virtual ~ShellPartner() = default;
     virtual bool Connect() = 0;
     virtual void Execute(const std::string& commandString, Acknowledge acknowledge) = 0;
+    /// Why the group cannot be made, known before anything is installed.
+    virtual std::optional<std::string> CheckGroup(const std::string&) const { return std::nullopt; }
 };
 
 /// The partner that writes freedesktop menu entries.
@@ -27,6 +30,10 @@ public:
     explicit DesktopMenuPartner(std::unique_ptr<platform::DesktopMenuShell> shell) : m_shell(std::move(shell)) {}
     bool Connect() override { return m_shell->Connect(); }
     void Execute(const std::string& commandString, Acknowledge acknowledge) override;
+    std::optional<std::string> CheckGroup(const std::string& groupName) const override
+    {
+        return m_shell->CheckGroup(groupName);
+    }
 
 private:
     std::unique_ptr<platform::DesktopMenuShell> m_shell;
@@ -38,25 +45,29 @@ private:
 class PmRunWindow : public QWidget {
     Q_OBJECT
 public:
-    PmRunWindow(ShellPartner& partner, std::string caption, int timeoutMs);
+    /// `log` receives each command as it is tried, in order, sent or not.
+    using Log = std::function<void(const std::string& line)>;
+    PmRunWindow(ShellPartner& partner, std::string caption, int timeoutMs, Log log = {});
 
     bool Connect();
     bool connected() const { return m_connected; }
     /// Sends "[command(arguments)]"; shows the "Unresponsive" text when the
     /// link is not connected.
     void Execute(const std::string& command, const std::string& arguments);
-    /// Shows the rejection of a command that is never sent.
-    void Refuse(const std::string& commandText);
+    /// Logs and shows the rejection of a command that is never sent.
+    void Refuse(const std::string& commandText, const std::string& reason);
     /// Waits for the last acknowledgement, then ends the conversation.
     void Disconnect();
 
 private:
     void WaitWhileBusy();
     void Acknowledged(unsigned token, bool positive);
+    void Record(const std::string& line);
 
     ShellPartner& m_partner;
     std::string m_caption;
     int m_timeoutMs;
+    Log m_log;
     bool m_connected = false;
     bool m_busy = false;
     unsigned m_token = 0;

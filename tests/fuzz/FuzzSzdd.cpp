@@ -1,8 +1,9 @@
 // The SZDD expander on arbitrary bytes, written to a temporary file since it
 // reads from a path. Expansion either fails with one of the library's error
 // numbers or hands over exactly the length the header states (the file's own
-// length when it is not compressed), in blocks of at most 1024 bytes; a sink
-// that stops early stops the expansion.
+// length when it is not compressed), in blocks of at most 1024 bytes, and never
+// more than that length; a damaged header hands over nothing; a sink that
+// stops early stops the expansion.
 
 #include <cstddef>
 #include <cstdint>
@@ -60,9 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     if (result.error == 0 && total != info->expandedLength)
         __builtin_trap();
+    if (info->compressed && total > info->expandedLength)
+        __builtin_trap();
+    if (info->damaged && (result.error != info->damageError || total != 0 || info->compressed))
+        __builtin_trap();
     if (result.error > 0 || result.error < kLzErrorUnknownAlg)
         __builtin_trap();
-    if (!info->compressed && (result.error != 0 || total != size))
+    if (!info->compressed && !info->damaged && (result.error != 0 || total != size))
         __builtin_trap();
 
     // A sink that stops after its first block.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "installer/core/FileCopy.h"
 #include "platform/FileVersion.h"
@@ -44,12 +46,19 @@ public:
         return answer;
     }
     InUseAnswer AskInUse(const std::string&) override { return InUseAnswer::Cancel; }
-    void ShowProgress(const CopyProgress& progress) override { percents.push_back(progress.percent()); }
+    void ShowDiskRefused(const std::string& reason) override { refusals.push_back(reason); }
+    void ShowProgress(const CopyProgress& progress) override
+    {
+        percents.push_back(progress.percent());
+        if (onProgress)
+            onProgress();
+    }
     void ShowDiskError(unsigned code) override { diskErrors.push_back(code); }
     void ShowDamaged(const std::string& reason) override { damaged.push_back(reason); }
     bool CancelRequested() override { return ++steps > cancelAfter; }
 
-    std::vector<std::string> files, destinations, diskPrompts, damaged;
+    std::vector<std::string> files, destinations, diskPrompts, damaged, refusals;
+    std::function<void()> onProgress;
     std::vector<std::optional<std::string>> diskAnswers;
     std::vector<std::uint64_t> percents;
     std::vector<unsigned> diskErrors;
@@ -88,7 +97,77 @@ struct World {
     }
 };
 
+/// HELLO.TX_ with some of its bytes replaced, or cut to `keep` bytes.
+std::vector<std::uint8_t> DamagedHello(std::vector<std::pair<std::size_t, std::uint8_t>> patches,
+                                       std::size_t keep = SIZE_MAX)
+{
+    auto bytes = ReadBytes(Fixture("installer/HELLO.TX_"));
+    for (const auto& [offset, value] : patches)
+        bytes[offset] = value;
+    if (keep < bytes.size())
+        bytes.resize(keep);
+    return bytes;
+}
+
 } // namespace
+
+TEST(LzExpansion, DamagedHeadersAreDamagedFilesNotPlainOnes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        bool damaged;
+        int error; ///< of the expansion
+    };
+    const std::vector<std::uint8_t> plain = {'S', 'Z', 'D', 'x', 'y'};
+    const Case cases[] = {
+        {"cut inside the signature", DamagedHello({}, 6), true, platform::kLzErrorRead},
+        {"cut after the mode byte", DamagedHello({}, 10), true, platform::kLzErrorRead},
+        {"cut inside the length", DamagedHello({}, 13), true, platform::kLzErrorRead},
+        {"mode byte B", DamagedHello({{8, 'B'}}), true, platform::kLzErrorUnknownAlg},
+        {"last signature byte", DamagedHello({{7, 0x34}}), true, platform::kLzErrorUnknownAlg},
+        {"fifth signature byte", DamagedHello({{4, 0x00}}), true, platform::kLzErrorUnknownAlg},
+        {"not SZDD at all", plain, false, 0},
+        {"three letters only", {'S', 'Z', 'D'}, false, 0},
+    };
+    tarvik::test::TempDir dir;
+    for (const auto& c : cases) {
+        const auto path = dir / "FILE.DA_";
+        tarvik::test::WriteBytes(path, c.bytes);
+        const auto info = platform::ReadLzFileInfo(path);
+        ASSERT_TRUE(info) << c.what;
+        EXPECT_EQ(info->damaged, c.damaged) << c.what;
+        EXPECT_FALSE(info->compressed) << c.what;
+        std::uint64_t handed = 0;
+        const auto result = platform::ExpandLzFile(path, [&](const std::uint8_t*, std::size_t n) {
+            handed += n;
+            return true;
+        });
+        EXPECT_EQ(result.error, c.error) << c.what;
+        EXPECT_EQ(handed, c.damaged ? 0u : c.bytes.size()) << c.what;
+    }
+}
+
+TEST(LzExpansion, StopsAtTheLengthOfTheHeader)
+{
+    // HELLO.TX_ expands to 9994 bytes; its header is made to claim fewer.
+    tarvik::test::TempDir dir;
+    for (const std::uint32_t claimed : {100u, 1024u, 9993u}) {
+        const auto path = dir / "HELLO.TX_";
+        tarvik::test::WriteBytes(path, DamagedHello({{10, static_cast<std::uint8_t>(claimed)},
+                                                     {11, static_cast<std::uint8_t>(claimed >> 8)},
+                                                     {12, 0},
+                                                     {13, 0}}));
+        std::uint64_t handed = 0;
+        const auto result = platform::ExpandLzFile(path, [&](const std::uint8_t*, std::size_t n) {
+            handed += n;
+            return true;
+        });
+        EXPECT_EQ(result.error, platform::kLzErrorRead) << claimed;
+        EXPECT_LE(handed, claimed) << claimed;
+        EXPECT_FALSE(platform::ExpandLzFileToMemory(path)) << claimed;
+    }
+}
 
 TEST(LzExpansion, ExpandedNamesFromTheHeader)
 {
@@ -271,4 +350,105 @@ TEST(CopyFiles, CancelDuringTheCopyAndEscapingPaths)
     EXPECT_EQ(escape.Copy(refused, p), kCopyDamaged);
     ASSERT_EQ(refused.damaged.size(), 1u);
     EXPECT_NE(refused.damaged[0].find(".."), std::string::npos);
+}
+
+TEST(CopyFiles, AFileThatIsNotWhatTheScriptSaysIsADamagedDisk)
+{
+    struct Case {
+        const char* what;
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t size; ///< the script's
+        unsigned code;
+        const char* installedName;
+    };
+    const auto hello = ReadBytes(Fixture("installer/HELLO.TX_"));
+    const Case cases[] = {
+        {"damaged signature", "CITY.DA_", DamagedHello({{7, 0x34}}), 9994, 65528, "CITY.DAT"},
+        {"wrong mode byte", "CITY.DA_", DamagedHello({{8, 'B'}}), 9994, 65528, "CITY.DAT"},
+        {"cut header", "CITY.DA_", DamagedHello({}, 9), 9994, 65533, "CITY.DAT"},
+        {"whole but shorter than the script says", "CITY.DA_", hello, 10000, 65529, "CITY.DAT"},
+        {"plain file longer than the script says", "CITY.DAT", {'a', 'b', 'c', 'd', 'e'}, 3, 65529, "CITY.DAT"},
+    };
+    for (const auto& c : cases) {
+        World w;
+        tarvik::test::WriteText(w.disk1 / "FIRST.DAT", "first");
+        tarvik::test::WriteBytes(w.disk1 / c.name, c.bytes);
+        fs::create_directories(w.installed);
+        tarvik::test::WriteText(w.installed / c.installedName, "the good installed file");
+        w.script.files = {File("FIRST.DAT", "1", 5), File(c.name, "1", c.size)};
+        w.script.files[1].overwriteMode = 1;
+        FakePrompts prompts;
+        CopyProgress progress(5 + c.size);
+        EXPECT_EQ(w.Copy(prompts, progress), static_cast<int>(c.code)) << c.what;
+        EXPECT_EQ(prompts.diskErrors, std::vector<unsigned>{c.code}) << c.what;
+        EXPECT_EQ(tarvik::test::ReadText(w.installed / "FIRST.DAT"), "first") << c.what;
+        EXPECT_EQ(tarvik::test::ReadText(w.installed / c.installedName), "the good installed file") << c.what;
+        EXPECT_FALSE(fs::exists(w.installed / "CITY.DA_")) << c.what; // never copied raw
+        EXPECT_EQ(std::distance(fs::directory_iterator(w.installed), fs::directory_iterator()), 2) << c.what;
+    }
+}
+
+TEST(CopyFiles, AFolderTheDiskPromptCannotUseIsRefusedAndAskedAgain)
+{
+    World w;
+    const auto disk2 = w.dir / "DISK2";
+    fs::create_directories(disk2);
+    tarvik::test::WriteText(disk2 / "TWO.DAT", "two");
+    w.drives.MapDrive('B', disk2);
+    w.script.files = {File("TWO.DAT", "2", 3)};
+    struct Case {
+        const char* typed;
+        const char* reason; ///< a part of the message
+    };
+    const Case refused[] = {
+        {"tmp/x/DISK3", "not a full path"},
+        {"DISK3", "not a full path"},
+        {"\\\\srv\\x", "network share"},
+        {"//srv/x", "network share"},
+        {"", "No folder"},
+        {"B:\\..\\..\\X", "not a full path"},
+        {"B:\\A:B", "colon"},
+    };
+    FakePrompts prompts;
+    for (const auto& c : refused)
+        prompts.diskAnswers.push_back(std::string(c.typed));
+    const std::string longFolder = "B:\\" + std::string(72, 'L');
+    prompts.diskAnswers.push_back(longFolder); // "B:\LLL...\TWO.DAT" would be 83 characters
+    prompts.diskAnswers.push_back(std::string("B:"));
+    CopyProgress progress(3);
+    EXPECT_EQ(w.Copy(prompts, progress), kCopyOk);
+    ASSERT_EQ(prompts.refusals.size(), std::size(refused) + 1);
+    for (std::size_t i = 0; i < std::size(refused); ++i)
+        EXPECT_NE(prompts.refusals[i].find(refused[i].reason), std::string::npos) << prompts.refusals[i];
+    EXPECT_NE(prompts.refusals.back().find("79"), std::string::npos) << prompts.refusals.back();
+    EXPECT_EQ(w.bases.source, "B:\\"); // the expanded form of "B:"
+    EXPECT_EQ(prompts.diskPrompts.size(), std::size(refused) + 2);
+    EXPECT_TRUE(prompts.damaged.empty());
+    EXPECT_EQ(tarvik::test::ReadText(w.installed / "TWO.DAT"), "two");
+}
+
+TEST(CopyFiles, EveryFileOpenDuringTheCopyIsClosedOnExec)
+{
+    World w;
+    fs::copy_file(Fixture("installer/HELLO.TX_"), w.disk1 / "HELLO.TX_");
+    tarvik::test::WriteBytes(w.disk1 / "PLAIN.DAT", std::vector<std::uint8_t>(5000, 'p'));
+    w.script.files = {File("HELLO.TX_", "1", 9994), File("PLAIN.DAT", "1", 5000)};
+    FakePrompts prompts;
+    int seen = 0;
+    prompts.onProgress = [&] {
+        for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            const auto target = fs::read_symlink(entry.path(), ec);
+            if (ec || target.string().rfind(w.dir.path().string(), 0) != 0)
+                continue;
+            const int fd = std::stoi(entry.path().filename().string());
+            const int flags = ::fcntl(fd, F_GETFD);
+            EXPECT_TRUE(flags >= 0 && (flags & FD_CLOEXEC)) << target;
+            ++seen;
+        }
+    };
+    CopyProgress progress(14994);
+    EXPECT_EQ(w.Copy(prompts, progress), kCopyOk);
+    EXPECT_GE(seen, 4); // the source and the temporary file of each
 }

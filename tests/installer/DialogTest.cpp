@@ -1,6 +1,7 @@
 // The dialogs and the abort paths of the installation on small scripts.
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -238,6 +239,65 @@ TEST(InstallDialogs, CutCompressedFileShowsTextEightThenSix)
     EXPECT_FALSE(fs::exists(bench.target / "CUT.TXT"));
 }
 
+TEST(InstallDialogs, DamagedHeaderIsADamagedDiskNotAPlainFile)
+{
+    Bench damaged;
+    ScriptPlan plan;
+    plan.minimumSpace = 2 * 9994;
+    auto bytes = tarvik::test::ReadBytes(tarvik::test::Fixture("installer/HELLO.TX_"));
+    bytes[8] = 'B'; // the mode byte
+    tarvik::test::WriteBytes(damaged.disk / "CITY.DA_", bytes);
+    fs::copy_file(tarvik::test::Fixture("installer/HELLO.TX_"), damaged.disk / "HELLO.TX_");
+    plan.files = {PlanFile("HELLO.TX_", 9994), PlanFile("CITY.DA_", 9994)};
+    Robot second;
+    AnswerTarget(second);
+    EXPECT_FALSE(damaged.Run(plan));
+    EXPECT_EQ(second.messages, (std::vector<std::string>{"Installing App | Disk Error Code = 65528", kAbort}));
+    EXPECT_TRUE(fs::exists(damaged.target / "HELLO.TXT"));
+    EXPECT_FALSE(fs::exists(damaged.target / "CITY.DA_"));
+    EXPECT_FALSE(fs::exists(damaged.target / "CITY.DAT"));
+}
+
+TEST(InstallDialogs, DiskPromptRefusesAFolderItCannotUseAndBrowseStartsAtThePreviousDisk)
+{
+    Bench bench;
+    const fs::path disk2 = bench.dir / "DISK2";
+    fs::create_directories(disk2);
+    tarvik::test::WriteText(bench.disk / "A.DAT", "a");
+    tarvik::test::WriteText(disk2 / "B.DAT", "b");
+    ScriptPlan plan;
+    plan.disks = {"1", "2"};
+    plan.files = {PlanFile("A.DAT", 1), PlanFile("B.DAT", 1)};
+    plan.files[1].disk = "2";
+    plan.minimumSpace = 2;
+    Robot robot;
+    AnswerTarget(robot);
+    robot.On("NEWDSK", [](QWidget* d) {
+        Robot::Type(d, 101, "tmp/x/DISK2");
+        Robot::Click(d, 1);
+    });
+    robot.On("NEWDSK", Robot::Press(104));
+    QString browsedFrom;
+    robot.On("BROWSE", [&](QWidget* d) {
+        browsedFrom = static_cast<QFileDialog*>(d)->directory().absolutePath();
+        QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->reject(); });
+    });
+    robot.On("NEWDSK", [&](QWidget* d) {
+        Robot::Type(d, 101, QString::fromStdString(disk2.string()));
+        Robot::Click(d, 1);
+    });
+    robot.On("QUIT", Robot::Press(1));
+    EXPECT_TRUE(bench.Run(plan));
+    ASSERT_EQ(robot.seen.size(), 7u);
+    EXPECT_EQ(robot.seen[1], "NEWDSK");
+    EXPECT_EQ(robot.seen[2].rfind("MessageBox: Installing App | The folder \"tmp/x/DISK2\" is not a full path.", 0), 0u)
+        << robot.seen[2];
+    EXPECT_EQ((std::vector<std::string>(robot.seen.begin() + 3, robot.seen.end())),
+              (std::vector<std::string>{"NEWDSK", "BROWSE", "NEWDSK", "QUIT"}));
+    EXPECT_EQ(browsedFrom, QString::fromStdString(bench.disk.string()));
+    EXPECT_EQ(tarvik::test::ReadText(bench.target / "B.DAT"), "b");
+}
+
 TEST(InstallDialogs, FileInUseAsksRetryContinueOrCancel)
 {
     Bench bench;
@@ -278,11 +338,33 @@ TEST(InstallDialogs, FileInUseAsksRetryContinueOrCancel)
     ::close(fd);
 }
 
+TEST(InstallDialogs, OverlongPathFromTheTargetIsRefusedAtTarget)
+{
+    Bench bench;
+    const std::string name = std::string(70, 'N') + ".DAT"; // "C:\APP\" + 74 = 81 characters
+    tarvik::test::WriteText(bench.disk / name, "n");
+    ScriptPlan plan;
+    plan.files = {PlanFile(name, 1)};
+    plan.minimumSpace = 1;
+    Robot robot;
+    robot.On("TARGET", Robot::Press(1));
+    robot.On("TARGET", [](QWidget* d) {
+        Robot::Type(d, 101, "C:\\A"); // "C:\A\" + 74 = 79
+        Robot::Click(d, 1);
+    });
+    robot.On("QUIT", Robot::Press(1));
+    EXPECT_TRUE(bench.Run(plan));
+    EXPECT_EQ(robot.seen, (std::vector<std::string>{"TARGET", "MessageBox: Installing App | Specified directory is invalid.",
+                                                    "TARGET", "QUIT"}));
+    EXPECT_EQ(tarvik::test::ReadText(bench.dir / "drives" / "drive_c" / "A" / name), "n");
+}
+
 TEST(InstallDialogs, OverlongPathIsADamagedScript)
 {
     Bench bench;
     ScriptPlan plan;
     plan.files = {PlanFile(std::string(70, 'N') + ".DAT", 1)};
+    plan.files[0].destBase = 311; // the Windows directory: no target makes it fit
     plan.minimumSpace = 1;
     Robot robot;
     AnswerTarget(robot);
@@ -320,7 +402,31 @@ TEST(InstallDialogs, SilentOrMissingShellIsReportedAndTheInstallationGoesOn)
         robot.On("QUIT", Robot::Press(1));
         EXPECT_TRUE(bench.Run(plan, std::make_unique<AbsentPartner>()));
         EXPECT_EQ(robot.messages, std::vector<std::string>(4, unresponsive)); // once per attempted command
+        ASSERT_EQ(bench.log.size(), 4u); // and each is in the log, as it would have been sent
+        EXPECT_EQ(bench.log[0], "[CreateGroup(\"App Group\",APP.GRP)]  (not sent: no shell)");
     }
+}
+
+TEST(InstallDialogs, TheLogShowsEveryCommandInTheOrderTriedEvenWhenRefused)
+{
+    Bench bench;
+    ScriptPlan plan;
+    plan.withGroup = true;
+    plan.createGroups = 1;
+    plan.itemName = "Evil\")][DeleteGroup(Main";
+    Robot robot;
+    AnswerTarget(robot);
+    robot.On("GROUP", Robot::Press(1));
+    robot.On("QUIT", Robot::Press(1));
+    EXPECT_TRUE(bench.Run(plan));
+    const std::string why = "  (not sent: the item name \"Evil\")][DeleteGroup(Main\" holds a double quote)";
+    EXPECT_EQ(bench.log, (std::vector<std::string>{
+                             "[CreateGroup(\"App Group\",APP.GRP)]",
+                             "[ShowGroup(\"App Group\",1)]",
+                             "[ReplaceItem(Evil\")][DeleteGroup(Main)]" + why,
+                             "[AddItem(C:\\APP\\APP.EXE,Evil\")][DeleteGroup(Main,C:\\APP\\APP.EXE,,,,C:\\APP,)]" + why,
+                         }));
+    EXPECT_EQ(robot.messages.size(), 2u); // both refusals are shown
 }
 
 TEST(InstallDialogs, FinalActionsNeverRestartAndRunTheProgramDirectly)
@@ -381,4 +487,49 @@ TEST(Background, BandsFromTopToBottomColourAndNoHeight)
     EXPECT_EQ(BannerQFont(DefaultTitleFont()).pixelSize(), 64);
     EXPECT_TRUE(BannerQFont(DefaultTitleFont()).italic());
     EXPECT_EQ(BannerQFont(DefaultTitleFont()).weight(), QFont::Bold);
+}
+
+TEST(InstallDialogs, LinksPlantedInTheDrivesOrMenusStopTheInstallationBeforeAnythingIsCopied)
+{
+    struct Case {
+        const char* link; ///< below the bench's folder, linked to the outside folder
+        const char* sub;  ///< of the second file
+    };
+    const Case cases[] = {
+        {"drives/drive_c/APP", ""},
+        {"drives/drive_c/WINDOWS", ""},
+        {"drives/drive_c", ""},
+        {"drives/drive_c/APP/sub", "SUB"},
+        {"home/applications/quellor-app-group", ""},
+        {"drives/drive_c/APP/B.DAT", ""},
+    };
+    for (const auto& c : cases) {
+        Bench bench;
+        const fs::path outside = bench.dir / "outside";
+        fs::create_directories(outside);
+        const fs::path link = bench.dir / c.link;
+        if (link.string().size() > bench.target.string().size())
+            fs::create_directories(bench.target);
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(outside, link);
+        tarvik::test::WriteText(bench.disk / "A.DAT", "a");
+        tarvik::test::WriteText(bench.disk / "B.DAT", "b");
+        ScriptPlan plan;
+        plan.files = {PlanFile("A.DAT", 1), PlanFile("B.DAT", 1)};
+        plan.files[1].destSubdir = c.sub;
+        plan.minimumSpace = 2;
+        plan.inis = {ScriptPlan::Ini{}};
+        plan.withGroup = true;
+        plan.createGroups = 1;
+        Robot robot;
+        AnswerTarget(robot);
+        robot.On("GROUP", Robot::Press(1));
+        EXPECT_FALSE(bench.Run(plan)) << c.link;
+        ASSERT_EQ(robot.messages.size(), 2u) << c.link;
+        EXPECT_EQ(robot.messages[0].rfind("INSTALL I-O FAILURE (Code = -1) | The files", 0), 0u) << robot.messages[0];
+        EXPECT_NE(robot.messages[0].find(link.string()), std::string::npos) << robot.messages[0];
+        EXPECT_EQ(robot.messages[1], kAbort);
+        EXPECT_TRUE(fs::is_empty(outside)) << c.link;
+        EXPECT_FALSE(fs::exists(bench.target / "A.DAT") && !fs::is_symlink(bench.target)) << c.link; // nothing copied
+    }
 }

@@ -135,12 +135,15 @@ TEST(InstallFlow, InstallsTheTarvikDistribution)
     EXPECT_NE(entry.find("Name=TARVIK Satellite Tracker\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Exec=" + (target / "tarvik").string() + "\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Path=" + target.string() + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Icon=" + (target / "tarvik.svg").string() + "\n"), std::string::npos) << entry;
+    EXPECT_EQ(tarvik::test::ReadBytes(target / "tarvik.svg"),
+              tarvik::test::ReadBytes(fs::path(TARVIK_DATA) / ".." / "resources" / "icons" / "tarvik.svg"));
     EXPECT_TRUE(fs::exists(home / ".config/menus/applications-merged/quellor-tarvik.menu"));
     EXPECT_EQ(log, (std::vector<std::string>{
                        "[CreateGroup(TARVIK,TARVIK.GRP)]",
                        "[ShowGroup(TARVIK,1)]",
                        "[ReplaceItem(\"TARVIK Satellite Tracker\")]",
-                       "[AddItem(C:\\TARVIK\\tarvik,\"TARVIK Satellite Tracker\",C:\\TARVIK\\tarvik,,,,C:\\TARVIK,)]",
+                       "[AddItem(C:\\TARVIK\\tarvik,\"TARVIK Satellite Tracker\",C:\\TARVIK\\tarvik.svg,,,,C:\\TARVIK,)]",
                    }));
 
     // "Yes" in QUITE starts the program directly, in its folder, without arguments.

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <thread>
+
 #include "installer/core/GroupCommands.h"
 #include "platform/ProgramGroups.h"
 #include "tests/support/TestSupport.h"
@@ -128,9 +133,10 @@ TEST(DesktopMenuShell, CommandsBecomeMenuEntriesInTheUsersFolders)
     };
     for (const auto& command : commands)
         EXPECT_TRUE(shell.Execute(command).accepted) << command;
-    EXPECT_EQ(log, commands);
+    EXPECT_TRUE(log.empty()); // the conversation logs the commands; the shell its refusals
     EXPECT_FALSE(shell.Execute("[Reboot()]").accepted);
     EXPECT_FALSE(shell.Execute("[AddItem(x)][DeleteGroup(y)]").accepted);
+    EXPECT_EQ(log, (std::vector<std::string>{"  rejected: unknown command Reboot", "  rejected: not a command string"}));
 
     const auto entry = tarvik::test::ReadText(folders.applications / "quellor-ham-radio" / "app.desktop");
     const std::string program = (home / "drives" / "drive_c" / "APP" / "APP.EXE").string();
@@ -172,4 +178,46 @@ TEST(DesktopMenuShell, UnwritableFoldersMeanNoShell)
     platform::DriveMap drives(home / "drives");
     platform::DesktopMenuShell shell(drives, {home / "file" / "applications", home / "d", home / "m"}, {});
     EXPECT_FALSE(shell.Connect());
+}
+
+TEST(DesktopMenuShell, EntriesLoadAndRunInAGLibLauncherWhateverTheFolderIsCalled)
+{
+    const std::string gio = tarvik::test::OutsideProgram("gio");
+    struct Case {
+        const char* folder;   ///< of the program, on drive C:
+        const char* argument; ///< the item's argument, after the program
+    };
+    const Case cases[] = {
+        {"APP", "DATA.TXT"},
+        {"A%B", "DATA%1.TXT"},
+        {"100% SAT", "MY DATA.TXT"},
+        {"%", "%U"},
+    };
+    for (const auto& c : cases) {
+        tarvik::test::TempDir home;
+        platform::DriveMap drives(home / "drives");
+        const fs::path folder = home / "drives" / "drive_c" / c.folder;
+        fs::create_directories(folder);
+        const fs::path marker = home / "ran.txt";
+        tarvik::test::WriteText(folder / "PROG", "#!/bin/sh\necho \"$@\" > '" + marker.string() + "'\n");
+        ::chmod((folder / "PROG").c_str(), 0755);
+        const platform::MenuFolders folders{home / "applications", home / "directories", home / "menus"};
+        platform::DesktopMenuShell shell(drives, folders, {});
+        ASSERT_TRUE(shell.Connect());
+        const std::string program = std::string("C:\\") + c.folder + "\\PROG";
+        ASSERT_TRUE(shell.Execute("[CreateGroup(App)]").accepted);
+        const auto field = platform::QuoteShellField(program + " " + c.argument);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(shell.Execute("[AddItem(" + *field + ",Prog,,,,,,)]").accepted);
+        const fs::path entry = folders.applications / "quellor-app" / "prog.desktop";
+        ASSERT_TRUE(fs::exists(entry));
+
+        const std::string command = gio + " launch '" + entry.string() + "' 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << c.folder << "\n" << tarvik::test::ReadText(entry);
+        for (int i = 0; i < 200 && !fs::exists(marker); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_TRUE(fs::exists(marker)) << c.folder << "\n" << tarvik::test::ReadText(entry);
+        EXPECT_EQ(tarvik::test::ReadText(marker), std::string(c.argument) + "\n") << tarvik::test::ReadText(entry);
+    }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/wait.h>
+
 #include "installer/core/InstallSteps.h"
 #include "installer/core/ScriptPaths.h"
 #include "platform/DosPaths.h"
@@ -136,11 +139,63 @@ TEST(TargetCheck, TextsThreeFourAndFive)
         {"A:\\DISK1", "A:\\DISK1\\", 4},
         {"a:\\disk1\\", "A:\\DISK1\\", 4},
         {"a:\\disk1\\\\", "A:\\DISK1\\", 3},
+        {"C:\\A:B", "A:\\", 3},           // a colon inside a name is no drive and no space question
+        {"C:\\A*", "A:\\", 3},
+        {"C:\\WHAT?", "A:\\", 3},
+        {"C:\\\"Q\"", "A:\\", 3},
+        {"C:\\A<B", "A:\\", 3},
+        {"C:\\A>B", "A:\\", 3},
+        {"C:\\A|B", "A:\\", 3},
+        {"C:\\A\tB", "A:\\", 3},
+        {"C:\\A\x1B[2J", "A:\\", 3},
+        {"C:\\A\x7F", "A:\\", 3},
+        {"C:\\Gr\xFC\xDF 1", "A:\\", 0},  // cp1252 letters and blanks are names
     };
     for (const auto& c : cases)
         EXPECT_EQ(CheckTarget(c.typed, c.source, 1000, plenty), c.text) << c.typed;
     EXPECT_EQ(CheckTarget("C:\\TARVIK", "A:\\", 1000, little), 5);
     EXPECT_EQ(CheckTarget("C:\\" + std::string(80, 'X'), "A:\\", 1000, plenty), 3);
+    auto refused = [](const std::string&) { return std::optional<std::string>("too long"); };
+    EXPECT_EQ(CheckTarget("C:\\TARVIK", "A:\\", 1000, plenty, refused), 3);
+}
+
+TEST(TargetCheck, TheLongestPathComposedFromTheTargetMustFit)
+{
+    InstallScript script;
+    FileEntry file;
+    file.name = "ABCDEFGH.DAT";            // 12 characters
+    file.destinationSubdirectory = "VOICE"; // "<target>\VOICE\ABCDEFGH.DAT": target + 19
+    FileEntry elsewhere = file;
+    elsewhere.destinationBaseCode = kDestinationBase + kBaseWindows; // not composed from the target
+    elsewhere.destinationSubdirectory = std::string(80, 'W');
+    script.files = {file, elsewhere};
+    PathBases bases{"", "C:\\WINDOWS", "C:\\WINDOWS\\SYSTEM", "A:\\"};
+    bases.target = "C:\\" + std::string(57, 'T'); // 60 + 19 = 79
+    EXPECT_FALSE(FindOverlongTargetPath(script, {true, true, true}, bases));
+    bases.target += "T";
+    const auto problem = FindOverlongTargetPath(script, {true, true, true}, bases);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("ABCDEFGH.DAT"), std::string::npos) << *problem;
+    script.files[0].groupCode = 211;
+    EXPECT_FALSE(FindOverlongTargetPath(script, {false, true, true}, bases)); // a group left out does not count
+
+    // INI values and program items have 128 characters.
+    IniEntry ini;
+    ini.iniFile = "WIN.INI";
+    ini.iniBaseCode = kIniFileBase + kBaseWindows;
+    ini.valuePath = std::string(100, 'V');
+    script.iniEntries = {ini};
+    bases.target = "C:\\" + std::string(24, 'T'); // 27 + 1 + 100 = 128
+    EXPECT_FALSE(FindOverlongTargetPath(script, {false, true, true}, bases));
+    bases.target += "T";
+    EXPECT_TRUE(FindOverlongTargetPath(script, {false, true, true}, bases));
+    script.iniEntries.clear();
+    GroupEntry group;
+    ProgramItem item;
+    item.programPath = std::string(100, 'P');
+    group.items = {item};
+    script.groups = {group};
+    EXPECT_TRUE(FindOverlongTargetPath(script, {false, true, true}, bases));
 }
 
 TEST(InstallSteps, LanguageGroupNameAndCommandLine)
@@ -222,4 +277,101 @@ TEST(InstallSteps, ProgramToRunIsTheComposedProgramAndOneArgument)
     EXPECT_EQ(run->argument, "C:\\APP\\MY FILE.TXT");
     script.executeArgument.clear();
     EXPECT_FALSE(ComposeProgramToRun(script, bases)->argument); // a null argument is left out
+}
+
+TEST(QuellorCommandLine, HelpAndArgumentErrorsNeedNoDisplay)
+{
+    struct Case {
+        const char* arguments;
+        int exitCode;
+        const char* output; ///< a part of what is printed
+    };
+    const Case cases[] = {
+        {"--help", 0, "Usage: quellor [options] [SCRIPT]"},
+        {"-h", 0, "Usage: quellor"},
+        {"--no-such-option", 2, "quellor: unknown option --no-such-option"},
+        {"--drive nonsense", 2, "--drive wants LETTER=FOLDER"},
+        {"one.inf two.inf", 2, "only one script can be given"},
+    };
+    for (const auto& c : cases) {
+        const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                    std::string(QUELLOR_PROGRAM) + "' " + c.arguments + " 2>&1";
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        char buffer[512];
+        while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, n);
+        const int status = ::pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments << ": " << output;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.arguments << ": " << output;
+        EXPECT_NE(output.find(c.output), std::string::npos) << c.arguments << ": " << output;
+    }
+}
+
+TEST(DriveMap, SymbolicLinksThatLeadOutsideTheDriveAreRefused)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* link;   ///< below the drives root
+        const char* target; ///< "@" stands for the folder outside
+        const char* dos;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a folder linked outside", "drive_c/APP", "@", "C:\\APP\\A.DAT", false},
+        {"matched without case", "drive_c/APP/sub", "@", "C:\\APP\\SUB\\A.DAT", false},
+        {"relative link climbing out", "drive_c/APP", "../../outside", "C:\\APP\\A.DAT", false},
+        {"dangling link outside", "drive_c/APP", "@/not/yet", "C:\\APP\\A.DAT", false},
+        {"final link outside", "drive_c/APP/A.DAT", "@/file", "C:\\APP\\A.DAT", false},
+        {"the drive folder itself", "drive_c", "@", "C:\\APP\\A.DAT", false},
+        {"a link that stays on the drive", "drive_c/APP", "OTHER", "C:\\APP\\A.DAT", true},
+        {"a link elsewhere on the drive", "drive_c/ELSEWHERE", "@", "C:\\APP\\A.DAT", true},
+    };
+    for (const auto& c : cases) {
+        tarvik::test::TempDir dir;
+        const fs::path outside = dir / "outside";
+        fs::create_directories(outside);
+        const fs::path link = dir / "drives" / c.link;
+        if (std::string(c.link) != "drive_c")
+            fs::create_directories(dir / "drives" / "drive_c" / "OTHER");
+        fs::create_directories(link.parent_path());
+        std::string target = c.target;
+        if (target.rfind('@', 0) == 0)
+            target = outside.string() + target.substr(1);
+        fs::create_symlink(target, link);
+        DriveMap drives(dir / "drives");
+        const auto mapped = drives.Resolve(c.dos);
+        EXPECT_EQ(mapped.ok(), c.ok) << c.what << ": " << mapped.error;
+        if (!c.ok) {
+            EXPECT_NE(mapped.error.find(link.string()), std::string::npos) << c.what << ": " << mapped.error;
+        }
+    }
+
+    // A drive mapped on purpose onto a link is the user's choice.
+    tarvik::test::TempDir dir;
+    fs::create_directories(dir / "real");
+    fs::create_symlink(dir / "real", dir / "linked");
+    DriveMap drives(dir / "drives");
+    drives.MapDrive('D', dir / "linked");
+    EXPECT_TRUE(drives.Resolve("D:\\APP\\A.DAT").ok());
+}
+
+TEST(DriveMap, FoldersAreCreatedWithoutFollowingLinks)
+{
+    namespace fs = std::filesystem;
+    tarvik::test::TempDir dir;
+    fs::create_directories(dir / "outside");
+    fs::create_directories(dir / "drives" / "drive_c" / "APP");
+    fs::create_symlink(dir / "outside", dir / "drives" / "drive_c" / "APP" / "LINK");
+    tarvik::test::WriteText(dir / "drives" / "drive_c" / "FILE", "a file");
+    DriveMap drives(dir / "drives");
+    EXPECT_EQ(drives.CreateFolders(dir / "drives" / "drive_c" / "APP" / "NEW" / "DEEP"), "");
+    EXPECT_TRUE(fs::is_directory(dir / "drives" / "drive_c" / "APP" / "NEW" / "DEEP"));
+    const std::string through = drives.CreateFolders(dir / "drives" / "drive_c" / "APP" / "LINK" / "SUB");
+    EXPECT_NE(through.find("symbolic link"), std::string::npos) << through;
+    EXPECT_TRUE(fs::is_empty(dir / "outside"));
+    EXPECT_NE(drives.CreateFolders(dir / "drives" / "drive_c" / "FILE" / "SUB").find("in the way"), std::string::npos);
+    EXPECT_FALSE(drives.CreateFolders(dir / "elsewhere").empty());
 }

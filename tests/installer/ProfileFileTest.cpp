@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/DosPaths.h"
 #include "platform/ProfileFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -30,4 +31,42 @@ TEST(ProfileFile, WritesCreateTheFileAndKeepBytes)
     EXPECT_EQ(tarvik::test::ReadText(path), "[TARVIK]\r\ndirectory=D:\\X\r\nName=Gr\xFC\xDF\r\n");
     EXPECT_EQ(tarvik::platform::ReadProfileValue(path, "Tarvik", "NAME", "nil"), "Gr\xFC\xDF");
     EXPECT_EQ(tarvik::platform::ReadProfileValue(dir / "none.ini", "a", "b", "nil"), "nil");
+}
+
+TEST(ProfileFile, TextsThatWouldMakeLinesOfTheirOwnAreNotWritten)
+{
+    tarvik::test::TempDir dir;
+    const auto path = dir / "WIN.INI";
+    tarvik::test::WriteText(path, "[windows]\r\nrun=\r\n");
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"TARVIK", "Run", "x\r\n[windows]\r\nrun=evil"},
+        {"windows]\r\n[x", "Key", "v"},
+        {"", "Key", "v"},
+        {"TARVIK", "run=evil", "v"},
+        {"TARVIK", "[windows]", "v"},
+        {"TARVIK", "   ", "v"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(tarvik::platform::WriteProfileValue(path, c.section, c.key, c.value, &error)) << c.key;
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(tarvik::test::ReadText(path), "[windows]\r\nrun=\r\n");
+}
+
+TEST(DriveMap, AProfilePathOnANetworkShareIsRefused)
+{
+    tarvik::test::TempDir dir;
+    tarvik::platform::DriveMap drives(dir.path());
+    for (const char* path : {"\\\\srv\\x\\WIN.INI", "//srv/x/WIN.INI", "\\/srv\\WIN.INI"}) {
+        const auto mapped = drives.ResolveProfile(path);
+        EXPECT_FALSE(mapped.ok()) << path << " -> " << mapped.path;
+        EXPECT_NE(mapped.error.find("network share"), std::string::npos) << mapped.error;
+    }
+    EXPECT_TRUE(drives.ResolveProfile("\\WINDOWS\\WIN.INI").ok()); // the root of the Windows drive
 }

@@ -45,7 +45,13 @@ struct ScriptPlan {
     std::string target = "C:\\APP";
     std::uint16_t targetBase = 200;
     std::uint16_t execProgramBase = 117;
+    struct Ini {
+        std::string file = "WIN.INI", section = "App", key = "Key", value;
+        std::uint16_t fileBase = 111, valueBase = 410, group = 210;
+    };
+    std::vector<Ini> inis;
     bool withGroup = false;
+    std::string itemName = "App";
     std::uint16_t createGroups = 0;
 };
 
@@ -71,13 +77,23 @@ inline std::vector<std::uint8_t> MakeScript(const ScriptPlan& s)
     b.EndList();
     if (s.withGroup) {
         b.List(106, 1).Word(108).Text("App Group").Text("APP.GRP").Word(201).Word(210);
-        b.List(104, 1).Word(109).Text("App").Text("").Text("APP.EXE").Text("").Text("APP.EXE");
+        b.List(104, 1).Word(109).Text(s.itemName).Text("").Text("APP.EXE").Text("").Text("APP.EXE");
         b.Word(0).Word(0).Byte(0).Word(0).Byte(0).Word(210).Word(254).Text("").Word(310).Word(410).Word(710);
         b.EndList().EndList();
     } else {
         b.Word(0);
     }
-    b.Word(0); // no INI list
+    if (s.inis.empty()) {
+        b.Word(0); // no INI list
+    } else {
+        b.List(111, static_cast<std::uint16_t>(s.inis.size()));
+        for (const auto& ini : s.inis) {
+            b.Word(110).Text(ini.file).Text(ini.section).Text(ini.key).Text(ini.value).Word(ini.fileBase).Word(ini.valueBase);
+            if (s.version > 2)
+                b.Word(ini.group);
+        }
+        b.EndList();
+    }
     b.Text("Title").Text("").Text("App").Text("Subtitle").Text(s.readme);
     b.Word(s.finalAction).Text("APP.EXE").Text("").Word(s.execProgramBase).Word(126);
     b.Byte(static_cast<std::uint8_t>(s.createGroups)).Text(s.target).Text("").Long(s.minimumSpace);

@@ -182,3 +182,55 @@ TEST(InstallScript, MissingFileIsAnOpenError)
     ASSERT_TRUE(std::holds_alternative<ScriptError>(result));
     EXPECT_EQ(std::get<ScriptError>(result).code, kStreamInitError);
 }
+
+TEST(InstallScript, IniTextsThatWouldWriteLinesOfTheirOwnAreADamagedScript)
+{
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* field; ///< "" when the entry is good
+    };
+    const Case cases[] = {
+        {"TARVIK", "Directory", "C:\\TARVIK", ""},
+        {"TARVIK", "Name", "a value with = and ] and\ttab", ""},
+        {"TARVIK", "Run", "x\r\n[windows]\r\nrun=evil.exe", "INI value path"},
+        {"TARVIK", "Run", "x\nload=evil", "INI value path"},
+        {"windows]\r\nrun=evil.exe\r\n[x", "Key", "v", "INI section"},
+        {"win]dows", "Key", "v", "INI section"},
+        {"", "Key", "v", "INI section"},
+        {"TARVIK", "run=evil.exe", "v", "INI key"},
+        {"TARVIK", "", "v", "INI key"},
+        {"TARVIK", "Key\r\n[windows]", "v", "INI key"},
+        {"TARVIK", "[windows]", "v", "INI key"},
+        {"TARVIK", ";hidden", "v", "INI key"},
+        {"TARVIK", "Bell\a", "v", "INI key"},
+    };
+    for (const auto& c : cases) {
+        ScriptPlan plan;
+        ScriptPlan::Ini ini;
+        ini.section = c.section;
+        ini.key = c.key;
+        ini.value = c.value;
+        plan.inis = {ini};
+        const auto result = ReadInstallScript(MakeScript(plan));
+        if (std::string(c.field).empty()) {
+            EXPECT_TRUE(std::holds_alternative<InstallScript>(result))
+                << c.section << "|" << c.key << ": " << std::get<ScriptError>(result).field << " "
+                << std::get<ScriptError>(result).message;
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<ScriptError>(result)) << c.section << "|" << c.key << "|" << c.value;
+        const auto& error = std::get<ScriptError>(result);
+        EXPECT_EQ(error.code, kStreamError);
+        EXPECT_EQ(error.field, c.field) << error.message;
+    }
+    // The value with a NUL byte inside, which a C string cannot carry.
+    ScriptPlan plan;
+    ScriptPlan::Ini ini;
+    ini.value = std::string("x\0y", 3);
+    plan.inis = {ini};
+    const auto result = ReadInstallScript(MakeScript(plan));
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(result));
+    EXPECT_EQ(std::get<ScriptError>(result).field, "INI value path");
+}
