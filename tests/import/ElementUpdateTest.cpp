@@ -7,10 +7,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
 
 #include "orbit/ElementImportFrame.h"
 #include "orbit/SatelliteList.h"
@@ -53,13 +53,15 @@ public:
 private:
     void Serve(QTcpSocket* socket)
     {
+        // The request is kept with its socket (a new socket may reuse a
+        // deleted one's address).
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            m_requests[socket] += socket->readAll();
-            const QByteArray& request = m_requests[socket];
-            if (!request.contains("\r\n\r\n"))
+            QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+            socket->setProperty("request", request);
+            if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
                 return;
-            const QByteArray path = request.split(' ').value(1);
-            Answer(socket, path);
+            socket->setProperty("answered", true);
+            Answer(socket, request.split(' ').value(1));
         });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
@@ -99,7 +101,6 @@ private:
     }
 
     QTcpServer m_server;
-    std::map<QTcpSocket*, QByteArray> m_requests;
 };
 
 /// A database with one satellite, to see that a failed update leaves it.
