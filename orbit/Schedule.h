@@ -104,6 +104,9 @@ struct ScanOptions {
     /// Pass over minutes in which a satellite certainly stays below the
     /// horizon (HiddenMinutesAhead; multiple schedule).
     bool passOverHiddenMinutes = true;
+    /// Pass over minutes in which a satellite certainly stays in view during
+    /// a pass (VisibleMinutesAhead; multiple schedule).
+    bool passOverMinutesInView = true;
     /// Compute only the elevation (ComputeVisibility) where no line is written
     /// and the rules need no more; otherwise the full state at every step.
     bool visibilityOnly = true;

@@ -47,7 +47,8 @@ struct ScanSatellite {
     bool inPass = false;
     /// The scan minute at which it is next evaluated: minutes in which it
     /// certainly stays below the horizon are passed over (they would only
-    /// clear its in-pass flag, which is already clear).
+    /// clear its in-pass flag, which is already clear), and so are minutes in
+    /// which it certainly stays in view during a pass (it is in pass already).
     long nextMinute = 0;
 };
 
@@ -83,16 +84,19 @@ public:
                 Hidden(sat, minute, v, t);
                 return false;
             }
+            InView(sat, minute, v, t);
             if (sat.inPass)
                 return false;
             azimuth = ComputeSatelliteState(model, t, m_station).azimuth;
         } else {
             const SatelliteState s = ComputeSatelliteState(model, t, m_station);
             elevation = PassElevation(s);
+            const VisibilityState v{s.elevation, s.rangeKm, s.heightKm};
             if (!IsVisible(elevation)) {
-                Hidden(sat, minute, VisibilityState{s.elevation, s.rangeKm, s.heightKm}, t);
+                Hidden(sat, minute, v, t);
                 return false;
             }
+            InView(sat, minute, v, t);
             if (sat.inPass)
                 return false;
             azimuth = s.azimuth;
@@ -148,6 +152,15 @@ private:
         if (m_options.passOverHiddenMinutes)
             sat.nextMinute =
                 minute + 1 + HiddenMinutesAhead(sat.model, v, sat.model.TimeSinceEpoch(t), kMinutesPerDay);
+    }
+
+    /// Minutes in which a satellite in a pass certainly stays in view would
+    /// change nothing (its in-pass flag is set): they are passed over too.
+    void InView(ScanSatellite& sat, long minute, const VisibilityState& v, const CalendarTime& t) const
+    {
+        if (m_options.passOverMinutesInView)
+            sat.nextMinute =
+                minute + 1 + VisibleMinutesAhead(sat.model, v, sat.model.TimeSinceEpoch(t), kMinutesPerDay);
     }
 
     const StationInfo& m_station;

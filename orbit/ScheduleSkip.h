@@ -21,4 +21,13 @@ namespace tarvik::orbit {
 int HiddenMinutesAhead(const OrbitModel& model, const VisibilityState& state, double T, int maxMinutes);
 int HiddenMinutesAhead(const OrbitModel& model, const SatelliteState& state, double T, int maxMinutes);
 
+/// The other way round: how many of the following whole minutes the
+/// satellite is certain to stay above the horizon and not decayed, from the
+/// state just computed for it (0 when it is not visible, decayed, or no bound
+/// can be given; always 0 under SGP4). The bound: it stays visible while the
+/// angle between its geocentric direction and the station's up vector stays
+/// below arccos(O·U / rmin), rmin the smallest radius the orbit reaches (taken
+/// generously, and above the surface), with the same rates and margin.
+int VisibleMinutesAhead(const OrbitModel& model, const VisibilityState& state, double T, int maxMinutes);
+
 } // namespace tarvik::orbit

@@ -57,9 +57,10 @@ std::vector<SatelliteRecord> SynthesisedCatalogue(std::size_t count)
 
 /// One multiple schedule: state.range(0) satellites over state.range(1) days,
 /// on state.range(2) threads (0 = every core), with the visibility-only step
-/// when state.range(3) is 1 and the full state at every step when it is 0.
-/// Threads 1 with the full state is the engine as it was before threads and
-/// the visibility step.
+/// when state.range(3) is 1 and the full state at every step when it is 0,
+/// passing over minutes certainly in view during a pass when state.range(4)
+/// is 1. Threads 1, full state, no in-view skip is the engine as it was
+/// before threads, the visibility step and the in-view skip.
 void BM_MultipleSchedule(benchmark::State& state)
 {
     ScheduleRequest request;
@@ -72,6 +73,7 @@ void BM_MultipleSchedule(benchmark::State& state)
     request.threads = static_cast<int>(state.range(2));
     detail::ScanOptions options;
     options.visibilityOnly = state.range(3) != 0;
+    options.passOverMinutesInView = state.range(4) != 0;
     std::size_t lines = 0;
     for (auto _ : state) {
         lines = 0;
@@ -109,18 +111,21 @@ void BM_SingleSchedule(benchmark::State& state)
 
 } // namespace
 
-// Side by side in one run: the engine as it was (1 thread, full state), the
-// visibility step alone, threads alone, and both.
+// Side by side in one run: the engine as it was (1 thread, full state, no
+// in-view skip), the visibility step and the in-view skip on one thread,
+// threads alone, and everything together.
 BENCHMARK(BM_MultipleSchedule)
-    ->ArgNames({"sats", "days", "threads", "visibility"})
-    ->Args({1000, 1, 1, 0})
-    ->Args({1000, 1, 0, 1})
-    ->Args({13000, 1, 1, 0})
-    ->Args({13000, 1, 1, 1})
-    ->Args({13000, 1, 0, 0})
-    ->Args({13000, 1, 0, 1})
-    ->Args({1000, 30, 1, 0})
-    ->Args({1000, 30, 0, 1})
+    ->ArgNames({"sats", "days", "threads", "visibility", "inview"})
+    ->Args({1000, 1, 1, 0, 0})
+    ->Args({1000, 1, 0, 1, 1})
+    ->Args({13000, 1, 1, 0, 0})
+    ->Args({13000, 1, 1, 1, 0})
+    ->Args({13000, 1, 1, 1, 1})
+    ->Args({13000, 1, 0, 0, 0})
+    ->Args({13000, 1, 0, 1, 1})
+    ->Args({1000, 30, 1, 0, 0})
+    ->Args({1000, 30, 1, 1, 1})
+    ->Args({1000, 30, 0, 1, 1})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

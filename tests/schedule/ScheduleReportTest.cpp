@@ -294,6 +294,7 @@ TEST(MultipleSchedule, PassingOverHiddenMinutesChangesNothing)
         detail::ReportWriter out(sink);
         detail::ScanOptions options;
         options.passOverHiddenMinutes = exhaustive == 0;
+        options.passOverMinutesInView = exhaustive == 0;
         detail::RunMultipleSchedule(request, out, [] { return true; }, options);
     }
     EXPECT_GT(PassLines(lines[0]).size(), 500u);

@@ -88,9 +88,10 @@ std::size_t CountPassLines(const std::vector<std::string>& lines)
     }));
 }
 
-constexpr detail::ScanOptions kEveryStepInFull{false, false};
-constexpr detail::ScanOptions kFullStateOnly{true, false};
-constexpr detail::ScanOptions kVisibilityOnly{true, true};
+constexpr detail::ScanOptions kEveryStepInFull{false, false, false};
+constexpr detail::ScanOptions kFullStateOnly{true, true, false};
+constexpr detail::ScanOptions kVisibilityOnly{true, true, true};
+constexpr detail::ScanOptions kNoInViewSkip{true, false, true};
 
 } // namespace
 
@@ -106,6 +107,7 @@ TEST(MultipleScheduleScan, ThreadsAndTheVisibilityStepWriteTheSameReport)
         for (int threads : {2, 7, 16})
             EXPECT_EQ(RunScan(request, threads, kVisibilityOnly), reference) << at.what << ", " << threads << " threads";
         EXPECT_EQ(RunScan(request, 4, kFullStateOnly), reference) << at.what;
+        EXPECT_EQ(RunScan(request, 3, kNoInViewSkip), reference) << at.what;
         EXPECT_EQ(RunScan(request, 0, {}), reference) << at.what << ", all cores";
     }
 }
