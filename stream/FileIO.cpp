@@ -149,9 +149,9 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
     return bytes;
 }
 
-void RemoveLeftoverTemporaries(const std::filesystem::path& path)
+void RemoveLeftoverTemporaries(const std::filesystem::path& path, const std::string& tag)
 {
-    const std::string prefix = TemporaryPrefix(path);
+    const std::string prefix = TemporaryPrefix(path) + tag;
     std::error_code ec;
     std::filesystem::directory_iterator it(FolderOf(path), ec);
     if (ec)
@@ -204,6 +204,8 @@ bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_
         return Fail(error, "cannot flush the folder of " + path.string());
     return true;
 }
+
+bool SyncFolderOf(const std::filesystem::path& path) { return SyncFolder(path); }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 

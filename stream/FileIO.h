@@ -27,9 +27,14 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std:
 bool WriteNewFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                   std::string* error = nullptr);
 
-/// Removes the temporary files (".NAME.XXXXXX") that a writer of `path` killed
-/// while writing left in its folder.
-void RemoveLeftoverTemporaries(const std::filesystem::path& path);
+/// Removes the temporary files (".NAME.XXXXXX", or ".NAME.<tag>XXXXXX" for a
+/// writer that tags its temporaries) that a writer of `path` killed while
+/// writing left in its folder.
+void RemoveLeftoverTemporaries(const std::filesystem::path& path, const std::string& tag = {});
+
+/// Flushes the folder that holds `path`, so that a name just given to a file
+/// there survives a power loss.
+bool SyncFolderOf(const std::filesystem::path& path);
 
 /// A file-size limit makes a write fail with EFBIG instead of killing the
 /// program: called once at start by every program that writes files.

@@ -9,6 +9,7 @@
 
 #include "platform/FileVersion.h"
 #include "platform/Szdd.h"
+#include "stream/FileIO.h"
 
 namespace tarvik::installer {
 
@@ -34,6 +35,8 @@ class TempFile {
 public:
     explicit TempFile(const fs::path& destination)
     {
+        // What an installation killed while copying this file left behind.
+        stream::RemoveLeftoverTemporaries(destination, "quellor-");
         m_name = (destination.parent_path() / ("." + destination.filename().string() + ".quellor-XXXXXX")).string();
         m_fd = ::mkostemp(m_name.data(), O_CLOEXEC);
         if (m_fd < 0)
@@ -289,6 +292,11 @@ int CopyOneFile(CopyJob& job, const DiskEntry& disk, const FileEntry& file, Copy
         return static_cast<int>(code);
     }
     temp.Release();
+    if (!stream::SyncFolderOf(destination)) {
+        const unsigned code = DosErrorCode(errno);
+        prompts.ShowDiskError(code);
+        return static_cast<int>(code);
+    }
     return kCopyOk;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include "installer/core/FileCopy.h"
 #include "platform/FileVersion.h"
 #include "platform/Szdd.h"
+#include "stream/FileIO.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tarvik::installer;
@@ -350,6 +352,39 @@ TEST(CopyFiles, CancelDuringTheCopyAndEscapingPaths)
     EXPECT_EQ(escape.Copy(refused, p), kCopyDamaged);
     ASSERT_EQ(refused.damaged.size(), 1u);
     EXPECT_NE(refused.damaged[0].find(".."), std::string::npos);
+}
+
+// A copy killed half way leaves its hidden temporary; the next copy of that
+// file removes it. The folder is flushed after the rename, and a folder that
+// cannot be flushed is a disk error.
+TEST(CopyFiles, LeftoverTemporariesGoAndTheFolderIsFlushed)
+{
+    World w;
+    fs::copy_file(Fixture("installer/HELLO.TXT"), w.disk1 / "HELLO.TXT");
+    fs::create_directories(w.installed);
+    tarvik::test::WriteText(w.installed / ".HELLO.TXT.quellor-a1B2c3", "half");
+    tarvik::test::WriteText(w.installed / ".OTHER.TXT.quellor-a1B2c3", "not this file's");
+    const auto size = static_cast<std::uint32_t>(fs::file_size(Fixture("installer/HELLO.TXT")));
+    w.script.files = {File("HELLO.TXT", "1", size)};
+    {
+        FakePrompts prompts;
+        CopyProgress progress(size);
+        EXPECT_EQ(w.Copy(prompts, progress), kCopyOk);
+    }
+    EXPECT_FALSE(fs::exists(w.installed / ".HELLO.TXT.quellor-a1B2c3"));
+    EXPECT_TRUE(fs::exists(w.installed / ".OTHER.TXT.quellor-a1B2c3"));
+    EXPECT_EQ(ReadBytes(w.installed / "HELLO.TXT"), ReadBytes(Fixture("installer/HELLO.TXT")));
+
+    tarvik::stream::SetFileFaultHook([](tarvik::stream::FileStep step, const fs::path&) {
+        return step == tarvik::stream::FileStep::SyncFolder ? EIO : 0;
+    });
+    FakePrompts prompts;
+    CopyProgress progress(size);
+    fs::remove(w.installed / "HELLO.TXT");
+    const int result = w.Copy(prompts, progress);
+    tarvik::stream::SetFileFaultHook({});
+    EXPECT_NE(result, kCopyOk);
+    EXPECT_EQ(prompts.diskErrors.size(), 1u);
 }
 
 TEST(CopyFiles, AFileThatIsNotWhatTheScriptSaysIsADamagedDisk)

@@ -181,6 +181,31 @@ TEST(ScheduleCommands, MultipleScheduleTakesTheSelectedSatellitesInListOrder)
     EXPECT_EQ(bench.frame().reportLines, expected);
     EXPECT_EQ(expected[2], "       Ao-27, Ao-7, Uo-11");
 
+    // On several threads Esc still stops the report at once: no question after
+    // the one answered with Esc, and what was written is the start of the
+    // whole report, then ABORTED and the closing lines.
+    const auto pick = [](QDialog& dialog) {
+        QListWidget* names = static_cast<SatelliteSelectionDialog&>(dialog).List();
+        names->clearSelection();
+        for (int row : {4, 1, 2})
+            names->item(row)->setSelected(true);
+        return static_cast<int>(QDialog::Accepted);
+    };
+    const auto whole = EngineLines(bench, ScheduleRequest::Kind::Multiple, {list[1], list[2], list[4]}, 21, 1, 18, 5);
+    bench.frame().steps = 0;
+    bench.frame().abortAfterSteps = 3;
+    bench.script.push_back(ScheduleStep("21", "1", "18", "5"));
+    bench.script.push_back(pick);
+    bench.Run(254);
+    bench.frame().abortAfterSteps = -1;
+    const std::vector<std::string>& aborted = bench.frame().reportLines;
+    ASSERT_GE(aborted.size(), 5u);
+    EXPECT_EQ(aborted[aborted.size() - 5], "      ABORTED... ");
+    EXPECT_EQ(bench.frame().steps, 4);
+    EXPECT_TRUE(std::equal(aborted.begin(), aborted.end() - 5, whole.begin()));
+    EXPECT_LT(aborted.size(), whole.size());
+    EXPECT_TRUE(bench.frame().Enabled(254));
+
     // An empty selection ends the command.
     bench.frame().reportTitle.clear();
     bench.script.push_back(ScheduleStep("21", "1", "18", "1"));

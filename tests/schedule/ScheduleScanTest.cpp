@@ -205,3 +205,20 @@ TEST(DecayedSatellite, SchedulesListNoPasses)
         }
     }
 }
+
+// The sun seen from 89°30'N rises for good in March and sets in September: a
+// pass of thousands of hours, whose duration keeps all its hours.
+TEST(SingleSchedule, PassOfThousandsOfHoursKeepsAllItsHours)
+{
+    const Station nearPole{"89°30'N", 89.5, 0.0, 0};
+    const auto request = Request(ScheduleRequest::Kind::Single, {MakeSunRecord(2026)}, nearPole,
+                                 CalendarTime{26, 3, 15, 0, 0, 0, 0}, 200);
+    const auto lines = RunScan(request, 1, {});
+    std::vector<std::string> passes;
+    for (const auto& line : lines)
+        if (line.size() > 10 && line[3] == '/' && line[6] == '/')
+            passes.push_back(line);
+    ASSERT_EQ(passes.size(), 5u);
+    EXPECT_EQ(passes[2].substr(0, 17), " 22/03/26  02:24 ");
+    EXPECT_EQ(passes[2].substr(passes[2].size() - 10), "|  4409:54");
+}
