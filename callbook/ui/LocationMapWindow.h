@@ -40,6 +40,7 @@ public:
     /// Client pixel of a position, or nothing when the map does not show it.
     std::optional<QPoint> ScreenPointOf(double latitudeDeg, double longitudeDeg) const;
     QPushButton* OkButton() const { return m_ok; }
+    const map::MapGeometry& Geometry() const { return m_geometry; }
     /// Copies the map as a bitmap to the clipboard.
     void CopyAsBitmap();
 
@@ -47,6 +48,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    /// A left click on the map centres it there, as on the tracking maps.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void RebuildImage();

@@ -207,6 +207,15 @@ TEST_F(Callbook, LocationMapDrawsThePositionAndTheStation)
     EXPECT_EQ(image.pixel(*station), qRgb(0, 128, 0));
     EXPECT_EQ(image.pixel(station->x() + 3, station->y() + 3), qRgb(0, 128, 0));
 
+    // A click re-centres the map there.
+    const auto tokyo = map->ScreenPointOf(35.7, 139.7);
+    ASSERT_TRUE(tokyo);
+    QTest::mouseClick(map, Qt::LeftButton, {}, *tokyo);
+    EXPECT_NEAR(map->Geometry().centreLon * 57.29578, 139.7, 1.0);
+    map->MapImage();
+    ASSERT_TRUE(map->ScreenPointOf(35.7, 139.7));
+    EXPECT_NEAR(map->ScreenPointOf(35.7, 139.7)->x(), 310, 2);
+
     map->resize(401, 300);
     EXPECT_EQ(map->OkButton()->geometry(), QRect(401 / 2 - 30, 300 - 29, 60, 24));
     EXPECT_EQ(map->MapImage().size(), QSize(401, 300));
