@@ -109,7 +109,7 @@ std::string ElementAgeText(double days)
         return "?";
     if (std::abs(days) < 10)
         return FormatText("%.1f d", days);
-    return FormatText("%.0f d", std::clamp(days, -99999.0, 99999.0));
+    return FormatText("%.0f d", std::floor(std::clamp(days, -99999.0, 99999.0)));
 }
 
 std::string PanelDate(const orbit::CalendarTime& clock, bool dayMonthDate)

@@ -9,6 +9,7 @@
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/SatelliteList.h"
+#include "orbit/ui/OldElementsNotice.h"
 #include "platform/ShippedData.h"
 #include "shell/app/InstallSubsystems.h"
 #include "shell/base/MessageBoxes.h"
@@ -102,5 +103,6 @@ int main(int argc, char** argv)
 
     frame.show();
     frame.Start();
+    tarvik::orbit::ui::ScheduleOldElementsNotice(frame);
     return QApplication::exec();
 }

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include "orbit/ui/DeleteOldDialog.h"
+#include "orbit/ui/OldElementsNotice.h"
 #include "orbit/ui/ElementCommands.h"
 #include "orbit/ui/KeplerElementsDialog.h"
 #include "orbit/ui/ModesDialog.h"
@@ -332,6 +333,34 @@ TEST(DeleteOldDialog, StartsAtZero)
     EXPECT_EQ(dialog.Days(), 0);
     Control<QLineEdit>(dialog, 102)->setText("30");
     EXPECT_EQ(dialog.Days(), 30);
+}
+
+// The start-up notice about an old active set: past 30 days only, never for
+// the sun, naming the set's age and the update commands.
+TEST(OldElementsNotice, OnlyForSetsOlderThanThirtyDays)
+{
+    SatelliteRecord record;
+    record.name = "Ao-7";
+    record.elements.epoch = 18017.5; // 17 January 2018, noon
+    record.elements.meanMotion = 12.5;
+    CalendarTime utc;
+    utc.year = 2018;
+    utc.month = 2;
+    utc.day = 15; // day 46: 28.5 days after the epoch
+    utc.hour = 0;
+    EXPECT_FALSE(OldElementsText(record, utc));
+    utc.day = 17; // 30.5 days
+    const auto text = OldElementsText(record, utc);
+    ASSERT_TRUE(text);
+    EXPECT_NE(text->find("Ao-7 are 30 days old (epoch 2018, day 17)"), std::string::npos) << *text;
+    EXPECT_NE(text->find("\"Update elements with NASA file...\""), std::string::npos);
+    EXPECT_NE(text->find("\"Update elements with AMSAT file...\""), std::string::npos);
+    utc.year = 2026;
+    utc.month = 12;
+    utc.day = 25;
+    EXPECT_TRUE(OldElementsText(record, utc));
+    record.name = SatelliteRecord::kSunName;
+    EXPECT_FALSE(OldElementsText(record, utc));
 }
 
 TEST(ElementFileDialog, FiltersKeepTheirLabelsAndMatchAnyCase)
