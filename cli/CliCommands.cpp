@@ -5,6 +5,7 @@
 
 #include "cli/CliCallbook.h"
 #include "cli/CliOptions.h"
+#include "cli/CliLogbook.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "cli/StudyCli.h"
@@ -176,6 +177,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return RunStudyCli(args, out, err);
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
+    if (const auto done = RunLogbookCli(args, out, err))
+        return *done;
     if (const std::optional<int> code = RunCallbookCli(args, out, err))
         return *code;
     const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -187,7 +190,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText() << CallbookHelpText() << StudyHelpText();
+            out << HelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
