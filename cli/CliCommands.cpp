@@ -1,5 +1,6 @@
 #include "cli/CliCommands.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -40,8 +41,14 @@ SatelliteList ReadDatabase(const fs::path& dir)
 {
     const fs::path path = dir / kSatelliteFile;
     const auto bytes = stream::ReadWholeFile(path);
-    if (!bytes)
-        throw Failure("cannot read " + path.string() + " (no satellite database; import an element file first)");
+    if (!bytes) {
+        const int error = errno;
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(path, ec)))
+            throw Failure("cannot read " + EscapeControls(path.string()) + ": " + std::generic_category().message(error));
+        throw Failure("cannot read " + EscapeControls(path.string()) +
+                      " (no satellite database; import an element file first)");
+    }
     auto list = ReadSatelliteList(*bytes);
     if (!list)
         throw Failure(EscapeControls(path.string()) + " is damaged: " + list.error().what());
