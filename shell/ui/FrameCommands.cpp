@@ -68,6 +68,12 @@ void FrameWindow::ArrangeIcons()
     }
 }
 
+BaseChildWindow* FrameWindow::NewLogBookWindow(const QString& fileName)
+{
+    return m_logBookFactory ? m_logBookFactory(*this, fileName)
+                            : new TextFileWindow(*this, DocumentKind::LogBook, fileName);
+}
+
 void FrameWindow::CommandNew()
 {
     BaseChildWindow* window = m_logBookFactory
