@@ -133,6 +133,26 @@ void LocatorDialog::ShowOnMap()
     delete m_map;
     if (m_openMap)
         m_map = m_openMap(shell::FromCp1252(LocatorMapTitle(Text(m_locator), at)), at.latitude, at.longitude);
+    if (QWidget* map = m_map.data()) {
+        // Above this dialog, which stays open beside it.
+        const QPoint pos = map->pos();
+        map->setParent(this, map->windowFlags());
+        map->move(pos);
+        map->show();
+        map->raise();
+    }
+}
+
+void LocatorDialog::ReleaseMap(QWidget* owner)
+{
+    QWidget* map = m_map.data();
+    if (map == nullptr)
+        return;
+    const QPoint pos = map->pos();
+    map->setParent(owner, map->windowFlags());
+    map->move(pos);
+    map->show();
+    m_map = nullptr;
 }
 
 void InstallLocatorCommand(shell::FrameServices& frame, LocationMapOpener openMap)
@@ -145,6 +165,7 @@ void InstallLocatorCommand(shell::FrameServices& frame, LocationMapOpener openMa
                                                                              frame.ShowHelpTopic(shell::help::kLocator);
                                                                          });
                                                         dialog.exec();
+                                                        dialog.ReleaseMap(frame.FrameWidget());
                                                     },
                                                     {},
                                                     {}});

@@ -34,6 +34,10 @@ public:
     void ShowOnMap();
     /// The locator map this dialog opened last (null once closed).
     QWidget* LocatorMap() const { return m_map; }
+    /// The map window opened last, handed to `owner` so that it stays open
+    /// after the dialog (while the dialog is open it is a window of the
+    /// dialog, shown above it).
+    void ReleaseMap(QWidget* owner);
 
 signals:
     void helpRequested();
