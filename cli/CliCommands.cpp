@@ -1,10 +1,12 @@
 #include "cli/CliCommands.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
 #include "cli/CliCallbook.h"
 #include "cli/CliOptions.h"
+#include "cli/CliLogbook.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "cli/StudyCli.h"
@@ -39,8 +41,14 @@ SatelliteList ReadDatabase(const fs::path& dir)
 {
     const fs::path path = dir / kSatelliteFile;
     const auto bytes = stream::ReadWholeFile(path);
-    if (!bytes)
-        throw Failure("cannot read " + path.string() + " (no satellite database; import an element file first)");
+    if (!bytes) {
+        const int error = errno;
+        std::error_code ec;
+        if (fs::exists(fs::symlink_status(path, ec)))
+            throw Failure("cannot read " + EscapeControls(path.string()) + ": " + std::generic_category().message(error));
+        throw Failure("cannot read " + EscapeControls(path.string()) +
+                      " (no satellite database; import an element file first)");
+    }
     auto list = ReadSatelliteList(*bytes);
     if (!list)
         throw Failure(EscapeControls(path.string()) + " is damaged: " + list.error().what());
@@ -176,6 +184,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return RunStudyCli(args, out, err);
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
+    if (const auto done = RunLogbookCli(args, out, err))
+        return *done;
     if (const std::optional<int> code = RunCallbookCli(args, out, err))
         return *code;
     const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -187,7 +197,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText() << CallbookHelpText() << StudyHelpText();
+            out << HelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:

@@ -1,6 +1,7 @@
 #include "shell/app/InstallSubsystems.h"
 
 #include "callbook/ui/CallbookCommands.h"
+#include "logbook/ui/LogBookView.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/PreferencesDialog.h"
@@ -38,6 +39,9 @@ void InstallSubsystemCommands(FrameWindow& frame)
     studies::ui::InstallStudyCommands(frame);
     map::ui::InstallStationControlCommands(frame);
     callbook::ui::InstallCallbookCommands(frame);
+    frame.SetLogBookFactory([](FrameServices& services, const QString& fileName) -> BaseChildWindow* {
+        return new logbook::ui::LogBookView(services, fileName);
+    });
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
 }

@@ -95,6 +95,18 @@ int main(int argc, char** argv)
     const int year = QDate::currentDate().year();
     const tarvik::orbit::SatelliteList list = tarvik::orbit::LoadSatelliteList(year);
     tarvik::orbit::PickInitialActiveSatellite(state.activeSatellite, list);
+    if (list.origin() == tarvik::orbit::ListOrigin::UnreadableFile) {
+        // There but not readable: not damaged, and left as it is.
+        splash.reset();
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        tarvik::shell::ShowMessage(nullptr,
+                                   QString::fromStdString(list.loadError()) +
+                                       QStringLiteral(".\n\nTarvik runs with the sun only and leaves the file "
+                                                      "as it is; nothing can be stored until it can be read."),
+                                   QStringLiteral("Tarvik"), tarvik::shell::BoxIcon::Warning,
+                                   tarvik::shell::BoxButtons::Ok, true);
+        QApplication::restoreOverrideCursor();
+    }
 
     tarvik::shell::InstallSubsystemCommands(frame);
 

@@ -93,6 +93,10 @@ inline constexpr int kHelpSearch = 249;
 inline constexpr int kHowToUseHelp = 250;
 inline constexpr int kAbout = 200;
 
+// ADIF export and import of the active logbook window.
+inline constexpr int kExportAdif = 290;
+inline constexpr int kImportAdif = 291;
+
 // Station control (map windows) and the sky plot of a pass.
 inline constexpr int kStationControl = 280;
 inline constexpr int kSkyPlot = 281;
@@ -125,6 +129,7 @@ inline constexpr int kDisplayPreferences = 40015;
 inline constexpr int kSelectionCriteria = 40016;
 inline constexpr int kAddTrackingStation = 40017;
 inline constexpr int kSoundOptions = 40018;
+inline constexpr int kLogbookEntry = 40007;
 inline constexpr int kStationControl = 40030;
 inline constexpr int kSkyPlot = 40031;
 inline constexpr int kUpdateFromInternet = 40032;

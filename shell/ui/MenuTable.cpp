@@ -54,6 +54,9 @@ constexpr auto kTree = std::to_array<MenuEntry>({
     Item("&View LOGBOOK.LOG    ", kViewLogbook, "F4"),
     Sep(),
     Item("&Renumber log", kRenumberLog),
+    Sep(),
+    Item("&Export ADIF...", kExportAdif),
+    Item("&Import ADIF...", kImportAdif),
 
     Top("&Callbook"),
     Item("&Call search...", kCallSearch),
@@ -189,6 +192,8 @@ bool IsChildCommand(int id)
     case kSetNewDate:
     case kAddLogbookEntry:
     case kRenumberLog:
+    case kExportAdif:
+    case kImportAdif:
     case kSave:
     case kSaveAs:
     case kPrint:

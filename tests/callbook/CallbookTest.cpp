@@ -2,6 +2,8 @@
 
 #include <array>
 #include <filesystem>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <string>
 
@@ -104,15 +106,23 @@ TEST(Callbook, AddCallPadsTheRecordsAndKeepsTheFilesParallel)
 
 TEST(Callbook, AFailedAppendCutsTheFilesBack)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes read-only files";
     Book book({{"G3A", "AL", "X"}});
-    std::filesystem::permissions(book.dir / kAddressesFileName, std::filesystem::perms::owner_read);
+    // A file size limit of 60 bytes lets the calls (12) and names (50) grow but
+    // not the addresses (90): the third append fails half-way, as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 60;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     const auto e = AddCallbookEntry(book.path(), "K1A", "B", "C");
+    setrlimit(RLIMIT_FSIZE, &saved);
     ASSERT_TRUE(e);
     EXPECT_EQ(e->field(), kAddressesFileName);
-    EXPECT_EQ(ReadText(book.dir / kCallsFileName).size(), 6u);
+    EXPECT_EQ(ReadText(book.dir / kCallsFileName), "G3A   ");
     EXPECT_EQ(ReadText(book.dir / kNamesFileName).size(), 25u);
+    EXPECT_EQ(ReadText(book.dir / kAddressesFileName).size(), 45u);
+    EXPECT_EQ(CountEntries(book.path()).value(), 1u);
 }
 
 TEST(Callbook, EditCallTakesTheLastMatchOfTheFirstBlockWithOne)

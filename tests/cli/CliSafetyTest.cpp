@@ -180,3 +180,19 @@ TEST(CliProgramSafety, FileSizeLimitGivesAMessageNotASignal)
     for (const auto& entry : fs::directory_iterator(data.dir.path()))
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path(); // no temporary left
 }
+
+TEST(CliImportOutcome, UnreadableDatabaseIsReportedAsSuchAndLeftAlone)
+{
+    TempDir dir;
+    fs::copy_file(DataFile("TARVIK.INI"), dir / "TARVIK.INI");
+    fs::create_directory(dir / "SATELLIT.DAT");
+    const CliRun list = Cli({"--dir", dir.path().string(), "list"});
+    EXPECT_EQ(list.code, cli::kExitError);
+    EXPECT_EQ(list.err, "tarvik-cli: cannot read " + (dir / "SATELLIT.DAT").string() + ": Is a directory\n");
+    const CliRun import = Cli({"--dir", dir.path().string(), "import", "tle", DataFile("amateur.tle").string()});
+    EXPECT_EQ(import.code, cli::kExitError);
+    EXPECT_EQ(import.err, "tarvik-cli: SATELLIT.DAT cannot be read (Is a directory); nothing has been changed\n");
+    EXPECT_TRUE(fs::is_directory(dir / "SATELLIT.DAT"));
+    EXPECT_FALSE(fs::exists(dir / "SATELLIT.BAD"));
+    EXPECT_FALSE(fs::exists(dir / "SATELLIT.BAK"));
+}

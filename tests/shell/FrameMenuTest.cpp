@@ -51,6 +51,8 @@ const Row kRows[] = {
     // Item 102 is renamed at start: no tab, the hint follows three blanks.
     {"&Logbook", 102, "&View  LOGBOOK.LOG   F4", "", E, -1},
     {"&Logbook", 103, "&Renumber log", "", G, -1},
+    {"&Logbook", 290, "&Export ADIF...", "", G, -1},
+    {"&Logbook", 291, "&Import ADIF...", "", G, -1},
     {"&Callbook", 201, "&Call search...", "", G, -1},
     {"&Callbook", 202, "&Name search...", "", G, -1},
     {"&Callbook", 230, "&Address search...", "", G, -1},
@@ -170,9 +172,9 @@ TEST_F(FrameMenu, TopLevelMenusAndSeparatorsAreInPlace)
         tops << top->text();
     EXPECT_EQ(tops, (QStringList{"&File", "&Edit", "&Logbook", "&Callbook", "&Satellites",
                                  "&Antennas", "&Utility", "&Window", "&Help"}));
-    // Separators: File has two, Edit two, Logbook one, Callbook one,
+    // Separators: File has two, Edit two, Logbook two, Callbook one,
     // Satellites seven, Antennas one, Utility two, Help one.
-    const int expected[] = {2, 2, 1, 1, 7, 1, 2, -1, 1};
+    const int expected[] = {2, 2, 2, 1, 7, 1, 2, -1, 1};
     int index = 0;
     for (QAction* top : frame.menuBar()->actions()) {
         const int want = expected[index++];

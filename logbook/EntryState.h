@@ -1,0 +1,81 @@
+#pragma once
+
+// The state of the logbook entry dialog that a logbook window keeps between
+// uses: the field texts with the drop-down lists, and what the last DX
+// gathering found for the call.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "logbook/LogbookFile.h"
+#include "orbit/CalendarTime.h"
+#include "orbit/ScheduleFormat.h"
+#include "orbit/StationInfo.h"
+
+namespace tarvik::logbook {
+
+/// A drop-down field: its list and its text.
+struct ListField {
+    std::vector<std::string> items;
+    std::string text;
+};
+
+struct EntryState {
+    std::string call, name, qth;
+    ListField frequency, mode, rstIn, rstOut, date, time, qslIn, qslOut;
+    std::string notes;
+    bool daylightSaving = false;
+
+    // What the DX gathering found (kept with the window).
+    std::string locationText;      ///< the prefix entry's country, at most 44 characters
+    double latitude = 0;           ///< decimal degrees, north positive
+    double longitude = 0;          ///< decimal degrees, east positive
+    std::string azimuthText, distanceText;
+    std::string lastHeard;         ///< date of the last contact with the call
+    std::string countryLastFrequency, countryLastDate;
+};
+
+/// A new window's state: the lists of frequencies, modes, reports, QSL
+/// letters and the time "01:01", every text empty.
+EntryState InitialEntryState();
+
+/// Where the gathering looks.
+struct DxSources {
+    std::filesystem::path dataDirectory;  ///< PREFIXES.DAT and the callbook files
+    std::filesystem::path logbookFile;    ///< the saved logbook; empty for an untitled window
+    std::string windowText;               ///< the logbook window's text (its last QSO)
+    orbit::StationInfo station;
+    bool dxCountryInfo = true;
+};
+
+/// The DX gathering for a call: the prefix country with its azimuth and
+/// distance texts, the scan of the saved logbook for the last contact with
+/// the call and with its country, the callbook when the call was never
+/// worked, and the last QSO's frequency, mode, date and time. Changes only
+/// what the gathering sets; without PREFIXES.DAT the azimuth and distance
+/// texts and the position of the previous use stay.
+void GatherDx(EntryState& state, const std::string& call, const DxSources& sources);
+
+/// "d/m/yy" (or "m/d/yy") without leading zeros, and "HH:MM".
+std::string LogDateText(const orbit::CalendarTime& utc, orbit::DateFormat format);
+std::string LogTimeText(const orbit::CalendarTime& utc);
+
+/// Fills the texts a new entry starts with: the date and time (each added to
+/// the end of its list), the reports and QSL letters from the settings, the
+/// notes when the gathering left them empty, the daylight-saving switch.
+struct EntryDefaults {
+    std::string rstIn, rstOut, qslIn, qslOut, notes;
+    bool daylightSaving = false;
+};
+void StartEntry(EntryState& state, const orbit::CalendarTime& utc, orbit::DateFormat format,
+                const EntryDefaults& defaults);
+
+/// The QSO fields of a filled-in state, each cut to its limit.
+QsoFields FieldsOf(const EntryState& state);
+
+/// " Last heard:  DATE", " Country last heard: DATE    FREQ MHz", or empty.
+std::string LastHeardText(const EntryState& state);
+std::string CountryLastHeardText(const EntryState& state);
+
+} // namespace tarvik::logbook

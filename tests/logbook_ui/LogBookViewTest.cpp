@@ -1,0 +1,139 @@
+// The logbook window in the program's frame: an entry added through the
+// entry dialog pre-filled for a call logged before, renumbering, the ADIF
+// commands' enabling, a large logbook opening read-only, and the
+// daylight-saving key written when the box changes.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "logbook/LogbookFile.h"
+#include "logbook/ui/LogBookView.h"
+#include "logbook/ui/LogEntryDialog.h"
+#include "shell/app/InstallSubsystems.h"
+#include "shell/base/ControlIds.h"
+#include "shell/base/ShellState.h"
+#include "shell/ui/FrameWindow.h"
+#include "shell/ui/LargeTextViewer.h"
+#include "tests/support/TestSupport.h"
+
+namespace tarvik::logbook::ui {
+namespace {
+
+class LogbookWindow : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd{dir.path()};
+    std::unique_ptr<shell::FrameWindow> frame;
+
+    void SetUp() override
+    {
+        std::filesystem::copy_file(test::DataFile("PREFIXES.DAT"), dir / "PREFIXES.DAT");
+        test::WriteText(dir / "TARVIK.INI", "[Tarvik for Windows]\r\nLat= 59.26\r\nLong= 24.45\r\n"
+                                            "DayLiteSavings= FALSE\r\n[Logbook for Windows]\r\nFileName1= LOGBOOK.LOG\r\n");
+        std::string log;
+        log = AppendQso(log, {"DL1ABC", "Otto", "Hamburg", "14", "USB", "5 9", "5 7", "3/1/18", "12:00", "N", "Y",
+                              "nice"});
+        log = AppendQso(log, {"G4XYZ", "John", "Leeds", "7.0", "CW", "5 9", "5 9", "4/1/18", "13:00", "N", "N", ""});
+        std::string crlf;
+        for (char c : log)
+            crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        test::WriteText(dir / "LOGBOOK.LOG", crlf);
+        frame = std::make_unique<shell::FrameWindow>(dir.path());
+        shell::InstallSubsystemCommands(*frame);
+        frame->State().station.station.SetPosition(59.43, 24.75);
+        frame->Start();
+    }
+
+    LogBookView* OpenLog()
+    {
+        frame->ExecuteCommand(102); // F4: the default logbook
+        return dynamic_cast<LogBookView*>(frame->ActiveChild());
+    }
+};
+
+TEST_F(LogbookWindow, AnEntryForACallLoggedBeforeIsPrefilledAndAppended)
+{
+    LogBookView* view = OpenLog();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->objectName(), "LogBookView");
+    EXPECT_TRUE(frame->CommandAction(101)->isEnabled());
+    EXPECT_TRUE(frame->CommandAction(103)->isEnabled());
+    EXPECT_TRUE(frame->CommandAction(290)->isEnabled());
+    EXPECT_EQ(frame->HelpContext(), 40005);
+
+    QString shownName, shownQth, lastHeard, azimuth, frequency;
+    QObject::connect(view, &LogBookView::entryDialogShown, view, [&](LogEntryDialog* dialog) {
+        QTimer::singleShot(0, dialog, [&, dialog] {
+            EXPECT_EQ(dialog->objectName(), "LOGADDDATADLG");
+            shownName = shell::FindControl<QLineEdit>(dialog, kNameId)->text();
+            shownQth = shell::FindControl<QLineEdit>(dialog, kQthId)->text();
+            lastHeard = shell::FindControl<QLabel>(dialog, kLastHeardId)->text();
+            azimuth = shell::FindControl<QLabel>(dialog, kAzimuthId)->text();
+            frequency = shell::FindControl<QComboBox>(dialog, kFrequencyId)->currentText();
+            shell::FindControl<QComboBox>(dialog, kFrequencyId)->setEditText("21");
+            shell::FindControl<QCheckBox>(dialog, kDaylightId)->setChecked(true);
+            dialog->accept();
+        });
+    });
+    view->AddEntry("dl1abc");
+    EXPECT_EQ(shownName, "Otto");
+    EXPECT_EQ(shownQth, "Hamburg");
+    EXPECT_EQ(lastHeard, " Last heard:  3/1/18");
+    EXPECT_TRUE(azimuth.startsWith(" Azimuth: ")) << azimuth.toStdString();
+    EXPECT_EQ(frequency, "7.0") << "the last QSO's frequency";
+    const QStringList lines = view->Editor()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[3].startsWith("    3\tDL1ABC\tOtto\tHamburg\t21\t")) << lines[3].toStdString();
+    EXPECT_TRUE(view->IsModified());
+    // The box changed: the switch and the settings key follow.
+    EXPECT_TRUE(frame->State().station.station.daylightSaving);
+    // Through the logbook key writer, into the logbook section.
+    EXPECT_NE(test::ReadText(dir / "TARVIK.INI").find("[Logbook for Windows]\r\nFileName1= LOGBOOK.LOG\r\nDayLiteSavings:  TRUE"),
+              std::string::npos)
+        << test::ReadText(dir / "TARVIK.INI");
+}
+
+TEST_F(LogbookWindow, RenumberKeepsHandTypedLines)
+{
+    LogBookView* view = OpenLog();
+    ASSERT_NE(view, nullptr);
+    view->Editor()->setPlainText(QString::fromStdString(std::string(kHeaderLine))
+                                 + "\n   7\tA\nContest weekend\n   9\tB\n");
+    view->Renumber();
+    EXPECT_EQ(view->Editor()->toPlainText(),
+              QString::fromStdString(std::string(kHeaderLine)) + "\n    1\tA\nContest weekend\n    2\tB\n");
+}
+
+TEST_F(LogbookWindow, ALargeLogbookOpensReadOnlyWithTheLogbookCommandsGrayed)
+{
+    std::string big = std::string(kHeaderLine) + "\r\n";
+    for (int i = 1; big.size() < 40000; ++i)
+        big += QsoLineText(i, {"DL1ABC", "Otto", "Hamburg", "14", "USB", "5 9", "5 7", "3/1/18", "12:00", "N", "Y",
+                               "nice"}) + "\r\n";
+    test::WriteText(dir / "BIG.LOG", big);
+    frame->OpenDocument("BIG.LOG", shell::DocumentKind::LogBook);
+    EXPECT_NE(dynamic_cast<shell::LargeTextViewer*>(frame->ActiveChild()), nullptr);
+    frame->RefreshCommandStates();
+    for (int id : {101, 103, 290, 291})
+        EXPECT_FALSE(frame->CommandAction(id)->isEnabled()) << id;
+}
+
+TEST_F(LogbookWindow, ImportedQsosAreNumberedOnInTheWindow)
+{
+    LogBookView* view = OpenLog();
+    ASSERT_NE(view, nullptr);
+    view->AppendQsos({{"OH2AB", "Pekka", "Espoo", "144", "FM", "5 9", "5 9", "5/1/18", "14:00", "N", "N", ""}});
+    const QStringList lines = view->Editor()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[3].startsWith("    3\tOH2AB\t"));
+}
+
+} // namespace
+} // namespace tarvik::logbook::ui
