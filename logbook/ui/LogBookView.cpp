@@ -119,7 +119,7 @@ void LogBookView::AddEntry(const QString& givenCall)
 
     shell::DialogScope scope(frame, shell::help::kLogbookEntry);
     LogEntryDialog dialog(m_entry, frame.FrameWidget());
-    connect(&dialog, &LogEntryDialog::showOnMapRequested, this, &LogBookView::ShowOnMap);
+    connect(&dialog, &LogEntryDialog::showOnMapRequested, this, [this, &dialog] { ShowOnMap(&dialog); });
     emit entryDialogShown(&dialog);
     const int result = dialog.exec();
     if (m_map)
@@ -136,7 +136,7 @@ void LogBookView::AddEntry(const QString& givenCall)
     AppendQsos({FieldsOf(m_entry)});
 }
 
-void LogBookView::ShowOnMap()
+void LogBookView::ShowOnMap(QWidget* above)
 {
     if (m_map)
         m_map->close();
@@ -144,6 +144,14 @@ void LogBookView::ShowOnMap()
     const QString title = shell::FromCp1252(m_entry.locationText) + QStringLiteral("    ( Locator: ")
         + QString::fromStdString(locator) + QStringLiteral(" )");
     m_map = callbook::ui::OpenLocationMap(Frame(), title, m_entry.latitude, m_entry.longitude);
+    // A window of the entry dialog, so that it stands above it and goes with it.
+    if (m_map && above) {
+        const QPoint at = m_map->pos();
+        m_map->setParent(above, m_map->windowFlags());
+        m_map->move(at);
+        m_map->show();
+        m_map->raise();
+    }
 }
 
 void LogBookView::Renumber()

@@ -48,7 +48,7 @@ signals:
 private:
     std::string TextBytes() const;
     void InsertAtEnd(const std::string& suffix);
-    void ShowOnMap();
+    void ShowOnMap(QWidget* above);
 
     EntryState m_entry;
     QPointer<callbook::ui::LocationMapWindow> m_map;

@@ -1,6 +1,7 @@
 #include "studies/ui/StudyWindow.h"
 
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -13,6 +14,7 @@
 #include "shell/base/ShellState.h"
 #include "studies/RadiationDiagram.h"
 #include "studies/ui/QtStudyCanvas.h"
+#include "studies/ui/StudyIcons.h"
 
 namespace tarvik::studies::ui {
 
@@ -67,6 +69,7 @@ StudyWindow::StudyWindow(shell::FrameServices& frame, StudyKind kind, const QStr
 {
     setObjectName(ClassName(kind));
     setWindowTitle(title);
+    setWindowIcon(kind == StudyKind::Diagram ? DiagramIcon() : GraphIcon());
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_bitmap.fill(palette().color(QPalette::Base));
     resize(480, 360);
@@ -90,6 +93,14 @@ void StudyWindow::paintEvent(QPaintEvent*)
     // Not drawn for this size yet: the next tick draws it.
     painter.fillRect(rect(), palette().color(QPalette::Base));
     m_redrawPending = true;
+}
+
+void StudyWindow::showEvent(QShowEvent* event)
+{
+    // The class icon goes on the frame the window is shown in.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowIcon(windowIcon());
+    BaseChildWindow::showEvent(event);
 }
 
 void StudyWindow::TimerTick()

@@ -65,6 +65,7 @@ protected:
     virtual void DrawStudy(StudyCanvas& canvas, int width, int height) = 0;
 
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     StudySettings m_settings;
 

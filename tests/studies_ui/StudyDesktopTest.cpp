@@ -102,5 +102,34 @@ TEST(StudyDesktop, StudyWindowsComeBackWithTheirSettingsAndResults)
     EXPECT_EQ(test::ReadBytes(dir / "TARVIK.CFG"), written);
 }
 
+TEST(StudyDesktop, CutStudyRecordIsReportedAndTheWindowsBeforeItStay)
+{
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd(dir.path());
+    std::vector<QString> reports;
+    {
+        auto frame = MakeFrame(dir.path(), reports);
+        frame->show();
+        frame->resize(700, 500);
+        frame->AddChildWindow(new DiagramWindow(*frame, StudySettings{}));
+        frame->AddChildWindow(new PropagationWindow(*frame, StudySettings{}, GroundWaveMode::FlatEarth));
+        frame->Start();
+        ASSERT_TRUE(frame->close());
+    }
+    auto bytes = test::ReadBytes(dir / "TARVIK.CFG");
+    ASSERT_GT(bytes.size(), kPropagationPayloadSize);
+    bytes.resize(bytes.size() - kPropagationPayloadSize / 2); // inside the field-strength array
+    test::WriteBytes(dir / "TARVIK.CFG", bytes);
+
+    auto again = MakeFrame(dir.path(), reports);
+    again->show();
+    again->Start();
+    QApplication::processEvents();
+    EXPECT_EQ(reports.size(), 1u);
+    const auto children = again->ChildWindows();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_TRUE(dynamic_cast<DiagramWindow*>(children[0]));
+}
+
 } // namespace
 } // namespace tarvik::studies::ui
