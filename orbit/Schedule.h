@@ -110,6 +110,9 @@ struct ScanOptions {
     /// Compute only the elevation (ComputeVisibility) where no line is written
     /// and the rules need no more; otherwise the full state at every step.
     bool visibilityOnly = true;
+    /// Minutes in one block of a scan on several threads; 0 chooses by the
+    /// number of satellites.
+    long blockMinutes = 0;
 };
 
 ScheduleOutcome RunSingleSchedule(const ScheduleRequest& request, ReportWriter& out,

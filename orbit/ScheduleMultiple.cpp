@@ -25,8 +25,11 @@ constexpr int kSetSearchHours = 24;
 constexpr std::string_view kLongPassDuration = " > 25:00 hrs";
 constexpr int kMinutesPerDay = 1440;
 /// Threads share the scan in blocks of minutes: about this many
-/// satellite-minutes a block, at least an hour, at most a day.
-constexpr long kBlockSatelliteMinutes = 240000;
+/// satellite-minutes a block, at least an hour, at most a week. Each block
+/// ends with a wait for the slowest thread, so blocks are long: on a busy
+/// machine a thread can be held up for a time slice at any moment.
+constexpr long kBlockSatelliteMinutes = 2000000;
+constexpr long kMaxBlockMinutes = 7 * 1440;
 /// How long the scanning thread waits for the others before it asks whether
 /// to go on, milliseconds.
 constexpr int kAskEveryMs = 5;
@@ -232,11 +235,12 @@ struct FoundPass {
 /// go on while it waits. Each satellite's steps depend only on its own
 /// earlier steps, so the lines are the same.
 ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request, ReportWriter& out,
-                              const ContinueScan& keepGoing, int threads)
+                              const ContinueScan& keepGoing, int threads, const ScanOptions& options)
 {
     const std::size_t count = scan.size();
-    const long blockMinutes = std::clamp(kBlockSatelliteMinutes / static_cast<long>(count), 60L,
-                                         static_cast<long>(kMinutesPerDay));
+    const long blockMinutes = options.blockMinutes > 0
+        ? options.blockMinutes
+        : std::clamp(kBlockSatelliteMinutes / static_cast<long>(count), 60L, kMaxBlockMinutes);
     const std::size_t batch =
         std::max<std::size_t>(1, count / (static_cast<std::size_t>(threads) * kBatchesPerThread));
 
@@ -348,7 +352,7 @@ ScheduleOutcome RunMultipleSchedule(const ScheduleRequest& request, ReportWriter
                                        static_cast<long>(std::max<std::size_t>(count, 1)));
     if (threads <= 1)
         return ScanOnOneThread(scan, request, out, keepGoing);
-    return ScanOnThreads(scan, request, out, keepGoing, threads);
+    return ScanOnThreads(scan, request, out, keepGoing, threads, options);
 }
 
 } // namespace tarvik::orbit::detail

@@ -191,10 +191,12 @@ TEST(ScheduleCommands, MultipleScheduleTakesTheSelectedSatellitesInListOrder)
             names->item(row)->setSelected(true);
         return static_cast<int>(QDialog::Accepted);
     };
-    const auto whole = EngineLines(bench, ScheduleRequest::Kind::Multiple, {list[1], list[2], list[4]}, 21, 1, 18, 5);
+    // Long enough that the threads need many blocks, so the question comes often.
+    const auto whole =
+        EngineLines(bench, ScheduleRequest::Kind::Multiple, {list[1], list[2], list[4]}, 21, 1, 18, 3000);
     bench.frame().steps = 0;
     bench.frame().abortAfterSteps = 3;
-    bench.script.push_back(ScheduleStep("21", "1", "18", "5"));
+    bench.script.push_back(ScheduleStep("21", "1", "18", "3000"));
     bench.script.push_back(pick);
     bench.Run(254);
     bench.frame().abortAfterSteps = -1;

@@ -109,6 +109,9 @@ TEST(MultipleScheduleScan, ThreadsAndTheVisibilityStepWriteTheSameReport)
         EXPECT_EQ(RunScan(request, 4, kFullStateOnly), reference) << at.what;
         EXPECT_EQ(RunScan(request, 3, kNoInViewSkip), reference) << at.what;
         EXPECT_EQ(RunScan(request, 0, {}), reference) << at.what << ", all cores";
+        detail::ScanOptions shortBlocks;
+        shortBlocks.blockMinutes = 7; // blocks that end inside passes and across midnight
+        EXPECT_EQ(RunScan(request, 5, shortBlocks), reference) << at.what << ", blocks of 7 minutes";
     }
 }
 
@@ -122,6 +125,9 @@ TEST(MultipleScheduleScan, FewSatellitesOverManyDaysOnManyThreads)
     const auto reference = RunScan(request, 1, kEveryStepInFull);
     EXPECT_GT(CountPassLines(reference), 20u);
     EXPECT_EQ(RunScan(request, 16, kVisibilityOnly), reference);
+    detail::ScanOptions hourBlocks;
+    hourBlocks.blockMinutes = 61;
+    EXPECT_EQ(RunScan(request, 16, hourBlocks), reference);
 }
 
 TEST(SingleScheduleScan, TheVisibilityStepWritesTheSameReport)
@@ -152,13 +158,15 @@ TEST(MultipleScheduleScan, AbortOnThreadsWritesTheStartOfTheReportThenAborted)
         threaded.threads = 4;
         std::vector<std::string> lines;
         int asked = 0;
-        const auto outcome = RunSchedule(
-            threaded,
-            [&](std::string_view line) {
-                lines.emplace_back(line);
-                return true;
-            },
-            [&] { return asked++ < askedBeforeStop; });
+        const ReportLineSink sink = [&](std::string_view line) {
+            lines.emplace_back(line);
+            return true;
+        };
+        detail::ReportWriter out(sink);
+        detail::ScanOptions hourBlocks; // at least one question a block
+        hourBlocks.blockMinutes = 60;
+        const auto outcome = detail::RunMultipleSchedule(
+            threaded, out, [&] { return asked++ < askedBeforeStop; }, hourBlocks);
         EXPECT_EQ(outcome, ScheduleOutcome::Aborted);
         EXPECT_EQ(asked, askedBeforeStop + 1) << "asked again after the stop";
         ASSERT_GE(lines.size(), 5u);
