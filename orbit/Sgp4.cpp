@@ -443,10 +443,17 @@ void Sgp4::DeepSpaceSecular(double t, double& em, double& argpm, double& inclm, 
     if (m_irez == 0)
         return;
 
-    // Integrate the resonance from epoch in fixed steps of half a day.
+    // Integrate the resonance from epoch in fixed steps of half a day, going
+    // on from the last call's step when it lies between epoch and t (the
+    // same steps in the same order, so the same numbers).
     double atime = 0.0;
     double xni = m_no;
     double xli = m_xlamo;
+    if (m_resonance.atime != 0.0 && m_resonance.atime * t > 0.0 && std::fabs(m_resonance.atime) <= std::fabs(t)) {
+        atime = m_resonance.atime;
+        xni = m_resonance.xni;
+        xli = m_resonance.xli;
+    }
     const double delt = t > 0.0 ? stepp : stepn;
     double xndt = 0, xldot = 0, xnddt = 0, ft = 0;
     for (;;) {
@@ -483,6 +490,7 @@ void Sgp4::DeepSpaceSecular(double t, double& em, double& argpm, double& inclm, 
         xni = xni + xndt * delt + xnddt * step2;
         atime += delt;
     }
+    m_resonance = {atime, xli, xni};
     nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
     const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
     if (m_irez != 1)

@@ -43,9 +43,9 @@ struct Sgp4Result {
 /// SGP4 for periods under 225 minutes and SDP4 (lunar-solar terms and the
 /// 12- and 24-hour resonances) above, after Spacetrack Report #3 with the
 /// 2006 revisions (Vallado, Crawford, Hujsak and Kelso), WGS-72 constants and
-/// the "improved" operation mode. Immutable after construction: Propagate
-/// restarts the resonance integrator from epoch on every call, so one model
-/// can be used from several threads and a copy behaves the same.
+/// the "improved" operation mode. Propagate keeps the resonance integrator's
+/// last step to go on from (the result is the same as integrating from epoch
+/// every time), so one object must not be used by two threads at once.
 class Sgp4 {
 public:
     explicit Sgp4(const Sgp4MeanElements& elements);
@@ -93,6 +93,11 @@ private:
     double m_sgh2 = 0, m_sgh3 = 0, m_sgh4 = 0, m_sh2 = 0, m_sh3 = 0, m_si2 = 0, m_si3 = 0, m_sl2 = 0;
     double m_sl3 = 0, m_sl4 = 0, m_xfact = 0, m_xgh2 = 0, m_xgh3 = 0, m_xgh4 = 0, m_xh2 = 0, m_xh3 = 0;
     double m_xi2 = 0, m_xi3 = 0, m_xl2 = 0, m_xl3 = 0, m_xl4 = 0, m_xlamo = 0, m_zmol = 0, m_zmos = 0;
+    /// The resonance integrator's last whole step (minutes) and its values.
+    struct ResonanceStep {
+        double atime = 0, xli = 0, xni = 0;
+    };
+    mutable ResonanceStep m_resonance;
 };
 
 } // namespace tarvik::orbit

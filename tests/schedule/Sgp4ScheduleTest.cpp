@@ -180,3 +180,41 @@ TEST(Sgp4Schedule, TheJ2ModelAndARecordWithoutTermsMissTheMolniyaMinutes)
     EXPECT_GT(Mismatches(molniya.passes, SchedulePasses(molniya, record, ref.station, OrbitModelKind::Sgp4), "bare"),
               0);
 }
+
+// Passing over the minutes in which a satellite certainly stays below the
+// horizon keeps the report as it is with SGP4 too (its radius and rates are
+// not the J2 model's bounds), on one thread and on several.
+TEST(Sgp4Schedule, PassingOverHiddenMinutesLeavesTheMultipleReportAsItIs)
+{
+    const Reference ref = LoadReference();
+    ScheduleRequest request;
+    request.kind = ScheduleRequest::Kind::Multiple;
+    for (const ElementSetReading& set : ReadTwoLineSets(tarvik::test::ReadText(Fixture("orbit/sgp4_sets.tle")))) {
+        SatelliteRecord r = NewElementRecord(set.name, set.elements);
+        r.sgp4 = set.sgp4;
+        request.satellites.push_back(r);
+    }
+    request.station = ref.station;
+    request.start = {18, 1, 20, 0, 0, 0, 0};
+    request.days = 3;
+    request.model = OrbitModelKind::Sgp4;
+    const auto run = [&request](bool passOver, bool visibilityOnly, int threads) {
+        std::vector<std::string> lines;
+        const ReportLineSink sink = [&lines](std::string_view line) {
+            lines.emplace_back(line);
+            return true;
+        };
+        detail::ReportWriter out(sink);
+        detail::ScanOptions options;
+        options.passOverHiddenMinutes = passOver;
+        options.visibilityOnly = visibilityOnly;
+        ScheduleRequest r = request;
+        r.threads = threads;
+        detail::RunMultipleSchedule(r, out, [] { return true; }, options);
+        return lines;
+    };
+    const auto plain = run(false, false, 1);
+    EXPECT_GT(plain.size(), 20u);
+    EXPECT_EQ(run(true, true, 1), plain);
+    EXPECT_EQ(run(true, true, 3), plain);
+}
