@@ -90,7 +90,12 @@ TextFileWindow* BuildTextWindow(FrameServices& frame, const StoredWindow& stored
 {
     const auto& f = std::any_cast<const TextWindowFields&>(stored.fields);
     const DocumentKind kind = stored.type == desktop::kLogBookView ? DocumentKind::LogBook : DocumentKind(f.kind);
-    auto* window = new TextFileWindow(frame, kind, FromCp1252(f.fileName));
+    TextFileWindow* window = nullptr;
+    // A logbook comes back as a logbook window, with its entry commands.
+    if (auto* program = dynamic_cast<FrameWindow*>(&frame); program && kind == DocumentKind::LogBook)
+        window = qobject_cast<TextFileWindow*>(program->NewLogBookWindow(FromCp1252(f.fileName)));
+    if (!window)
+        window = new TextFileWindow(frame, kind, FromCp1252(f.fileName));
     const QString title = FromCp1252(stored.common.title);
     if (f.fileName.empty() && title != QStringLiteral("(Untitled)"))
         window->SetUntitledCaption(title);

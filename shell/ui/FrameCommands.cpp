@@ -84,6 +84,12 @@ void FrameWindow::CommandCascade()
     }
 }
 
+BaseChildWindow* FrameWindow::NewLogBookWindow(const QString& fileName)
+{
+    return m_logBookFactory ? m_logBookFactory(*this, fileName)
+                            : new TextFileWindow(*this, DocumentKind::LogBook, fileName);
+}
+
 void FrameWindow::CommandNew()
 {
     BaseChildWindow* window = m_logBookFactory

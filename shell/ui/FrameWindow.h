@@ -49,6 +49,8 @@ public:
     /// name asks for an untitled logbook.
     using LogBookFactory = std::function<BaseChildWindow*(FrameServices&, const QString& fileName)>;
     void SetLogBookFactory(LogBookFactory factory) { m_logBookFactory = std::move(factory); }
+    /// A logbook window on a file (empty: untitled), not yet added to the frame.
+    BaseChildWindow* NewLogBookWindow(const QString& fileName);
     void SetDesktopStore(std::unique_ptr<DesktopStore> store);
 
     /// Test seam: how the frame timer is created (returns the timer id, 0 when

@@ -137,3 +137,37 @@ TEST_F(LogbookWindow, ImportedQsosAreNumberedOnInTheWindow)
 
 } // namespace
 } // namespace tarvik::logbook::ui
+
+namespace tarvik::logbook::ui {
+namespace {
+
+TEST(LogbookDesktop, ALogbookWindowComesBackAsALogbookWindow)
+{
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd(dir.path());
+    test::WriteText(dir / "TARVIK.INI", "[Tarvik for Windows]\r\nLat= 59.26\r\n");
+    test::WriteText(dir / "LOGBOOK.LOG", std::string(kHeaderLine) + "\r\n");
+    {
+        shell::FrameWindow frame(dir.path());
+        shell::InstallSubsystemCommands(frame);
+        frame.Start();
+        frame.ExecuteCommand(102);
+        ASSERT_NE(dynamic_cast<LogBookView*>(frame.ActiveChild()), nullptr);
+        ASSERT_TRUE(frame.close());
+    }
+    ASSERT_TRUE(std::filesystem::exists(dir / "TARVIK.CFG"));
+    shell::FrameWindow again(dir.path());
+    shell::InstallSubsystemCommands(again);
+    again.Start();
+    QApplication::processEvents();
+    const auto children = again.ChildWindows();
+    ASSERT_EQ(children.size(), 1u);
+    auto* view = dynamic_cast<LogBookView*>(children[0]);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->FileName().endsWith("LOGBOOK.LOG"));
+    again.RefreshCommandStates();
+    EXPECT_TRUE(again.CommandAction(101)->isEnabled());
+}
+
+} // namespace
+} // namespace tarvik::logbook::ui
