@@ -4,6 +4,10 @@
 #include "logbook/ui/LogBookView.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
+#include "map/ui/TrackingStationDialog.h"
+#include "map/ui/LocatorDialog.h"
+#include "map/ui/PositionReadout.h"
+#include "callbook/ui/LocationMapWindow.h"
 #include "map/ui/PreferencesDialog.h"
 #include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
@@ -44,6 +48,11 @@ void InstallSubsystemCommands(FrameWindow& frame)
     });
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
+    map::ui::InstallTrackingStationCommand(frame);
+    map::ui::InstallPositionReadout(frame);
+    map::ui::InstallLocatorCommand(frame, [&frame](const QString& title, double lat, double lon) -> QWidget* {
+        return callbook::ui::OpenLocationMap(frame, title, lat, lon);
+    });
 }
 
 } // namespace tarvik::shell

@@ -59,6 +59,7 @@ public:
     void RefreshCommandStates() override {}
     shell::ShellState& State() override { return m_state; }
     const std::filesystem::path& DataDirectory() const override { return m_dir; }
+    void SetDataDirectory(std::filesystem::path dir) { m_dir = std::move(dir); }
     const QFont& TextFont() const override { return m_font; }
     const QFont& SmallTextFont() const override { return m_font; }
     const QFont& LabelFont() const override { return m_font; }

@@ -98,7 +98,7 @@ const Row kRows[] = {
     {"&Antennas", 243, "Ground wave propagation on f&lat earth...", "", E, -1},
     {"&Antennas", 244, "Ground wave propagation on &round earth...", "", E, -1},
     {"&Antennas", 245, "Ground wave &diffracted around the earth...", "", E, -1},
-    {"&Utility", 217, "&Locator...", "", G, -1},
+    {"&Utility", 217, "&Locator...", "", E, -1},
     {"&Utility", 216, "Edit &prefixes", "", E, -1},
     {"&Utility", 214, "&Modify  TARVIK.INI", "", E, -1},
     {"&Utility", 236, "C&hange station elements...", "", E, -1},

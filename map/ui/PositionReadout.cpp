@@ -1,0 +1,86 @@
+#include "map/ui/PositionReadout.h"
+
+#include <QPainter>
+
+#include "map/LocatorTexts.h"
+#include "map/MapGeometry.h"
+#include "map/ui/MapResources.h"
+#include "map/ui/MapWindow.h"
+#include "shell/base/Cp1252.h"
+#include "shell/base/FrameServices.h"
+
+namespace tarvik::map::ui {
+
+namespace {
+
+constexpr QColor kFace(192, 192, 192);
+constexpr QColor kShadow(128, 128, 128);
+constexpr QColor kGreen(0, 128, 0);
+constexpr QColor kRed(255, 0, 0);
+
+} // namespace
+
+QRect ReadoutBox(int clientWidth, int panelWidth)
+{
+    const int x = panelWidth + kReadoutWidth / 2 >= clientWidth / 2 ? panelWidth + 1
+                                                                     : clientWidth / 2 - kReadoutWidth / 2;
+    return {x, 6, kReadoutWidth, kReadoutHeight};
+}
+
+void DrawPositionReadout(MapWindow& window, QPoint client, QPainter* painter)
+{
+    if (!painter)
+        return;
+    const MapTracker& tracker = window.Tracker();
+    const auto at = ScreenToLatLon(tracker.Geometry(), client.x(), client.y());
+    if (!at)
+        return;
+    const DecimalPosition point{at->lat * kRadToDeg, at->lon * kRadToDeg};
+    const auto& stations = tracker.Stations();
+    const std::size_t current = std::size_t(std::max(0, tracker.CurrentStation()));
+    const DecimalPosition station = current < stations.size()
+        ? DecimalPosition{stations[current].latitude, stations[current].longitude}
+        : DecimalPosition{};
+    const ReadoutTexts t = MakeReadoutTexts(point, station);
+
+    const QRect box = ReadoutBox(window.width(), window.TextPanelWidth());
+    QPainter& p = *painter;
+    p.save();
+    p.setPen(Qt::black);
+    p.setBrush(kFace);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+    const QRect in = box.adjusted(3, 3, -4, -4);
+    p.setPen(kShadow);
+    p.drawLine(in.topLeft(), in.topRight());
+    p.drawLine(in.topLeft(), in.bottomLeft());
+    p.setPen(Qt::white);
+    p.drawLine(in.bottomLeft(), in.bottomRight());
+    p.drawLine(in.topRight(), in.bottomRight());
+
+    p.setFont(window.Frame().TextFont());
+    const int line1 = box.top() + 18;
+    const int line2 = box.top() + 33;
+    const auto text = [&p](int x, int y, const QColor& colour, const std::string& s) {
+        p.setPen(colour);
+        p.drawText(x, y, shell::FromCp1252(s));
+    };
+    const int x = box.left();
+    text(x + 8, line1, Qt::black, "Lat:");
+    text(x + 36, line1, kGreen, t.latitude);
+    text(x + 112, line1, Qt::black, "Long:");
+    text(x + 148, line1, kGreen, t.longitude);
+    text(x + 226, line1, Qt::black, "Locator:");
+    text(x + 282, line1, kRed, t.locator);
+    text(x + 8, line2, Qt::black, "Distance:");
+    text(x + 70, line2, kRed, t.distance);
+    text(x + 166, line2, Qt::black, "Azimuth:");
+    text(x + 226, line2, kRed, t.azimuth);
+    p.restore();
+}
+
+void InstallPositionReadout(shell::FrameServices& frame)
+{
+    MapResourcesOf(frame).drawReadout = DrawPositionReadout;
+}
+
+} // namespace tarvik::map::ui

@@ -1,0 +1,34 @@
+#pragma once
+
+// The position readout of a map window: while the right button is held
+// (projections 1 to 3) or a station is being picked, a raised box at the top
+// shows the latitude, longitude and locator under the cursor and its
+// distance and azimuth from the map's current station.
+
+#include <QPoint>
+#include <QRect>
+
+class QPainter;
+
+namespace tarvik::shell {
+class FrameServices;
+}
+
+namespace tarvik::map::ui {
+
+class MapWindow;
+
+inline constexpr int kReadoutWidth = 348;
+inline constexpr int kReadoutHeight = 40;
+
+/// Where the box goes in a client area of this width with this panel.
+QRect ReadoutBox(int clientWidth, int panelWidth);
+
+/// Draws the readout of the client point into the window's painter; nothing
+/// when the point is off the map.
+void DrawPositionReadout(MapWindow& window, QPoint client, QPainter* painter);
+
+/// Makes DrawPositionReadout the map windows' readout.
+void InstallPositionReadout(shell::FrameServices& frame);
+
+} // namespace tarvik::map::ui
