@@ -1,8 +1,5 @@
 #include "platform/qt/HelpViewer.h"
 
-#include <QScreen>
-#include <algorithm>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -141,20 +138,6 @@ void HelpViewer::Show(const QString& file)
 void HelpViewer::Raise()
 {
     show();
-    // The whole window, title bar and lower border included, on its screen.
-    if (const QScreen* screen = this->screen()) {
-        const QRect room = screen->availableGeometry();
-        QRect outer = frameGeometry();
-        const QSize frameExtra = outer.size() - size();
-        if (outer.width() > room.width() || outer.height() > room.height()) {
-            resize((room.size() - frameExtra).expandedTo(QSize(200, 150)));
-            outer = frameGeometry();
-        }
-        const int x = std::clamp(outer.x(), room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
-        const int y = std::clamp(outer.y(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
-        if (x != outer.x() || y != outer.y())
-            move(x, y);
-    }
     raise();
     activateWindow();
 }
