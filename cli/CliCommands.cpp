@@ -1,5 +1,8 @@
 #include "cli/CliCommands.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -17,6 +20,7 @@
 #include "orbit/Schedule.h"
 #include "orbit/Sgp4Companion.h"
 #include "orbit/omm/OmmReader.h"
+#include "orbit/update/ElementDownload.h"
 #include "shell/core/SettingsFile.h"
 #include "stream/FileIO.h"
 
@@ -118,6 +122,46 @@ int Import(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     return kExitOk;
 }
 
+int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int currentYear)
+{
+    const fs::path dir = o.dir;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        throw Failure("no data directory " + dir.string());
+    QStringList urls;
+    for (const std::string& url : o.urls)
+        urls.append(QString::fromStdString(url));
+    if (urls.isEmpty()) {
+        const auto settings = shell::ReadSettingsText(dir / std::string(shell::kSettingsFileName));
+        urls = update::ElementUrlsFromSettings(settings ? *settings : std::string());
+    }
+    // Qt's network classes want an application object.
+    int argc = 1;
+    char name[] = "tarvik-cli";
+    char* argv[] = {name, nullptr};
+    std::optional<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
+    std::string flat(kInvalidElementText);
+    flat.replace(flat.find("\r\n"), 2, " ");
+    const update::UpdateOutcome outcome = update::UpdateElementsFromInternet(
+        urls, currentYear,
+        [&](const std::string& setName) { err << PrintableText(InvalidElementCaption(setName)) << ": " << flat << '\n'; },
+        nullptr, dir);
+    if (outcome.download.cancelled)
+        throw Failure("the download was cancelled; nothing has been changed");
+    if (!outcome.summary)
+        throw Failure(EscapeControls(outcome.error.toStdString()) + "; nothing has been changed");
+    const ImportSummary& summary = *outcome.summary;
+    const std::string what = "the download";
+    if (summary.stop != ImportStop::None)
+        throw Failure(EscapeControls(ImportStopMessage(summary, what)));
+    if (!summary.save.ok)
+        throw Failure("could not write " + (dir / kSatelliteFile).string() + ": " + summary.save.error);
+    out << ImportCountsLine(summary, what) << '\n';
+    return kExitOk;
+}
+
 int List(const CliOptions& o, std::ostream& out)
 {
     for (const auto& record : ReadDatabase(o.dir))
@@ -203,6 +247,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case Command::ImportAmsat:
         case Command::ImportOmm:
             return Import(o, out, err, currentYear);
+        case Command::Update:
+            return Update(o, out, err, currentYear);
         case Command::List:
             return List(o, out);
         case Command::State:

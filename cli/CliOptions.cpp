@@ -121,6 +121,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         } else if (a == "--threads") {
             if (!value(threads))
                 return Fail("--threads needs a number");
+        } else if (a == "--url") {
+            std::optional<std::string> url;
+            if (!value(url))
+                return Fail("--url needs an address");
+            o.urls.push_back(*url);
         } else if (a == "--model") {
             if (!value(model))
                 return Fail("--model needs j2 or sgp4");
@@ -140,6 +145,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     const auto noScheduleOptions = [&]() {
         return !at && !from && !days && !detailed && !multi && !mmdd && !threads && !model;
     };
+    if (verb == "update") {
+        if (words.size() != 1 || !noScheduleOptions() || o.readAll)
+            return Fail("usage: tarvik-cli update [--url URL]...");
+        o.command = Command::Update;
+        return {o, {}};
+    }
+    if (!o.urls.empty())
+        return Fail("--url belongs to update");
     if (verb == "import") {
         if (words.size() != 3 || (words[1] != "tle" && words[1] != "amsat" && words[1] != "omm"))
             return Fail("usage: tarvik-cli import tle|amsat|omm FILE [--read-all]");
@@ -244,6 +257,13 @@ Commands:
       An OMM file (CSV, XML or JSON, told apart by its content) also keeps
       each set's catalogue number (up to 339999), B* and mean-motion
       derivatives in SATELLIT.SGP, as a two-line import does.
+  update [--url URL]...
+      Fetch current element sets from the Internet and import them as
+      "import tle" does without --read-all (OMM CSV, XML or JSON, or two-line
+      sets, told apart by their content). Without --url the addresses are the
+      keys ElementUrl1, ElementUrl2, ... of TARVIK.INI, or, when it has none,
+      the amateur group of CelesTrak in OMM CSV and two-line form. Nothing is
+      changed unless every address answered in full with element sets.
   list
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]

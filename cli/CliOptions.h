@@ -10,7 +10,7 @@
 
 namespace tarvik::cli {
 
-enum class Command { Help, ImportTwoLine, ImportAmsat, ImportOmm, List, State, Schedule, MultiSchedule };
+enum class Command { Help, ImportTwoLine, ImportAmsat, ImportOmm, Update, List, State, Schedule, MultiSchedule };
 
 /// A parsed command line.
 struct CliOptions {
@@ -25,6 +25,7 @@ struct CliOptions {
     orbit::DateFormat dateFormat = orbit::DateFormat::DayMonthYear;
     int threads = 0;                 ///< --threads N; 0 = every core
     orbit::OrbitModelKind model = orbit::OrbitModelKind::J2; ///< --model j2|sgp4
+    std::vector<std::string> urls;   ///< update --url URL ...
 };
 
 /// The most threads --threads takes.

@@ -113,7 +113,8 @@ void BM_SingleSchedule(benchmark::State& state)
 
 // Side by side in one run: the engine as it was (1 thread, full state, no
 // in-view skip), the visibility step and the in-view skip on one thread,
-// threads alone, and everything together.
+// threads alone, and everything together; and 2, 4 and 8 threads for the
+// scaling.
 BENCHMARK(BM_MultipleSchedule)
     ->ArgNames({"sats", "days", "threads", "visibility", "inview"})
     ->Args({1000, 1, 1, 0, 0})
@@ -126,6 +127,9 @@ BENCHMARK(BM_MultipleSchedule)
     ->Args({1000, 30, 1, 0, 0})
     ->Args({1000, 30, 1, 1, 1})
     ->Args({1000, 30, 0, 1, 1})
+    ->Args({1000, 30, 2, 1, 1})
+    ->Args({1000, 30, 4, 1, 1})
+    ->Args({1000, 30, 8, 1, 1})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

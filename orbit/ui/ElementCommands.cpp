@@ -6,6 +6,7 @@
 #include "orbit/ElementImport.h"
 #include "orbit/ElementImportFrame.h"
 #include "orbit/omm/OmmReader.h"
+#include "orbit/ui/ElementUpdateCommand.h"
 #include "orbit/ui/CommandContext.h"
 #include "orbit/ui/ElementEntry.h"
 #include "orbit/ui/KeplerElementsDialog.h"
@@ -138,6 +139,7 @@ void InstallElementCommands(shell::FrameServices& frame, ElementCommandOptions o
     };
     namespace cmd = shell::cmd;
     install(cmd::kManualElements, [](auto& c) { detail::RunEditElements(c, false); });
+    install(cmd::kUpdateFromInternet, [](auto& c) { detail::RunInternetUpdate(c); });
     install(cmd::kEditElements, [](auto& c) { detail::RunEditElements(c, true); });
     install(cmd::kUpdateAmsat, [](auto& c) { detail::RunImport(c, ElementFileKind::Amsat, false); });
     install(cmd::kReadAllAmsat, [](auto& c) { detail::RunImport(c, ElementFileKind::Amsat, true); });

@@ -84,7 +84,7 @@ const Row kRows[] = {
     {"&Satellites/Sate&llite elements", 282, "Orbit model: as specified (J2)", "", E, 1},
     {"&Satellites/Sate&llite elements", 283, "SGP4/SDP4", "", E, 0},
     {"&Satellites/Sate&llite elements", 229, "&Delete satellites...", "", E, -1},
-    {"&Satellites", 284, "Update elements from the &Internet...", "", G, -1},
+    {"&Satellites", 284, "Update elements from the &Internet...", "", E, -1},
     {"&Satellites/Satellite s&chedule", 253, "&Single satellite...", "", E, -1},
     {"&Satellites/Satellite s&chedule", 254, "&Multiple satellites...", "", E, -1},
     // Set from the switches at start: small trace on, thick trace off.
