@@ -51,7 +51,10 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallTrackingStationCommand(frame);
     map::ui::InstallPositionReadout(frame);
     map::ui::InstallLocatorCommand(frame, [&frame](const QString& title, double lat, double lon) -> QWidget* {
-        return callbook::ui::OpenLocationMap(frame, title, lat, lon);
+        // In front of the frame, beside the dialog that asked for it.
+        QWidget* map = callbook::ui::OpenLocationMap(frame, title, lat, lon);
+        map->raise();
+        return map;
     });
 }
 
