@@ -273,18 +273,18 @@ int CopyOneFile(CopyJob& job, const DiskEntry& disk, const FileEntry& file, Copy
         prompts.ShowDiskError(code);
         return static_cast<int>(code);
     }
+    // The source's date, time and attributes, set through the open file
+    // (never through a name that could be swapped for a link), then into place.
+    struct stat sourceStat{};
+    if (::stat(source.c_str(), &sourceStat) == 0) {
+        ::fchmod(temp.fd(), sourceStat.st_mode & 07777);
+        const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
+        ::futimens(temp.fd(), times);
+    }
     if (!temp.Close()) {
         const unsigned code = LzCode(platform::kLzErrorWrite);
         prompts.ShowDiskError(code);
         return static_cast<int>(code);
-    }
-
-    // The source's date, time and attributes, then into place.
-    struct stat sourceStat{};
-    if (::stat(source.c_str(), &sourceStat) == 0) {
-        ::chmod(temp.name().c_str(), sourceStat.st_mode & 07777);
-        const struct timespec times[2] = {sourceStat.st_atim, sourceStat.st_mtim};
-        ::utimensat(AT_FDCWD, temp.name().c_str(), times, 0);
     }
     if (std::rename(temp.name().c_str(), destination.c_str()) != 0) {
         const unsigned code = DosErrorCode(errno);

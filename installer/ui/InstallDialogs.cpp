@@ -209,10 +209,12 @@ void TargetDialog::ButtonClicked(int id)
         return;
     }
     if (const int text = m_check(target()); text != 0) {
+        // Selected first, so that the text is selected whenever the dialog is seen again.
+        m_edit->setFocus();
+        m_edit->selectAll();
         QApplication::beep();
         ShowInstallMessage(this, FromQt(m_caption), std::string(InstallText(text)), QMessageBox::Warning);
         m_edit->setFocus();
-        m_edit->selectAll();
         return;
     }
     done(kIdOk);
