@@ -19,7 +19,8 @@ void Quiet()
 
 std::string Why(int code, const char* what)
 {
-    return std::string(what) + ": " + rigerror(code);
+    // rigerror2: the message alone, without Hamlib's trace of the calls.
+    return std::string(what) + ": " + rigerror2(code);
 }
 
 std::string Number(double v)

@@ -45,27 +45,40 @@ public:
     void Start()
     {
         const std::string name = test::OutsideProgram(m_program);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            const std::string port = std::to_string(m_port);
-            ::execlp(name.c_str(), name.c_str(), "-m", "1", "-T", "127.0.0.1", "-t", port.c_str(),
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Ready when it takes a connection.
-        for (int i = 0; i < 100; ++i) {
-            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<uint16_t>(m_port));
-            const bool up = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            ::close(s);
-            if (up)
-                return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Ready when it takes a connection. A daemon that could not bind yet
+        // (the port of the one just killed still closing) is started again.
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (m_pid <= 0) {
+                m_pid = ::fork();
+                if (m_pid == 0) {
+                    const std::string port = std::to_string(m_port);
+                    ::execlp(name.c_str(), name.c_str(), "-m", "1", "-T", "127.0.0.1", "-t", port.c_str(),
+                             static_cast<char*>(nullptr));
+                    ::_exit(127);
+                }
+            }
+            for (int i = 0; i < 20; ++i) {
+                if (Connectable())
+                    return;
+                if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+                    m_pid = -1;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
         }
         ADD_FAILURE() << m_program << " did not start";
+    }
+    bool Connectable() const
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(m_port));
+        const bool up = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(s);
+        return up;
     }
     void Stop()
     {
@@ -82,6 +95,21 @@ private:
     int m_port;
     pid_t m_pid = -1;
 };
+
+/// Opens a link to a daemon that has just started, as the program does:
+/// tried again for a moment while the daemon settles.
+template <typename Open>
+std::string OpenSettled(Open&& open)
+{
+    std::string why;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        why = open();
+        if (why.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return why;
+}
 
 map::PassTrack ShortPass()
 {
@@ -129,7 +157,7 @@ TEST(HamlibLink, PlannedPassThroughTheDaemonsAndRecoveryAfterALostConnection)
     ASSERT_EQ(plan.strategy, map::RotatorStrategy::Direct);
 
     RotatorLink rotator;
-    ASSERT_EQ(rotator.Open(NetworkRotatorModel(), rotctld.Address(), 0, 450, 0, 90), "");
+    ASSERT_EQ(OpenSettled([&] { return rotator.Open(NetworkRotatorModel(), rotctld.Address(), 0, 450, 0, 90); }), "");
     // Accelerated: each command as soon as the last is sent; the dummy
     // reports back the last target it was given (it moves towards it).
     for (const map::RotatorCommand& c : plan.commands) {
@@ -143,13 +171,13 @@ TEST(HamlibLink, PlannedPassThroughTheDaemonsAndRecoveryAfterALostConnection)
     EXPECT_NE(rotator.SetPosition(100, 10), "");
     // It comes back: reopening the link works again.
     rotctld.Start();
-    ASSERT_EQ(rotator.Open(NetworkRotatorModel(), rotctld.Address(), 0, 450, 0, 90), "");
+    ASSERT_EQ(OpenSettled([&] { return rotator.Open(NetworkRotatorModel(), rotctld.Address(), 0, 450, 0, 90); }), "");
     EXPECT_EQ(rotator.SetPosition(100, 10), "");
 
     const int rigPort = FreePort();
     Daemon rigctld("rigctld", rigPort);
     RadioLink radio;
-    ASSERT_EQ(radio.Open(NetworkRadioModel(), rigctld.Address()), "");
+    ASSERT_EQ(OpenSettled([&] { return radio.Open(NetworkRadioModel(), rigctld.Address()); }), "");
     EXPECT_EQ(radio.SetFrequencies(145.8e6, 0), "");
     const auto f = radio.Frequency();
     ASSERT_TRUE(f);
