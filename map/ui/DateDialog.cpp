@@ -1,6 +1,7 @@
 #include "map/ui/DateDialog.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,8 @@ DateDialog::DateDialog(const DateFieldTexts& preset, QWidget* parent) : QDialog(
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // Wide enough for the whole caption on the title bar.
+    setMinimumWidth(QFontMetrics(font()).horizontalAdvance(windowTitle()) + 140);
 }
 
 DateFieldTexts DateDialog::Texts() const

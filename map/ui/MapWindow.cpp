@@ -1,6 +1,7 @@
 #include "map/ui/MapWindow.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QScreen>
@@ -20,6 +21,36 @@
 namespace tarvik::map::ui {
 
 namespace {
+
+/// White round dark text, black round light text: a label stays readable on
+/// land, water and graticule alike.
+QColor HaloFor(const QColor& text)
+{
+    return qGray(text.rgb()) < 150 ? QColor(Qt::white) : QColor(Qt::black);
+}
+
+/// The place for a label of size w x h under a marker at (x, y): below it as
+/// always, or, when that covers a label already drawn, above, right, left or
+/// further below, whichever is free first.
+QRect FreeLabelBox(int x, int y, int w, int h, const std::vector<QRect>& taken)
+{
+    const QRect places[] = {
+        QRect(x - w / 2, y + 3, w, h),          // below (the usual place)
+        QRect(x - w / 2, y - 4 - h, w, h),      // above
+        QRect(x + 6, y - h / 2, w, h),          // right
+        QRect(x - 6 - w, y - h / 2, w, h),      // left
+        QRect(x - w / 2, y + 3 + h, w, h),      // a line further below
+        QRect(x - w / 2, y - 4 - 2 * h, w, h),  // a line further above
+    };
+    for (const QRect& place : places) {
+        const bool free = std::none_of(taken.begin(), taken.end(),
+                                       [&place](const QRect& r) { return r.intersects(place); });
+        if (free)
+            return place;
+    }
+    return places[0];
+}
+
 
 struct ButtonSpec {
     int id;
@@ -203,8 +234,14 @@ void MapWindow::DrawStations(QPainter& painter)
             const QString name = shell::FromCp1252(s.name);
             const QRect box(x - metrics.horizontalAdvance(name) / 2, y + 3, metrics.horizontalAdvance(name),
                             metrics.height());
-            if (Prefs().frameOnly)
+            if (Prefs().frameOnly) {
                 painter.fillRect(box, Colour(ColourIndex::WaterMasses));
+            } else {
+                // On filled land: a halo in the contrasting colour.
+                painter.setPen(HaloFor(colour));
+                for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
+                    painter.drawText(box.left() + d.x(), box.top() + metrics.ascent() + d.y(), name);
+            }
             painter.setPen(colour);
             painter.drawText(box.left(), box.top() + metrics.ascent(), name);
         }
@@ -268,7 +305,9 @@ void MapWindow::BeginSatelliteLayer()
 {
     EndPainters();
     m_layer = m_mapImage.copy();
+    m_labelBoxes.clear();
 }
+
 
 void MapWindow::DrawMarker(const SatelliteMarker& marker)
 {
@@ -302,8 +341,15 @@ void MapWindow::DrawMarker(const SatelliteMarker& marker)
             m_layerPainter.setFont(Frame().LabelFont());
         }
         const LabelText& label = Label(marker.satellite, marker.label);
+        const QRect box = FreeLabelBox(x, y, label.width, label.height, m_labelBoxes);
+        m_labelBoxes.push_back(box.adjusted(-1, -1, 1, 1));
+        // A one-pixel halo in the contrasting colour, then the label.
+        m_layerPainter.setPen(HaloFor(colour));
+        for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1), QPoint(-1, -1),
+                               QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1)})
+            m_layerPainter.drawStaticText(box.topLeft() + d, label.text);
         m_layerPainter.setPen(colour);
-        m_layerPainter.drawStaticText(x - label.width / 2, y + 3, label.text);
+        m_layerPainter.drawStaticText(box.topLeft(), label.text);
     }
 }
 
@@ -339,6 +385,7 @@ const MapWindow::LabelText& MapWindow::Label(int satellite, std::string_view nam
         label.text.setTextFormat(Qt::PlainText);
         label.text.prepare(QTransform(), Frame().LabelFont());
         label.width = std::max(1, QFontMetrics(Frame().LabelFont()).horizontalAdvance(text));
+        label.height = std::max(1, QFontMetrics(Frame().LabelFont()).height());
     }
     return label;
 }

@@ -156,8 +156,12 @@ private:
         std::string name;
         QStaticText text;
         int width = 0;
+        int height = 0;
     };
     std::vector<LabelText> m_labels;
+    /// Where labels were put on the satellite layer being drawn, so that the
+    /// next one moves off them.
+    std::vector<QRect> m_labelBoxes;
     const LabelText& Label(int satellite, std::string_view name);
     /// The marker circle as Qt draws it, kept as a pixel pattern per colour
     /// and pen width and stamped into the layer.

@@ -36,7 +36,7 @@ bool FrameWindow::RunFrameCommand(int id, bool carryOut)
     case cmd::kPrinterSetup: return does([this] { CommandPrinterSetup(); });
     case cmd::kExit: return does([this] { close(); });
     case cmd::kTile: return does([this] { m_mdi->tileSubWindows(); });
-    case cmd::kCascade: return does([this] { m_mdi->cascadeSubWindows(); });
+    case cmd::kCascade: return does([this] { CommandCascade(); });
     case cmd::kCloseAll: return does([this] { m_mdi->closeAllSubWindows(); });
     case cmd::kArrangeIcons: return does([this] { ArrangeIcons(); });
     case cmd::kViewLogbook: return does([this] { CommandViewLogbook(); });
@@ -65,6 +65,22 @@ void FrameWindow::ArrangeIcons()
             sub->move(x, m_mdi->viewport()->height() - sub->height());
             x += sub->width();
         }
+    }
+}
+
+void FrameWindow::CommandCascade()
+{
+    m_mdi->cascadeSubWindows();
+    // The area's cascade shrinks windows to their size hints (a text window to
+    // some 260 x 210 pixels): give each one at least its normal size, or 60 %
+    // of the client area when that is more, as far as the area reaches.
+    const QSize area = m_mdi->viewport()->size();
+    const QSize useful(area.width() * 3 / 5, area.height() * 3 / 5);
+    for (QMdiSubWindow* sub : m_mdi->subWindowList()) {
+        if (sub->isMinimized() || sub->isMaximized())
+            continue;
+        const QSize room(area.width() - sub->x(), area.height() - sub->y());
+        sub->resize(sub->size().expandedTo(useful).boundedTo(room));
     }
 }
 

@@ -121,6 +121,7 @@ private:
 
     // Frame commands (FrameCommands.cpp).
     void CommandNew();
+    void CommandCascade();
     void CommandOpen();
     void CommandViewLogbook();
     void CommandToggleTrace(bool thick);

@@ -141,5 +141,22 @@ TEST_F(WindowState, ChildOpenedOverAnyStateFollowsOneRule)
     }
 }
 
+// Window > Cascade leaves every window a useful size inside the client area.
+TEST_F(WindowState, CascadeGivesTextWindowsAUsefulSize)
+{
+    for (int i = 0; i < 3; ++i)
+        frame.AddChildWindow(new TextFileWindow(frame, DocumentKind::PlainText), false);
+    frame.ExecuteCommand(24337);
+    QApplication::processEvents();
+    const QRect area = frame.MdiArea()->viewport()->rect();
+    for (QMdiSubWindow* sub : frame.MdiArea()->subWindowList()) {
+        EXPECT_TRUE(area.contains(sub->geometry()));
+        EXPECT_GE(sub->width(), std::min(area.width() * 3 / 5, area.width() - sub->x()));
+        EXPECT_GE(sub->height(), std::min(area.height() * 3 / 5, area.height() - sub->y()));
+        EXPECT_GE(sub->widget()->width(), 640);
+        EXPECT_GE(sub->widget()->height(), 400);
+    }
+}
+
 } // namespace
 } // namespace tarvik::shell
