@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <array>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QScreen>
@@ -32,9 +33,12 @@ QColor HaloFor(const QColor& text)
 /// The place for a label of size w x h under a marker at (x, y): below it as
 /// always, or, when that covers a label already drawn, above, right, left or
 /// further below, whichever is free first.
-QRect FreeLabelBox(int x, int y, int w, int h, const std::vector<QRect>& taken)
+constexpr int kLabelCell = 64;
+
+/// The label places around a marker, in the order they are tried.
+std::array<QRect, 6> LabelPlaces(int x, int y, int w, int h)
 {
-    const QRect places[] = {
+    return {
         QRect(x - w / 2, y + 3, w, h),          // below (the usual place)
         QRect(x - w / 2, y - 4 - h, w, h),      // above
         QRect(x + 6, y - h / 2, w, h),          // right
@@ -42,15 +46,7 @@ QRect FreeLabelBox(int x, int y, int w, int h, const std::vector<QRect>& taken)
         QRect(x - w / 2, y + 3 + h, w, h),      // a line further below
         QRect(x - w / 2, y - 4 - 2 * h, w, h),  // a line further above
     };
-    for (const QRect& place : places) {
-        const bool free = std::none_of(taken.begin(), taken.end(),
-                                       [&place](const QRect& r) { return r.intersects(place); });
-        if (free)
-            return place;
-    }
-    return places[0];
 }
-
 
 struct ButtonSpec {
     int id;
@@ -306,6 +302,11 @@ void MapWindow::BeginSatelliteLayer()
     EndPainters();
     m_layer = m_mapImage.copy();
     m_labelBoxes.clear();
+    m_labelColumns = std::max(1, (m_layer.width() + kLabelCell - 1) / kLabelCell);
+    const int rows = std::max(1, (m_layer.height() + kLabelCell - 1) / kLabelCell);
+    m_labelCells.resize(std::size_t(m_labelColumns * rows));
+    for (auto& cell : m_labelCells)
+        cell.clear();
 }
 
 
@@ -340,16 +341,26 @@ void MapWindow::DrawMarker(const SatelliteMarker& marker)
             m_layerPainter.setRenderHint(QPainter::Antialiasing, false);
             m_layerPainter.setFont(Frame().LabelFont());
         }
-        const LabelText& label = Label(marker.satellite, marker.label);
-        const QRect box = FreeLabelBox(x, y, label.width, label.height, m_labelBoxes);
-        m_labelBoxes.push_back(box.adjusted(-1, -1, 1, 1));
-        // A one-pixel halo in the contrasting colour, then the label.
-        m_layerPainter.setPen(HaloFor(colour));
-        for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1), QPoint(-1, -1),
-                               QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1)})
-            m_layerPainter.drawStaticText(box.topLeft() + d, label.text);
-        m_layerPainter.setPen(colour);
-        m_layerPainter.drawStaticText(box.topLeft(), label.text);
+        LabelText& label = Label(marker.satellite, marker.label);
+        const QRect box = FreeLabelBox(x, y, label.width, label.height);
+        TakeLabelBox(box.adjusted(-1, -1, 1, 1));
+        // A one-pixel halo in the contrasting colour, then the label: drawn
+        // once per colour and kept, so a tick only copies it.
+        if (label.drawn.isNull() || label.drawnColour != colour.rgb()) {
+            label.drawn = QImage(label.width + 2, label.height + 2, QImage::Format_ARGB32_Premultiplied);
+            label.drawn.fill(Qt::transparent);
+            QPainter p(&label.drawn);
+            p.setRenderHint(QPainter::Antialiasing, false);
+            p.setFont(Frame().LabelFont());
+            p.setPen(HaloFor(colour));
+            for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1), QPoint(-1, -1),
+                                   QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1)})
+                p.drawStaticText(QPoint(1, 1) + d, label.text);
+            p.setPen(colour);
+            p.drawStaticText(QPoint(1, 1), label.text);
+            label.drawnColour = colour.rgb();
+        }
+        m_layerPainter.drawImage(box.topLeft() - QPoint(1, 1), label.drawn);
     }
 }
 
@@ -373,12 +384,52 @@ const QImage& MapWindow::Stamp(QRgb colour, int penWidth)
     return m_stamps.back().pattern;
 }
 
-const MapWindow::LabelText& MapWindow::Label(int satellite, std::string_view name)
+QRect MapWindow::FreeLabelBox(int x, int y, int w, int h) const
+{
+    const auto places = LabelPlaces(x, y, w, h);
+    const int rows = int(m_labelCells.size()) / std::max(1, m_labelColumns);
+    for (const QRect& place : places) {
+        bool free = true;
+        const int c0 = std::clamp(place.left() / kLabelCell, 0, m_labelColumns - 1);
+        const int c1 = std::clamp(place.right() / kLabelCell, 0, m_labelColumns - 1);
+        const int r0 = std::clamp(place.top() / kLabelCell, 0, std::max(0, rows - 1));
+        const int r1 = std::clamp(place.bottom() / kLabelCell, 0, std::max(0, rows - 1));
+        for (int r = r0; free && r <= r1 && rows > 0; ++r)
+            for (int c = c0; free && c <= c1; ++c)
+                for (int i : m_labelCells[std::size_t(r * m_labelColumns + c)])
+                    if (m_labelBoxes[std::size_t(i)].intersects(place)) {
+                        free = false;
+                        break;
+                    }
+        if (free)
+            return place;
+    }
+    return places[0];
+}
+
+void MapWindow::TakeLabelBox(const QRect& box)
+{
+    const int index = int(m_labelBoxes.size());
+    m_labelBoxes.push_back(box);
+    const int rows = int(m_labelCells.size()) / std::max(1, m_labelColumns);
+    if (rows == 0)
+        return;
+    const int c0 = std::clamp(box.left() / kLabelCell, 0, m_labelColumns - 1);
+    const int c1 = std::clamp(box.right() / kLabelCell, 0, m_labelColumns - 1);
+    const int r0 = std::clamp(box.top() / kLabelCell, 0, rows - 1);
+    const int r1 = std::clamp(box.bottom() / kLabelCell, 0, rows - 1);
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c)
+            m_labelCells[std::size_t(r * m_labelColumns + c)].push_back(index);
+}
+
+MapWindow::LabelText& MapWindow::Label(int satellite, std::string_view name)
 {
     if (satellite >= int(m_labels.size()))
         m_labels.resize(std::size_t(satellite) + 1);
     LabelText& label = m_labels[std::size_t(satellite)];
     if (label.name != name || label.width == 0) {
+        label.drawn = QImage();
         const QString text = shell::FromCp1252(name);
         label.name = std::string(name);
         label.text = QStaticText(text);

@@ -157,12 +157,21 @@ private:
         QStaticText text;
         int width = 0;
         int height = 0;
+        QImage drawn;          ///< the label with its halo, for `drawnColour`
+        QRgb drawnColour = 0;
     };
     std::vector<LabelText> m_labels;
     /// Where labels were put on the satellite layer being drawn, so that the
     /// next one moves off them.
     std::vector<QRect> m_labelBoxes;
-    const LabelText& Label(int satellite, std::string_view name);
+    /// The boxes by 64-pixel cell of the layer, so that finding a free place
+    /// looks only at the labels near it.
+    std::vector<std::vector<int>> m_labelCells;
+    int m_labelColumns = 0;
+    LabelText& Label(int satellite, std::string_view name);
+    /// The first free place for a label of w x h at a marker (x, y), else below it.
+    QRect FreeLabelBox(int x, int y, int w, int h) const;
+    void TakeLabelBox(const QRect& box);
     /// The marker circle as Qt draws it, kept as a pixel pattern per colour
     /// and pen width and stamped into the layer.
     struct MarkerStamp {
