@@ -103,9 +103,11 @@ ElementSetReading ToSet(const Fields& f)
     take("MEAN_MOTION_DDOT", terms.meanMotionDdot);
     double number = 0;
     take("NORAD_CAT_ID", number);
-    if (number != std::trunc(number) || number < 1 || number > kMaxCatalogueNumber)
+    // Only a whole number in range is converted (a huge or NaN value would not fit a long).
+    const bool numberOk = number == std::trunc(number) && number >= 1 && number <= kMaxCatalogueNumber;
+    if (!numberOk)
         valid = false;
-    terms.catalogueNumber = static_cast<long>(number);
+    terms.catalogueNumber = numberOk ? static_cast<long>(number) : 0;
     set.valid = valid && ElementsInRange(e);
     if (set.valid)
         set.sgp4 = terms;
