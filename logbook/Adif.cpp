@@ -7,60 +7,21 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/DosPaths.h"
+
 namespace tarvik::logbook {
 
 namespace {
 
-// cp1252 <-> UTF-8 for the texts that leave or enter the logbook.
-constexpr char16_t kHigh[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-void PutUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
+// The logbook's texts are cp1252; ADIF files get UTF-8.
 std::string ToUtf8(std::string_view cp1252)
 {
-    std::string out;
-    for (unsigned char b : cp1252)
-        PutUtf8(out, b < 0x80 ? char32_t(b) : b < 0xA0 ? char32_t(kHigh[b - 0x80]) : char32_t(b));
-    return out;
+    return platform::dos::Cp1252ToUtf8(cp1252);
 }
 
 std::string FromUtf8(std::string_view utf8)
 {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const unsigned char b = static_cast<unsigned char>(utf8[i]);
-        char32_t c = b;
-        std::size_t length = 1;
-        if (b >= 0xC0 && b < 0xE0 && i + 1 < utf8.size())
-            c = char32_t((b & 0x1F) << 6 | (utf8[i + 1] & 0x3F)), length = 2;
-        else if (b >= 0xE0 && b < 0xF0 && i + 2 < utf8.size())
-            c = char32_t((b & 0x0F) << 12 | (utf8[i + 1] & 0x3F) << 6 | (utf8[i + 2] & 0x3F)), length = 3;
-        else if (b >= 0xF0)
-            c = 0xFFFD, length = std::min<std::size_t>(4, utf8.size() - i);
-        i += length;
-        if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
-            out += char(c);
-            continue;
-        }
-        const auto* at = std::find(std::begin(kHigh), std::end(kHigh), char16_t(c));
-        out += at != std::end(kHigh) && c != 0xFFFD ? char(0x80 + (at - std::begin(kHigh))) : '?';
-    }
-    return out;
+    return platform::dos::Utf8ToCp1252(utf8);
 }
 
 std::string Upper(std::string_view s)
@@ -328,24 +289,24 @@ public:
                 m_at = m_text.size();
                 break;
             }
-            const std::string spec = Upper(m_text.substr(open + 1, close - open - 1));
+            const std::string tag = Upper(m_text.substr(open + 1, close - open - 1));
             m_at = close + 1;
-            if (spec == "EOR")
+            if (tag == "EOR")
                 return true;
-            if (spec == "EOH")
+            if (tag == "EOH")
                 continue;
-            const std::size_t colon = spec.find(':');
+            const std::size_t colon = tag.find(':');
             if (colon == std::string::npos)
                 continue;
-            const std::size_t colon2 = spec.find(':', colon + 1);
-            const std::string lengthText = spec.substr(colon + 1, colon2 == std::string::npos ? std::string::npos
+            const std::size_t colon2 = tag.find(':', colon + 1);
+            const std::string lengthText = tag.substr(colon + 1, colon2 == std::string::npos ? std::string::npos
                                                                                                : colon2 - colon - 1);
             std::size_t length = 0;
             const auto [end, ec] = std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
             if (ec != std::errc() || end != lengthText.data() + lengthText.size())
                 continue;
             length = std::min(length, m_text.size() - m_at);
-            record.push_back({spec.substr(0, colon), std::string(m_text.substr(m_at, length))});
+            record.push_back({tag.substr(0, colon), std::string(m_text.substr(m_at, length))});
             m_at += length;
         }
         return !record.empty();

@@ -185,25 +185,25 @@ Adi ReadAdi(const std::string& text)
     std::size_t i = 0;
     while ((i = text.find('<', i)) != std::string::npos) {
         const std::size_t end = text.find('>', i);
-        std::string spec = text.substr(i + 1, end - i - 1);
-        for (char& c : spec)
+        std::string tag = text.substr(i + 1, end - i - 1);
+        for (char& c : tag)
             c = char(std::toupper(static_cast<unsigned char>(c)));
         i = end + 1;
-        if (spec == "EOH") {
+        if (tag == "EOH") {
             out.header = current;
             current.clear();
             inHeader = false;
             continue;
         }
-        if (spec == "EOR") {
+        if (tag == "EOR") {
             out.records.push_back(current);
             current.clear();
             continue;
         }
-        const std::size_t c1 = spec.find(':');
-        const std::size_t c2 = spec.find(':', c1 + 1);
-        const std::size_t length = std::stoul(spec.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
-        current[spec.substr(0, c1)] = text.substr(i, length);
+        const std::size_t c1 = tag.find(':');
+        const std::size_t c2 = tag.find(':', c1 + 1);
+        const std::size_t length = std::stoul(tag.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1));
+        current[tag.substr(0, c1)] = text.substr(i, length);
         i += length;
     }
     (void)inHeader;
