@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -185,9 +187,15 @@ TEST(StationClock, FollowsSystemUtcWhateverTheSystemZone)
     for (const char* systemZone : {"UTC0", "XYZ-7", "ABC+5"}) {
         setenv("TZ", systemZone, 1);
         tzset();
-        const std::time_t before = std::time(nullptr);
+        // The system times from the same clock the station clock reads: time()
+        // may use a coarser clock that is a few milliseconds behind.
+        const auto secondsNow = [] {
+            return std::chrono::system_clock::to_time_t(
+                std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now()));
+        };
+        const std::time_t before = secondsNow();
         const CalendarTime local = StationClockNow(Zone(2, true)); // Tallinn in summer: UTC+3
-        const std::time_t after = std::time(nullptr);
+        const std::time_t after = secondsNow();
         CalendarTime utc = local;
         LocalToUtc(utc, Zone(2, true));
         std::tm gm{};
