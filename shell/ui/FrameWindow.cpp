@@ -22,6 +22,7 @@
 #include "shell/base/CommandIds.h"
 #include "shell/base/DesktopStore.h"
 #include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/ui/Artwork.h"
 #include "shell/ui/LargeTextViewer.h"
 #include "shell/ui/MenuTable.h"
@@ -80,8 +81,9 @@ FrameWindow::FrameWindow(std::filesystem::path dataDirectory, QWidget* parent)
     BuildMenus();
     BuildAccelerators();
     qApp->installEventFilter(this);
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    setGeometry(screen);
+    // The whole screen, as far as the desktop's panels leave it; the title
+    // bar and borders are taken off once the window manager has framed it.
+    PlaceWindowFrame(*this, AvailableArea(this));
 }
 
 FrameWindow::~FrameWindow()
@@ -166,6 +168,18 @@ void FrameWindow::BuildAccelerators()
         shortcut->setContext(Qt::WindowShortcut);
         const int id = accel.command;
         connect(shortcut, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
+    }
+}
+
+void FrameWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The first time it is shown the window gets its frame: keep the frame,
+    // title bar and borders included, where the window was meant to be.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (!isMaximized() && !isFullScreen())
+            PlaceWhenFramed(*this, frameGeometry());
     }
 }
 
