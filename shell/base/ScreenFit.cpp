@@ -1,5 +1,7 @@
 #include "shell/base/ScreenFit.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -104,6 +106,29 @@ int Scaled(int pixels, double scale)
 int Scaled(int pixels, const QWidget* widget)
 {
     return Scaled(pixels, ScreenScale(widget));
+}
+
+int WholeTitleWidth(const QWidget& window)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    // Window managers draw titles a little larger than the dialog text.
+    const int text = QFontMetrics(font).horizontalAdvance(window.windowTitle());
+    return text + text / 4 + Scaled(120, &window);
+}
+
+void KeepTitleWhole(QWidget& dialog)
+{
+    if (dialog.windowTitle().isEmpty())
+        return;
+    const int wanted = std::min(WholeTitleWidth(dialog), AvailableArea(&dialog).width());
+    if (dialog.minimumWidth() >= wanted)
+        return;
+    if (dialog.maximumWidth() < wanted)
+        dialog.setMaximumWidth(wanted);
+    dialog.setMinimumWidth(wanted);
+    if (dialog.width() < wanted)
+        dialog.resize(wanted, dialog.height());
 }
 
 QRect AvailableArea(const QWidget* widget)

@@ -25,6 +25,12 @@ double ScaleForDpi(double logicalDpi);
 int Scaled(int pixels, const QWidget* widget = nullptr);
 int Scaled(int pixels, double scale);
 
+/// How wide a window must be for its whole title on the title bar: the
+/// caption in the bold window font plus room for the icon and the buttons.
+int WholeTitleWidth(const QWidget& window);
+/// Widens a dialog (never beyond its screen) so that its title is not cut.
+void KeepTitleWhole(QWidget& dialog);
+
 /// The free area of the screen the widget is on (the primary screen without
 /// one): the screen without the panels and docks of the desktop.
 QRect AvailableArea(const QWidget* widget = nullptr);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -35,6 +37,8 @@ namespace {
 
 constexpr int kTimerPeriodMs = 50;
 
+// The shared fonts, at pixel sizes chosen for a 96-dpi screen and grown
+// with the screen's resolution (Scaled).
 QFont MakeFont(int pixelSize, bool bold)
 {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -56,8 +60,8 @@ QString MenuText(const MenuEntry& entry)
 
 FrameWindow::FrameWindow(std::filesystem::path dataDirectory, QWidget* parent)
     : QMainWindow(parent), m_dataDirectory(std::move(dataDirectory)),
-      m_textFont(MakeFont(13, false)), m_smallTextFont(MakeFont(12, false)),
-      m_labelFont(MakeFont(12, true))
+      m_textFont(MakeFont(Scaled(13), false)), m_smallTextFont(MakeFont(Scaled(12), false)),
+      m_labelFont(MakeFont(Scaled(12), true))
 {
     setObjectName(QStringLiteral("Tarvik"));
     setWindowTitle(QStringLiteral("Tarvik v3.0 for Windows"));
@@ -447,6 +451,12 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
             PauseTracking();
         }
         QTimer::singleShot(0, this, &FrameWindow::CheckMenuPauseEnd);
+    }
+    // Every dialog is wide enough for its whole title.
+    if (event->type() == QEvent::Show) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()
+                                                           && !qobject_cast<QMessageBox*>(dialog))
+            KeepTitleWhole(*dialog);
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1
         && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
