@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include "callbook/ui/LocationMapWindow.h"
+#include "logbook/ui/LogBookView.h"
 #include "map/ui/MapResources.h"
 #include "map/ui/MapWindow.h"
 #include "map/ui/MapWindowRecordAccess.h"
@@ -19,6 +23,7 @@
 #include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
+#include "shell/ui/NormalGeometry.h"
 #include "shell/ui/TextFileWindow.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -40,6 +45,8 @@ std::unique_ptr<FrameWindow> MakeFrame(const fs::path& dir, Reports* reports = n
     frame->SetTimerStarter([f = frame.get()] { return f->startTimer(3600 * 1000); });
     RegisterShellDesktopTypes(*frame);
     map::ui::RegisterMapDesktopTypes(*frame);
+    logbook::ui::RegisterLogBookDesktopType(*frame);
+    callbook::ui::RegisterLocationMapDesktopType(*frame);
     auto store = std::make_unique<DesktopFileStore>();
     store->SetErrorReporter([reports](FrameServices&, const QString& message) {
         if (reports)
@@ -72,7 +79,8 @@ map::ui::MapWindow* OpenMap(FrameWindow& frame, std::span<const orbit::Satellite
 struct WindowSummary {
     std::uint16_t type;
     QString title;
-    QRect geometry;
+    QRect geometry; ///< the normal one
+    bool maximised;
     friend bool operator==(const WindowSummary&, const WindowSummary&) = default;
 };
 
@@ -81,7 +89,8 @@ std::vector<WindowSummary> Summary(FrameWindow& frame)
     std::vector<WindowSummary> out;
     for (BaseChildWindow* child : frame.ChildWindows()) {
         auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-        out.push_back({child->DesktopTypeNumber(), child->windowTitle(), sub ? sub->geometry() : QRect()});
+        out.push_back({child->DesktopTypeNumber(), child->windowTitle(), sub ? NormalGeometry(sub) : QRect(),
+                       sub && sub->isMaximized()});
     }
     return out;
 }
@@ -128,7 +137,46 @@ protected:
         for (int i = 0; i < 3000; ++i)
             big += "line " + std::to_string(i) + "\t\xE9t\xE9 of the large file\r\n";
         test::WriteText(dir / "BIG.TXT", big);
-        frame->AddChildWindow(new LargeTextViewer(*frame, "BIG.TXT", DocumentKind::PlainText));
+        auto* viewer = new LargeTextViewer(*frame, "BIG.TXT", DocumentKind::PlainText);
+        frame->AddChildWindow(viewer)->setGeometry(60, 40, 220, 260);
+        QApplication::processEvents();
+        viewer->View()->verticalScrollBar()->setValue(1234);
+        viewer->View()->horizontalScrollBar()->setValue(3);
+
+        // A logbook window with an entry half typed in.
+        test::WriteText(dir / "LOGBOOK.LOG", "No.\tCall\r\n1\tDL1ABC\tHans\r\n");
+        auto* logbook = new logbook::ui::LogBookView(*frame, "LOGBOOK.LOG");
+        logbook::EntryState& entry = logbook->Entry();
+        entry.call = "OH2XYZ";
+        entry.name = "Matti";
+        entry.qth = "Espoo \xE4";
+        entry.frequency.text = "14";
+        entry.mode.text = "CW";
+        entry.rstIn.text = "5 9+10";
+        entry.date.text = "21/12/26";
+        entry.time.text = "12:34";
+        entry.qslOut.text = "Y";
+        entry.notes = std::string(119, 'n');
+        entry.daylightSaving = true;
+        frame->AddChildWindow(logbook)->setGeometry(80, 60, 400, 250);
+
+        // The last child maximised, and scrolled: Restore gives its place back.
+        std::string long_text;
+        for (int i = 0; i < 400; ++i)
+            long_text += "row " + std::to_string(i) + "\r\n";
+        test::WriteText(dir / "LONG.TXT", long_text);
+        auto* maximised = new TextFileWindow(*frame, DocumentKind::PlainText, "LONG.TXT");
+        QMdiSubWindow* sub = frame->AddChildWindow(maximised);
+        sub->setGeometry(100, 70, 330, 210);
+        maximisedPlace = sub->geometry(); // as large as the window lets it be
+        sub->showMaximized();
+        QApplication::processEvents();
+        maximised->Editor()->verticalScrollBar()->setValue(120);
+
+        // A location map beside the frame, moved, resized and centred elsewhere.
+        auto* location = callbook::ui::OpenLocationMap(*frame, "Espoo    ( Locator: KP20KE )", 60.2, 24.7);
+        location->setGeometry(300, 200, 500, 330);
+        location->SetView(0, 0.5, 1.0);
         QApplication::processEvents();
         return frame;
     }
@@ -137,15 +185,18 @@ protected:
     test::ScopedCurrentDir cwd;
     std::vector<orbit::SatelliteRecord> sats;
     Reports reports;
+    QRect maximisedPlace;
 };
 
 TEST_F(DesktopFile, ExitAndStartAgainGiveTheSameDesktopAndTheSameBytes)
 {
     std::vector<WindowSummary> before;
     map::DisplayPreferences prefs;
+    QRect locationPlace;
     {
         auto frame = FullDesktop();
         before = Summary(*frame);
+        locationPlace = frame->findChild<callbook::ui::LocationMapWindow*>()->geometry();
         prefs = frame->State().displayPreferences;
         frame->Start();
         ASSERT_TRUE(frame->close());
@@ -173,10 +224,64 @@ TEST_F(DesktopFile, ExitAndStartAgainGiveTheSameDesktopAndTheSameBytes)
 
     // The contents: the viewer's lines from the file, the text window's from its file.
     const auto children = again->ChildWindows();
-    auto* viewer = qobject_cast<LargeTextViewer*>(children.back());
+    ASSERT_EQ(children.size(), 11u);
+    auto* viewer = qobject_cast<LargeTextViewer*>(children[8]);
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->Lines().size(), 3000);
     EXPECT_EQ(viewer->Lines()[7], QString::fromUtf8("line 7\t\u00E9t\u00E9 of the large file"));
+    EXPECT_EQ(viewer->View()->verticalScrollBar()->value(), 1234);
+    EXPECT_EQ(viewer->View()->horizontalScrollBar()->value(), 3);
+
+    // The logbook window with its file and the texts of its entry.
+    auto* logbook = qobject_cast<logbook::ui::LogBookView*>(children[9]);
+    ASSERT_NE(logbook, nullptr);
+    EXPECT_EQ(logbook->DesktopTypeNumber(), desktop::kLogBookView);
+    EXPECT_EQ(logbook->Lines().size(), 2);
+    const logbook::EntryState& entry = logbook->Entry();
+    EXPECT_EQ(entry.call, "OH2XYZ");
+    EXPECT_EQ(entry.name, "Matti");
+    EXPECT_EQ(entry.qth, "Espoo \xE4");
+    EXPECT_EQ(entry.frequency.text, "14");
+    EXPECT_EQ(entry.mode.text, "CW");
+    EXPECT_EQ(entry.rstIn.text, "5 9+10");
+    EXPECT_EQ(entry.rstOut.text, "");
+    EXPECT_EQ(entry.date.text, "21/12/26");
+    EXPECT_EQ(entry.time.text, "12:34");
+    EXPECT_EQ(entry.qslOut.text, "Y");
+    EXPECT_EQ(entry.notes, std::string(119, 'n'));
+    EXPECT_TRUE(entry.daylightSaving);
+    // The drop-down lists are the ones a new window builds.
+    EXPECT_EQ(entry.frequency.items, logbook::InitialEntryState().frequency.items);
+    EXPECT_EQ(entry.time.items, logbook::InitialEntryState().time.items);
+
+    // The maximised window: maximised and scrolled as it was, Restore gives
+    // the place it had before.
+    auto* maximised = qobject_cast<TextFileWindow*>(children[10]);
+    ASSERT_NE(maximised, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(maximised->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(again->ActiveChild(), maximised);
+    EXPECT_EQ(maximised->Editor()->verticalScrollBar()->value(), 120);
+    sub->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(sub->geometry(), maximisedPlace);
+    sub->showMaximized();
+    QApplication::processEvents();
+
+    // The location map: a pop-up of the frame again, with its title, place,
+    // size, centre and position.
+    const auto locations = again->findChildren<callbook::ui::LocationMapWindow*>();
+    ASSERT_EQ(locations.size(), 1);
+    callbook::ui::LocationMapWindow* location = locations.front();
+    EXPECT_TRUE(location->isWindow());
+    EXPECT_TRUE(location->isVisible());
+    EXPECT_EQ(location->windowTitle(), "Espoo    ( Locator: KP20KE )");
+    EXPECT_EQ(location->geometry(), locationPlace);
+    EXPECT_NEAR(location->Latitude(), 60.2, 1e-9); // as a Real48 holds it
+    EXPECT_NEAR(location->Longitude(), 24.7, 1e-9);
+    EXPECT_NEAR(location->Geometry().centreLon, 0.5, 1e-9);
+    EXPECT_EQ(location->Geometry().projection, map::ProjectionKind::EquidistantCylindrical);
     auto* notes = qobject_cast<TextFileWindow*>(children[6]);
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->Lines(), QStringList({"first line", "second line"}));
@@ -339,7 +444,7 @@ TEST_F(DesktopFile, FullDiskAtExitKeepsTheOldFile)
 
     auto frame = MakeFrame(dir.path(), &reports);
     frame->Start();
-    ASSERT_EQ(frame->ChildWindows().size(), 9u);
+    ASSERT_EQ(frame->ChildWindows().size(), 11u);
     // The disk fills up after 4 KiB of the new file.
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
