@@ -346,7 +346,7 @@ struct Layout {
 
 TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
 {
-    std::vector<std::uint8_t> good;
+    std::vector<std::uint8_t> good, withoutLocationMap;
     {
         auto frame = MakeFrame(dir.path());
         frame->State().displayPreferences.frameOnly = false;
@@ -358,8 +358,30 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
         OpenMap(*frame, std::span(sats).first(2), 2);
         test::WriteText(dir / "NOTES.TXT", "text\r\n");
         frame->AddChildWindow(new TextFileWindow(*frame, DocumentKind::PrefixTable, "NOTES.TXT"));
+        auto* logbook = new logbook::ui::LogBookView(*frame, "NOTES.TXT");
+        logbook->Entry().call = "OH2XYZ";
+        frame->AddChildWindow(logbook);
+        withoutLocationMap = DesktopFileStore::DesktopBytes(*frame);
+        callbook::ui::OpenLocationMap(*frame, "Locator: KP20KE", 60.2, 24.7);
         good = DesktopFileStore::DesktopBytes(*frame);
     }
+    // The logbook window ends with its entry state; the location map follows
+    // it and ends with its button reference, latitude and longitude.
+    const std::size_t entryStateAt = withoutLocationMap.size() - logbook::kEntryRecordSize;
+    const std::size_t okReferenceAt = good.size() - 14;
+    const std::size_t latitudeAt = good.size() - 12;
+    const std::size_t mapRecordAt = okReferenceAt - [] {
+        map::MapWindowRecord none;
+        none.primary = 0;
+        stream::ByteWriter writer;
+        none.Store(writer);
+        return writer.bytes().size();
+    }();
+    const std::vector<std::uint8_t> latitude100 = [] {
+        stream::ByteWriter writer;
+        writer.WriteReal48(100.0, "latitude");
+        return writer.Take();
+    }();
     Layout at;
     const std::size_t stationSetBytes = 2 + 6 + map::StationItem::kStoredSize + 1 + 31;
     at.windowCount = at.afterSwitches + stationSetBytes + orbit::SatelliteRecord::kStoredSize;
@@ -367,8 +389,10 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
     struct Case {
         std::string name;
         std::vector<std::uint8_t> bytes;
-        int windowsBack;     ///< -1: do not check
+        int windowsBack;     ///< MDI children; -1: do not check
         bool preferencesBack;
+        int locationMapsBack = -1; ///< -1: do not check
+        bool readsWhole = false;   ///< no message
     };
     std::vector<Case> cases;
     auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + long(n)); };
@@ -385,7 +409,7 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
     for (std::size_t n = at.windowCount + 40; n < good.size(); n += 1009)
         cases.push_back({"cut at " + std::to_string(n), cut(n), -1, true});
     cases.push_back({"cut after field 5", cut(at.afterSwitches), 0, true});
-    cases.push_back({"cut one byte short", cut(good.size() - 1), 1, true});
+    cases.push_back({"cut one byte short", cut(good.size() - 1), 3, true, 0});
     // Out-of-range counts and indexes.
     cases.push_back({"flag 2", patched(0, {2}), 0, false});
     cases.push_back({"frame width 0", patched(13, {0, 0}), 0, false});
@@ -398,7 +422,20 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
     cases.push_back({"unknown window type", patched(at.windowCount + 2, {0x39, 0x30}), 0, true});
     cases.push_back({"child count -5", patched(at.windowCount + 2 + 7, {0xFB, 0xFF}), 0, true});
     cases.push_back({"title length past the end", patched(at.windowCount + 2 + 9, {0xFF, 0xFF}), 0, true});
-    cases.push_back({"bytes after the end", [&] { auto b = good; b.push_back(0); return b; }(), 2, true});
+    cases.push_back({"bytes after the end", [&] { auto b = good; b.push_back(0); return b; }(), 3, true, 1});
+    // The logbook window and the location map.
+    cases.push_back({"cut in the entry state", cut(entryStateAt + 100), 2, true, 0});
+    cases.push_back({"entry state with list references of the run that wrote it",
+                     patched(entryStateAt + 69, {0x34, 0x12, 0x00, 0x80}), 3, true, 1, true});
+    cases.push_back({"cut in the location map", cut(mapRecordAt + 5000), 3, true, 0});
+    cases.push_back({"location map satellite count -1", patched(mapRecordAt, {0xFF, 0xFF}), 3, true, 0});
+    cases.push_back({"location map projection 1", patched(mapRecordAt + 17, {1, 0}), 3, true, 0});
+    cases.push_back({"OK button reference names no child", patched(okReferenceAt, {1, 0}), 3, true, 0});
+    cases.push_back({"location latitude 100", [&] {
+                         auto b = good;
+                         std::copy(latitude100.begin(), latitude100.end(), b.begin() + long(latitudeAt));
+                         return b;
+                     }(), 3, true, 0});
     // Flipped bytes through the whole file: whatever they do, nothing breaks.
     for (std::size_t i = 0; i < good.size(); i += 211) {
         auto b = good;
@@ -415,7 +452,10 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
         const bool same = c.bytes == good;
         const bool flipped = c.name.rfind("flipped", 0) == 0;
         if (!flipped) {
-            EXPECT_EQ(seen.messages.size(), same ? 0u : 1u);
+            EXPECT_EQ(seen.messages.size(), same || c.readsWhole ? 0u : 1u);
+        }
+        if (c.locationMapsBack >= 0) {
+            EXPECT_EQ(int(frame->findChildren<callbook::ui::LocationMapWindow*>().size()), c.locationMapsBack);
         }
         if (!seen.messages.empty()) {
             EXPECT_EQ(seen.messages.front(), DesktopReadErrorText());
