@@ -34,7 +34,9 @@ constexpr int kCrossHalf = 4;
 
 LocationMapWindow::LocationMapWindow(shell::FrameServices& frame, const QString& title, double latitudeDeg,
                                      double longitudeDeg)
-    : QWidget(frame.FrameWidget(), Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+    // An owned window (the dialog type): it stays above the frame, also when
+    // the frame is clicked, and goes with it.
+    : QWidget(frame.FrameWidget(), Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                                        | Qt::WindowCloseButtonHint),
       m_frame(frame),
       m_latitude(latitudeDeg),
