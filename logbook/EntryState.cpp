@@ -1,5 +1,6 @@
 #include "logbook/EntryState.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -39,7 +40,60 @@ std::optional<std::vector<std::string>> SavedLines(const std::filesystem::path& 
     return lines;
 }
 
+/// The record's fields in order: the text's limit (its field holds one more
+/// byte for the terminator) and whether a list reference comes first.
+struct RecordField {
+    std::size_t limit;
+    bool listed;
+};
+constexpr std::array<RecordField, 12> kRecordFields{{
+    {10, false}, {12, false}, {44, false}, {10, true}, {4, true}, {6, true},
+    {6, true}, {10, true}, {5, true}, {1, true}, {1, true}, {119, false},
+}};
+constexpr std::size_t kListReferenceSize = 4;
+
+std::array<std::string*, 12> RecordTexts(EntryState& s)
+{
+    return {&s.call, &s.name, &s.qth, &s.frequency.text, &s.mode.text, &s.rstIn.text, &s.rstOut.text,
+            &s.date.text, &s.time.text, &s.qslIn.text, &s.qslOut.text, &s.notes};
+}
+
 } // namespace
+
+EntryRecord EntryRecordOf(const EntryState& state)
+{
+    EntryRecord record{};
+    auto texts = RecordTexts(const_cast<EntryState&>(state));
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i) {
+        if (kRecordFields[i].listed)
+            at += kListReferenceSize; // written as 0
+        const std::string& text = *texts[i];
+        const std::size_t n = std::min({text.size(), kRecordFields[i].limit, text.find('\0')});
+        std::copy_n(text.begin(), n, record.begin() + long(at));
+        at += kRecordFields[i].limit + 1;
+    }
+    record[at] = state.daylightSaving ? 1 : 0;
+    return record;
+}
+
+bool RestoreEntryRecord(EntryState& state, std::span<const std::uint8_t> record)
+{
+    if (record.size() != kEntryRecordSize)
+        return false;
+    auto texts = RecordTexts(state);
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kRecordFields.size(); ++i) {
+        if (kRecordFields[i].listed)
+            at += kListReferenceSize; // a memory address of the run that wrote it
+        const auto field = record.subspan(at, kRecordFields[i].limit);
+        const auto end = std::find(field.begin(), field.end(), std::uint8_t(0));
+        texts[i]->assign(field.begin(), end);
+        at += kRecordFields[i].limit + 1;
+    }
+    state.daylightSaving = (record[at] | record[at + 1]) != 0;
+    return true;
+}
 
 EntryState InitialEntryState()
 {

@@ -4,7 +4,10 @@
 // uses: the field texts with the drop-down lists, and what the last DX
 // gathering found for the call.
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,6 +42,21 @@ struct EntryState {
 /// A new window's state: the lists of frequencies, modes, reports, QSL
 /// letters and the time "01:01", every text empty.
 EntryState InitialEntryState();
+
+/// The entry dialog's transfer record as the desktop file keeps it with the
+/// logbook window: each text zero-terminated in its field, each drop-down
+/// field's list reference (4 bytes) before its text, the daylight-saving
+/// switch as a 16-bit 1 or 0. The list references are written as 0: the
+/// lists are the window's own and start as it builds them.
+inline constexpr std::size_t kEntryRecordSize = 274;
+using EntryRecord = std::array<std::uint8_t, kEntryRecordSize>;
+
+EntryRecord EntryRecordOf(const EntryState& state);
+/// Takes the texts and the switch of a stored record into `state`; the
+/// lists and the DX results stay. A text without its terminator ends at its
+/// field's limit; any other switch value than 0 is checked. A record of
+/// another size changes nothing and gives false.
+bool RestoreEntryRecord(EntryState& state, std::span<const std::uint8_t> record);
 
 /// Where the gathering looks.
 struct DxSources {

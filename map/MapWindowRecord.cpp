@@ -105,10 +105,10 @@ void MapWindowRecord::Store(stream::ByteWriter& writer) const
     writer.WriteI16(textPanelWidth);
 }
 
-MapWindowRecord MapWindowRecord::Load(stream::ByteReader& reader)
+MapWindowRecord MapWindowRecord::Load(stream::ByteReader& reader, bool noSatellitesAllowed)
 {
     MapWindowRecord r;
-    const int count = ReadRanged(reader, "satellite count", 1, kRecordSatelliteLimit);
+    const int count = ReadRanged(reader, "satellite count", noSatellitesAllowed ? 0 : 1, kRecordSatelliteLimit);
     r.satellites.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
         r.satellites.push_back(orbit::ReadOrbitModel(reader));
@@ -172,7 +172,7 @@ MapWindowRecord MapWindowRecord::Load(stream::ByteReader& reader)
     r.visibleHours = reader.ReadI16("visible hours");
     r.visibleMinutes = reader.ReadI16("visible minutes");
     r.textLine = reader.ReadShortString(kRecordTextCapacity, "text line");
-    r.primary = ReadRanged(reader, "primary satellite", 1, count);
+    r.primary = ReadRanged(reader, "primary satellite", count == 0 ? 0 : 1, count);
     for (auto& station : r.stations)
         station = ReadStation(reader);
     // The station count comes after the current station in the record, so the

@@ -70,8 +70,9 @@ struct MapWindowRecord {
 
     /// Reads the fields in stored order. Counts and indexes are checked against
     /// the window's arrays: a value out of range is a stream::StreamError at the
-    /// field's offset, as is a cut record.
-    static MapWindowRecord Load(stream::ByteReader& reader);
+    /// field's offset, as is a cut record. A map that shows no satellites (the
+    /// location map) stores none and primary 0; only such a reader takes it.
+    static MapWindowRecord Load(stream::ByteReader& reader, bool noSatellitesAllowed = false);
 };
 
 } // namespace tarvik::map

@@ -1,7 +1,8 @@
 // Writing and reading TARVIK.CFG through the program's frame: a desktop of 20
 // windows, one of them a map of 1,999 satellites (the shipped ones repeated
 // under new names), with 9 more maps of the five projections, 5 text
-// trackers and 5 text windows.
+// trackers, 4 text windows and a logbook window with its entry state; and a
+// location map beside them.
 //
 // Write: the bytes made from the live windows and the file replaced (flushed
 // to disk). Read: the file read, checked and every window made again.
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "callbook/ui/LocationMapWindow.h"
+#include "logbook/ui/LogBookView.h"
 #include "map/ui/MapResources.h"
 #include "map/ui/MapWindow.h"
 #include "map/ui/MapWindowRecordAccess.h"
@@ -48,6 +51,8 @@ std::unique_ptr<shell::FrameWindow> MakeFrame()
     frame->SetTimerStarter([f = frame.get()] { return f->startTimer(3600 * 1000); });
     shell::RegisterShellDesktopTypes(*frame);
     map::ui::RegisterMapDesktopTypes(*frame);
+    logbook::ui::RegisterLogBookDesktopType(*frame);
+    callbook::ui::RegisterLocationMapDesktopType(*frame);
     auto store = std::make_unique<shell::DesktopFileStore>();
     store->SetErrorReporter([](shell::FrameServices&, const QString&) { std::abort(); });
     frame->SetDesktopStore(std::move(store));
@@ -71,8 +76,13 @@ std::unique_ptr<shell::FrameWindow> TwentyWindows()
         frame->AddChildWindow(new map::ui::MapWindow(*frame, resources, few, map::ProjectionKind(1 + i % 5)));
     for (int i = 0; i < 5; ++i)
         frame->AddChildWindow(new map::ui::TextTrackerWindow(*frame, resources, few));
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 4; ++i)
         frame->AddChildWindow(new shell::TextFileWindow(*frame, shell::DocumentKind::PlainText, "NOTES.TXT"));
+    auto* logbook = new logbook::ui::LogBookView(*frame, "NOTES.TXT");
+    logbook->Entry().call = "OH2XYZ";
+    logbook->Entry().notes = "half typed";
+    frame->AddChildWindow(logbook);
+    callbook::ui::OpenLocationMap(*frame, "Locator: KP20KE", 60.2, 24.7);
     QApplication::processEvents();
     return frame;
 }

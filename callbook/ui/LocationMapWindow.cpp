@@ -13,9 +13,13 @@
 #include "map/ui/MapImageCanvas.h"
 #include "map/ui/MapResources.h"
 #include "shell/base/ControlIds.h"
+#include "shell/base/Cp1252.h"
+#include "shell/base/DesktopRegistry.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/base/ShellState.h"
+#include "shell/core/DesktopFile.h"
+#include "stream/ByteWriter.h"
 
 namespace tarvik::callbook::ui {
 
@@ -30,7 +34,9 @@ constexpr int kCrossHalf = 4;
 
 LocationMapWindow::LocationMapWindow(shell::FrameServices& frame, const QString& title, double latitudeDeg,
                                      double longitudeDeg)
-    : QWidget(frame.FrameWidget(), Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+    // An owned window (the dialog type): it stays above the frame, also when
+    // the frame is clicked, and goes with it.
+    : QWidget(frame.FrameWidget(), Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                                        | Qt::WindowCloseButtonHint),
       m_frame(frame),
       m_latitude(latitudeDeg),
@@ -151,6 +157,71 @@ void LocationMapWindow::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+void LocationMapWindow::SetView(double centreLatRad, double centreLonRad, double zoom)
+{
+    m_geometry.centreLat = centreLatRad;
+    m_geometry.centreLon = centreLonRad;
+    m_geometry.zoom = zoom > 0 ? zoom : 1.0;
+    m_dirty = true;
+    update();
+}
+
+void LocationMapWindow::DescribeDesktop(shell::WindowCommon& common) const
+{
+    shell::StoredWindow ok;
+    ok.type = shell::desktop::kPushButton;
+    ok.common.flags = shell::desktop::kFlagCreated;
+    ok.common.title = "OK";
+    ok.common.style = shell::desktop::kStylePushButton;
+    ok.common.x = std::int16_t(m_ok->x());
+    ok.common.y = std::int16_t(m_ok->y());
+    ok.common.w = std::int16_t(m_ok->width());
+    ok.common.h = std::int16_t(m_ok->height());
+    ok.common.id = kLocationOkId;
+    ok.fields = shell::PushButtonFields{};
+    common.children.push_back(std::move(ok));
+}
+
+void LocationMapWindow::StoreDesktop(stream::ByteWriter& writer) const
+{
+    shell::LocationMapFields f;
+    map::MapWindowRecord& r = f.map;
+    // The scale as the window's size gives it, whether or not it was drawn.
+    map::MapGeometry g = m_geometry;
+    map::ComputeScale(g, width(), height());
+    r.satellites.clear();
+    r.primary = 0;
+    r.landPen = 1;
+    r.grid = 1;
+    r.projection = std::int16_t(g.projection);
+    r.centreX = g.centreX;
+    r.centreY = g.centreY;
+    r.unit = g.unit;
+    r.radius = g.radius;
+    r.centreLat = g.centreLat;
+    r.centreLon = g.centreLon;
+    r.cosCentreLat = g.cosCentreLat;
+    r.sinCentreLat = g.sinCentreLat;
+    r.zoom = g.zoom;
+    r.textPanelWidth = 0;
+    r.imageRight = std::int16_t(std::min(width(), 32767));
+    r.imageBottom = std::int16_t(std::min(height(), 32767));
+    for (auto& hours : r.countdownHours)
+        hours = -1;
+    // The home station, as the map marks it.
+    const orbit::StationInfo& station = m_frame.State().station.station;
+    r.stations[0].name = station.location.substr(0, 30);
+    r.stations[0].latitude = station.latitude;
+    r.stations[0].longitude = station.longitude;
+    r.stations[0].heightM = station.heightM;
+    r.stationCount = 1;
+    r.currentStation = 1;
+    f.okReference = 0;
+    f.latitude = m_latitude;
+    f.longitude = m_longitude;
+    shell::WriteLocationMapFields(writer, f);
+}
+
 LocationMapWindow* OpenLocationMap(shell::FrameServices& frame, const QString& title, double latitudeDeg,
                                    double longitudeDeg)
 {
@@ -159,6 +230,34 @@ LocationMapWindow* OpenLocationMap(shell::FrameServices& frame, const QString& t
     window->resize(620, 410);
     window->show();
     return window;
+}
+
+} // namespace tarvik::callbook::ui
+
+namespace tarvik::callbook::ui {
+
+void RegisterLocationMapDesktopType(shell::FrameServices& frame)
+{
+    shell::DesktopRegistryOf(frame).SetBuilder(
+        kLocationMapTypeNumber, [](shell::FrameServices& f, const shell::StoredWindow& stored) -> shell::BaseChildWindow* {
+            const auto& fields = std::any_cast<const shell::LocationMapFields&>(stored.fields);
+            if (fields.map.projection != int(map::ProjectionKind::EquidistantCylindrical))
+                throw stream::StreamError(0, "projection", "a location map shows the equidistant cylindrical map");
+            const shell::WindowCommon& c = stored.common;
+            auto* window = new LocationMapWindow(f, shell::FromCp1252(c.title), fields.latitude, fields.longitude);
+            window->SetView(fields.map.centreLat, fields.map.centreLon, fields.map.zoom);
+            if (c.w > 0 && c.h > 0)
+                window->setGeometry(c.x, c.y, c.w, c.h);
+            else
+                window->setGeometry(3, 58, 620, 410);
+            if (c.style & shell::desktop::kStyleMinimised)
+                window->showMinimized();
+            else if (c.style & shell::desktop::kStyleMaximised)
+                window->showMaximized();
+            else
+                window->show();
+            return nullptr; // a pop-up of the frame, not an MDI child
+        });
 }
 
 } // namespace tarvik::callbook::ui

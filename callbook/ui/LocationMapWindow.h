@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "map/MapGeometry.h"
+#include "shell/base/DesktopPopup.h"
 
 class QPushButton;
 
@@ -25,7 +26,7 @@ namespace tarvik::callbook::ui {
 inline constexpr int kLocationOkId = 101;
 inline constexpr std::uint16_t kLocationMapTypeNumber = 158;
 
-class LocationMapWindow : public QWidget {
+class LocationMapWindow : public QWidget, public shell::DesktopPopup {
     Q_OBJECT
 public:
     /// Position in decimal degrees, north and east positive.
@@ -43,6 +44,14 @@ public:
     const map::MapGeometry& Geometry() const { return m_geometry; }
     /// Copies the map as a bitmap to the clipboard.
     void CopyAsBitmap();
+    /// Centres the map on a position (radians) at a zoom, as a click does.
+    void SetView(double centreLatRad, double centreLonRad, double zoom);
+
+    /// Desktop file: 158, the "OK" button as the child, the map's record
+    /// (no satellites), the button's place among the children and the position.
+    std::uint16_t DesktopTypeNumber() const override { return kLocationMapTypeNumber; }
+    void DescribeDesktop(shell::WindowCommon& common) const override;
+    void StoreDesktop(stream::ByteWriter& writer) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,5 +78,9 @@ private:
 /// to close a previous one.
 LocationMapWindow* OpenLocationMap(shell::FrameServices& frame, const QString& title, double latitudeDeg,
                                    double longitudeDeg);
+
+/// Registers the location map with the frame's desktop file: a stored one
+/// opens again with its title, place, size, state, centre and position.
+void RegisterLocationMapDesktopType(shell::FrameServices& frame);
 
 } // namespace tarvik::callbook::ui

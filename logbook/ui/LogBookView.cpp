@@ -14,11 +14,13 @@
 #include "orbit/Geodesy.h"
 #include "orbit/SystemClock.h"
 #include "shell/base/CommandIds.h"
+#include "shell/base/DesktopRegistry.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FileDialogs.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/base/ShellState.h"
+#include "shell/core/DesktopFile.h"
 #include "shell/core/SettingsFile.h"
 #include "shell/core/SettingsWriter.h"
 #include "shell/ui/TextFileIO.h"
@@ -248,6 +250,37 @@ std::optional<bool> LogBookView::CommandEnabled(int id) const
 int LogBookView::ActiveHelpContext() const
 {
     return shell::help::kFileAndLogbook;
+}
+
+std::uint16_t LogBookView::DesktopTypeNumber() const
+{
+    return shell::desktop::kLogBookView;
+}
+
+void LogBookView::StoreDesktop(stream::ByteWriter& writer) const
+{
+    shell::TextWindowFields f;
+    f.editReference = 0;
+    f.kind = std::uint8_t(shell::DocumentKind::LogBook);
+    f.fileName = shell::ToCp1252(FileName());
+    const EntryRecord record = EntryRecordOf(m_entry);
+    f.entryState.assign(record.begin(), record.end());
+    shell::WriteTextWindowFields(writer, shell::desktop::kLogBookView, f);
+}
+
+void RegisterLogBookDesktopType(shell::FrameServices& frame)
+{
+    shell::DesktopRegistryOf(frame).SetBuilder(
+        shell::desktop::kLogBookView,
+        [](shell::FrameServices& f, const shell::StoredWindow& stored) -> shell::BaseChildWindow* {
+            const auto& fields = std::any_cast<const shell::TextWindowFields&>(stored.fields);
+            auto* window = new LogBookView(f, shell::FromCp1252(fields.fileName));
+            const QString title = shell::FromCp1252(stored.common.title);
+            if (fields.fileName.empty() && title != QStringLiteral("(Untitled)"))
+                window->SetUntitledCaption(title);
+            RestoreEntryRecord(window->Entry(), fields.entryState);
+            return window;
+        });
 }
 
 } // namespace tarvik::logbook::ui

@@ -40,6 +40,9 @@ public:
     bool HandleCommand(int id) override;
     std::optional<bool> CommandEnabled(int id) const override;
     int ActiveHelpContext() const override;
+    /// Desktop file: 154, as a text window and then the entry state.
+    std::uint16_t DesktopTypeNumber() const override;
+    void StoreDesktop(stream::ByteWriter& writer) const override;
 
 signals:
     /// The entry dialog is about to be shown (tests fill it in here).
@@ -53,5 +56,9 @@ private:
     EntryState m_entry;
     QPointer<callbook::ui::LocationMapWindow> m_map;
 };
+
+/// Registers the logbook window with the frame's desktop file: a stored one
+/// opens its file again and takes back the texts of its entry state.
+void RegisterLogBookDesktopType(shell::FrameServices& frame);
 
 } // namespace tarvik::logbook::ui

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QPaintEvent>
@@ -308,14 +309,17 @@ void MapWindow::EndPainters()
 {
     if (m_layerPainter.isActive())
         m_layerPainter.end();
-    if (m_imagePainter.isActive())
-        m_imagePainter.end();
 }
 
 void MapWindow::BeginSatelliteLayer()
 {
     EndPainters();
-    m_layer = m_mapImage.copy();
+    // The same buffer every tick while the size stays: a fresh copy would
+    // cost a new allocation and its page faults each time.
+    if (m_layer.size() == m_mapImage.size() && m_layer.format() == m_mapImage.format())
+        std::memcpy(m_layer.bits(), m_mapImage.constBits(), std::size_t(m_mapImage.sizeInBytes()));
+    else
+        m_layer = m_mapImage.copy();
     m_labelBoxes.clear();
     m_labelColumns = std::max(1, (m_layer.width() + kLabelCell - 1) / kLabelCell);
     const int rows = std::max(1, (m_layer.height() + kLabelCell - 1) / kLabelCell);
@@ -332,30 +336,9 @@ void MapWindow::DrawMarker(const SatelliteMarker& marker)
     const int y = marker.at.y;
     // The circle from (x - 3, y - 3) to (x + 3, y + 3), stamped pixel by pixel.
     const QImage& stamp = Stamp(colour.rgb(), marker.penWidth);
-    const int size = stamp.width();
-    const int half = size / 2;
-    const int layerWidth = m_layer.width();
-    const int layerHeight = m_layer.height();
-    if (x + half >= 0 && x - half < layerWidth && y + half >= 0 && y - half < layerHeight) {
-        for (int sy = 0; sy < size; ++sy) {
-            const int ly = y - half + sy;
-            if (ly < 0 || ly >= layerHeight)
-                continue;
-            const QRgb* src = reinterpret_cast<const QRgb*>(stamp.constScanLine(sy));
-            QRgb* dst = reinterpret_cast<QRgb*>(m_layer.scanLine(ly));
-            for (int sx = 0; sx < size; ++sx) {
-                const int lx = x - half + sx;
-                if (qAlpha(src[sx]) != 0 && lx >= 0 && lx < layerWidth)
-                    dst[lx] = src[sx] | 0xFF000000u;
-            }
-        }
-    }
+    const int half = stamp.width() / 2;
+    StampOpaque(m_layer, QPoint(x - half, y - half), stamp);
     if (!marker.label.empty()) {
-        if (!m_layerPainter.isActive()) {
-            m_layerPainter.begin(&m_layer);
-            m_layerPainter.setRenderHint(QPainter::Antialiasing, false);
-            m_layerPainter.setFont(Frame().LabelFont());
-        }
         LabelText& label = Label(marker.satellite, marker.label);
         const QRect box = FreeLabelBox(x, y, label.width, label.height);
         TakeLabelBox(box.adjusted(-1, -1, 1, 1));
@@ -375,7 +358,7 @@ void MapWindow::DrawMarker(const SatelliteMarker& marker)
             p.drawStaticText(QPoint(1, 1), label.text);
             label.drawnColour = colour.rgb();
         }
-        m_layerPainter.drawImage(box.topLeft() - QPoint(1, 1), label.drawn);
+        BlendPremultiplied(m_layer, box.topLeft() - QPoint(1, 1), label.drawn);
     }
 }
 
@@ -458,15 +441,30 @@ MapWindow::LabelText& MapWindow::Label(int satellite, std::string_view name)
 
 void MapWindow::DrawTrace(ScreenPoint at, ColourIndex colour, bool thick)
 {
-    if (!m_imagePainter.isActive()) {
-        m_imagePainter.begin(&m_mapImage);
-        m_imagePainter.setRenderHint(QPainter::Antialiasing, false);
-    }
-    const QColor c = Colour(colour);
-    m_imagePainter.setPen(QPen(c, 0));
-    m_imagePainter.setBrush(c);
     const int r = thick ? 3 : 1;
-    m_imagePainter.drawEllipse(QRect(at.x - r, at.y - r, 2 * r, 2 * r));
+    const QImage& dot = TraceDot(Colour(colour).rgb(), r);
+    StampOpaque(m_mapImage, QPoint(at.x - r - kTraceMargin, at.y - r - kTraceMargin), dot);
+}
+
+const QImage& MapWindow::TraceDot(QRgb colour, int r)
+{
+    for (const MarkerStamp& s : m_traceDots)
+        if (s.colour == colour && s.penWidth == r)
+            return s.pattern;
+    // The filled circle in the box (x - r, y - r, 2r, 2r), drawn once by the
+    // painter a margin in from the corner and then copied to every place.
+    const int size = 2 * r + 2 * kTraceMargin + 1;
+    QImage pattern(size, size, QImage::Format_ARGB32);
+    pattern.fill(Qt::transparent);
+    {
+        QPainter p(&pattern);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(colour), 0));
+        p.setBrush(QColor(colour));
+        p.drawEllipse(QRect(kTraceMargin, kTraceMargin, 2 * r, 2 * r));
+    }
+    m_traceDots.push_back({colour, r, pattern});
+    return m_traceDots.back().pattern;
 }
 
 void MapWindow::DrawFootprintRun(std::span<const ScreenPoint> run, ColourIndex colour, int penWidth)

@@ -155,7 +155,6 @@ private:
     QImage m_layer;
     QSize m_imageSize;
     QPainter m_layerPainter;
-    QPainter m_imagePainter;
     PointBuffer m_pointBuffer;
     std::vector<QPoint> m_qpoints;
     /// Satellite names as laid-out texts with their widths, made once per
@@ -189,6 +188,11 @@ private:
     };
     std::vector<MarkerStamp> m_stamps;
     const QImage& Stamp(QRgb colour, int penWidth);
+    /// Trace dots by colour and radius (kept in `penWidth`), copied onto the
+    /// map where a satellite has been.
+    std::vector<MarkerStamp> m_traceDots;
+    static constexpr int kTraceMargin = 2;
+    const QImage& TraceDot(QRgb colour, int r);
     bool m_needsFullRedraw = true;
     bool m_forceText = true;
 

@@ -14,6 +14,10 @@
 
 namespace tarvik::orbit::ui {
 
+namespace {
+constexpr int kNoticeDelayMs = 400;
+}
+
 std::optional<std::string> OldElementsText(const SatelliteRecord& active, const CalendarTime& utc)
 {
     if (active.IsSun())
@@ -34,7 +38,10 @@ std::optional<std::string> OldElementsText(const SatelliteRecord& active, const 
 
 void ScheduleOldElementsNotice(shell::FrameServices& frame)
 {
-    QTimer::singleShot(0, frame.FrameWidget(), [&frame] {
+    // Tracking pauses while the box is up, so it comes once the restored
+    // maps and trackers have had their first ticks and show where the
+    // satellites are, rather than empty windows behind it.
+    QTimer::singleShot(kNoticeDelayMs, frame.FrameWidget(), [&frame] {
         const SatelliteRecord* active = frame.ActiveSatellite();
         if (!active)
             return;

@@ -48,6 +48,8 @@ void InstallSubsystemCommands(FrameWindow& frame)
     });
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
+    logbook::ui::RegisterLogBookDesktopType(frame);
+    callbook::ui::RegisterLocationMapDesktopType(frame);
     map::ui::InstallTrackingStationCommand(frame);
     map::ui::InstallPositionReadout(frame);
     map::ui::InstallLocatorCommand(frame, [&frame](const QString& title, double lat, double lon) -> QWidget* {

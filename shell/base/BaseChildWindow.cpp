@@ -101,6 +101,8 @@ void BaseChildWindow::StoreDesktop(stream::ByteWriter&) const {}
 
 void BaseChildWindow::DescribeDesktop(WindowCommon&) const {}
 
+void BaseChildWindow::RestoreDesktop(const WindowCommon&) {}
+
 bool BaseChildWindow::CopyAsBitmap()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

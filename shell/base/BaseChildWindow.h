@@ -62,6 +62,10 @@ public:
     /// Adds the window's own part of the common record before it is written:
     /// its controls (children) and its scroll state. Base: nothing.
     virtual void DescribeDesktop(WindowCommon& common) const;
+    /// Called by the desktop store once a restored window has its stored size,
+    /// place and state: the window takes back what it kept in its common
+    /// record (its scroll state). Base: nothing.
+    virtual void RestoreDesktop(const WindowCommon& common);
 
     /// Copies the whole client area as a bitmap to the clipboard, with the
     /// hourglass cursor; "Unable to copy Bitmap" (caption "Error") on failure.

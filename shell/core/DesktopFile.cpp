@@ -119,6 +119,28 @@ LargeViewerFields ReadLargeViewer(stream::ByteReader& reader)
     return f;
 }
 
+LocationMapFields ReadLocationMap(stream::ByteReader& reader)
+{
+    LocationMapFields f;
+    f.map = map::MapWindowRecord::Load(reader, true);
+    f.okReference = reader.ReadU16("OK button reference");
+    const std::size_t latAt = reader.offset();
+    f.latitude = reader.ReadReal48("location latitude");
+    f.longitude = reader.ReadReal48("location longitude");
+    if (!(f.latitude >= -90 && f.latitude <= 90 && f.longitude >= -360 && f.longitude <= 360))
+        reader.FailAt(latAt, "location", "latitude or longitude out of range");
+    return f;
+}
+
+/// The child a location map names as its "OK" button must be one.
+void CheckButtonReference(stream::ByteReader& reader, std::size_t at, const StoredWindow& window)
+{
+    const auto& f = std::any_cast<const LocationMapFields&>(window.fields);
+    const auto& children = window.common.children;
+    if (f.okReference >= children.size() || children[f.okReference].type != desktop::kPushButton)
+        reader.FailAt(at, "OK button reference", "child " + std::to_string(f.okReference) + " is not a push button");
+}
+
 /// The child a text window names as its edit control must be one.
 void CheckEditReference(stream::ByteReader& reader, std::size_t at, const StoredWindow& window)
 {
@@ -147,6 +169,7 @@ void RegisterStandardDesktopRecords(DesktopRecordTypes& types)
     types.Register(desktop::kLargeTextViewer, [](stream::ByteReader& r) { return std::any(ReadLargeViewer(r)); });
     for (std::uint16_t type : {desktop::kMapWindow, desktop::kTextTracker})
         types.Register(type, [](stream::ByteReader& r) { return std::any(map::MapWindowRecord::Load(r)); });
+    types.Register(desktop::kLocationMap, [](stream::ByteReader& r) { return std::any(ReadLocationMap(r)); });
     const auto readEdit = [](stream::ByteReader& r) {
         const std::size_t at = r.offset();
         if (r.ReadU16("validator") != stream::kNullObject)
@@ -220,6 +243,14 @@ void WriteTextWindowFields(stream::ByteWriter& writer, std::uint16_t type, const
     }
 }
 
+void WriteLocationMapFields(stream::ByteWriter& writer, const LocationMapFields& f)
+{
+    f.map.Store(writer);
+    writer.WriteU16(f.okReference);
+    writer.WriteReal48(f.latitude, "location latitude");
+    writer.WriteReal48(f.longitude, "location longitude");
+}
+
 void WriteLargeViewerFields(stream::ByteWriter& writer, const LargeViewerFields& f)
 {
     if (f.lines.size() > std::size_t(INT16_MAX))
@@ -272,6 +303,8 @@ StoredWindow ReadStoredWindow(stream::ByteReader& reader, const DesktopRecordTyp
     w.fields = (*own)(reader);
     if (w.fields.type() == typeid(TextWindowFields))
         CheckEditReference(reader, ownAt, w);
+    else if (w.fields.type() == typeid(LocationMapFields))
+        CheckButtonReference(reader, ownAt, w);
     return w;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "map/DisplayPreferences.h"
+#include "map/MapWindowRecord.h"
 #include "map/StationSet.h"
 #include "orbit/SatelliteRecord.h"
 #include "stream/ByteReader.h"
@@ -57,6 +58,11 @@ inline constexpr std::int32_t kStyleMaximised = 0x01000000;
 /// The style of an MDI child: child, visible, clip siblings and children,
 /// caption, system menu, sizing frame, minimise and maximise boxes.
 inline constexpr std::int32_t kStyleMdiChild = 0x56CF0000;
+/// The style of a pop-up window the frame owns: pop-up, visible, clip
+/// siblings, caption, system menu, sizing frame, minimise and maximise boxes.
+inline constexpr std::int32_t kStylePopup = std::int32_t(0x94CF0000u);
+/// The style of a push button: child, visible, tab stop.
+inline constexpr std::int32_t kStylePushButton = 0x50010000;
 
 /// Bytes of the logbook window's entry state (written, ignored when read).
 inline constexpr std::size_t kLogBookEntryStateSize = 274;
@@ -104,6 +110,15 @@ struct TextWindowFields {
     std::vector<std::uint8_t> entryState; ///< 154 only: 274 bytes as written
 };
 
+/// Own fields of the location map (158): a map record without satellites,
+/// its "OK" button among the children, and the position it shows.
+struct LocationMapFields {
+    map::MapWindowRecord map;
+    std::uint16_t okReference = 0; ///< index of the push button among the children
+    double latitude = 0;           ///< decimal degrees, north positive
+    double longitude = 0;          ///< decimal degrees, east positive
+};
+
 /// Own fields of the large-file viewer (157).
 struct LargeViewerFields {
     std::vector<std::string> lines; ///< Windows characters
@@ -115,7 +130,8 @@ struct LargeViewerFields {
 
 /// One window (or control) read from the file: its type, the common record
 /// and its own fields as the type's reader made them (a MapWindowRecord for
-/// 153 and 163, TextWindowFields for 80..83, and so on).
+/// 153 and 163, TextWindowFields for 80..83 and 154, LocationMapFields for
+/// 158, and so on).
 struct StoredWindow {
     std::uint16_t type = 0;
     WindowCommon common;
@@ -161,6 +177,8 @@ void WriteDesktopHead(stream::ByteWriter& writer, const DesktopHead& head);
 void WriteWindowHead(stream::ByteWriter& writer, std::uint16_t type, const WindowCommon& common);
 /// The own fields of a text window (80, 81, 83, 154).
 void WriteTextWindowFields(stream::ByteWriter& writer, std::uint16_t type, const TextWindowFields& fields);
+/// The own fields of the location map (158).
+void WriteLocationMapFields(stream::ByteWriter& writer, const LocationMapFields& fields);
 /// The own fields of the viewer; throws StreamError when the lines do not fit.
 void WriteLargeViewerFields(stream::ByteWriter& writer, const LargeViewerFields& fields);
 

@@ -10,6 +10,7 @@
 
 #include "shell/base/BaseChildWindow.h"
 #include "shell/base/Cp1252.h"
+#include "shell/base/DesktopPopup.h"
 #include "shell/base/DesktopRegistry.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"
@@ -17,6 +18,7 @@
 #include "shell/base/ShellState.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
+#include "shell/ui/NormalGeometry.h"
 #include "shell/ui/TextFileWindow.h"
 #include "stream/FileIO.h"
 
@@ -46,7 +48,8 @@ WindowCommon CommonOf(const BaseChildWindow& window, int stackingIndex)
     WindowCommon c;
     c.creationOrder = std::int16_t(stackingIndex);
     QMdiSubWindow* sub = SubWindowOf(&window);
-    const QRect r = sub ? sub->geometry() : window.geometry();
+    // A maximised or minimised child keeps the place Restore gives it back.
+    const QRect r = sub ? NormalGeometry(sub) : window.geometry();
     c.x = Clamp16(r.x());
     c.y = Clamp16(r.y());
     c.w = Clamp16(std::max(0, r.width()));
@@ -57,6 +60,43 @@ WindowCommon CommonOf(const BaseChildWindow& window, int stackingIndex)
     if (sub && sub->isMaximized())
         c.style |= desktop::kStyleMaximised;
     window.DescribeDesktop(c);
+    return c;
+}
+
+/// The pop-up windows of the frame that the desktop file keeps, in the
+/// order they were opened.
+std::vector<std::pair<QWidget*, DesktopPopup*>> PopupsOf(FrameServices& frame)
+{
+    std::vector<std::pair<QWidget*, DesktopPopup*>> out;
+    for (QObject* object : frame.FrameWidget()->children()) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        auto* popup = dynamic_cast<DesktopPopup*>(object);
+        if (widget && popup && widget->isWindow() && popup->DesktopTypeNumber() != 0)
+            out.emplace_back(widget, popup);
+    }
+    return out;
+}
+
+/// A pop-up's record: its place on the screen (client area), its normal
+/// place when it is maximised or minimised, and its state.
+WindowCommon PopupCommonOf(const QWidget& window, const DesktopPopup& popup, int stackingIndex)
+{
+    WindowCommon c;
+    c.flags = desktop::kFlagCreated;
+    c.style = desktop::kStylePopup;
+    c.creationOrder = std::int16_t(stackingIndex);
+    const bool normal = !window.isMaximized() && !window.isMinimized();
+    const QRect r = normal || !window.normalGeometry().isValid() ? window.geometry() : window.normalGeometry();
+    c.x = Clamp16(r.x());
+    c.y = Clamp16(r.y());
+    c.w = Clamp16(std::max(0, r.width()));
+    c.h = Clamp16(std::max(0, r.height()));
+    c.title = ToCp1252(window.windowTitle());
+    if (window.isMinimized())
+        c.style |= desktop::kStyleMinimised;
+    if (window.isMaximized())
+        c.style |= desktop::kStyleMaximised;
+    popup.DescribeDesktop(c);
     return c;
 }
 
@@ -151,12 +191,20 @@ std::vector<std::uint8_t> DesktopFileStore::DesktopBytes(FrameServices& frame)
         if (QMdiSubWindow* sub = SubWindowOf(windows.front()); sub && sub->mdiArea())
             for (QMdiSubWindow* s : sub->mdiArea()->subWindowList(QMdiArea::StackingOrder))
                 stacking.push_back(s);
-    writer.WriteI16(std::int16_t(windows.size()));
+    // The pop-ups stand above every MDI child: they follow them in the list
+    // and in the stacking order.
+    const auto popups = PopupsOf(frame);
+    writer.WriteI16(std::int16_t(windows.size() + popups.size()));
     for (BaseChildWindow* window : windows) {
         const auto at = std::find(stacking.begin(), stacking.end(), SubWindowOf(window));
         const int order = at == stacking.end() ? 0 : int(at - stacking.begin());
         WriteWindowHead(writer, window->DesktopTypeNumber(), CommonOf(*window, order));
         window->StoreDesktop(writer);
+    }
+    int order = int(windows.size());
+    for (const auto& [widget, popup] : popups) {
+        WriteWindowHead(writer, popup->DesktopTypeNumber(), PopupCommonOf(*widget, *popup, order++));
+        popup->StoreDesktop(writer);
     }
     return writer.Take();
 }
@@ -195,6 +243,8 @@ void DesktopFileStore::Restore(FrameServices& frame)
         else
             delete child;
     }
+    for (const auto& [widget, popup] : PopupsOf(frame))
+        delete widget;
 
     DesktopRegistry& registry = DesktopRegistryOf(frame);
     const DesktopContent content = ReadDesktop(*bytes, registry.Records());
@@ -212,7 +262,13 @@ void DesktopFileStore::Restore(FrameServices& frame)
         frame.SetActiveSatellite(*content.activeSatellite);
 
     bool failed = content.error.has_value();
-    std::vector<std::pair<int, QMdiSubWindow*>> created;
+    struct Created {
+        int order;
+        QMdiSubWindow* sub;
+        BaseChildWindow* window;
+        const WindowCommon* common;
+    };
+    std::vector<Created> created;
     for (const StoredWindow& stored : content.windows) {
         const DesktopRegistry::Builder* build = registry.FindBuilder(stored.type);
         if (!build)
@@ -225,23 +281,32 @@ void DesktopFileStore::Restore(FrameServices& frame)
             break;
         }
         if (!window)
-            continue;
+            continue; // the toolbar, or a pop-up that opened itself
+        // Every window first gets its normal size and place; the states come
+        // once all are there, so that Restore gives that place back.
         const WindowCommon& c = stored.common;
-        const bool maximised = (c.style & desktop::kStyleMaximised) != 0;
-        QMdiSubWindow* sub = frame.AddChildWindow(window, maximised);
-        if (!maximised && c.w > 0 && c.h > 0)
+        QMdiSubWindow* sub = frame.AddChildWindow(window);
+        if (c.w > 0 && c.h > 0)
             sub->setGeometry(c.x, c.y, c.w, c.h);
-        if (c.style & desktop::kStyleMinimised)
-            sub->showMinimized();
-        created.emplace_back(c.creationOrder, sub);
+        created.push_back({c.creationOrder, sub, window, &c});
     }
     // The stacking order of the last run: the top window ends active.
-    std::stable_sort(created.begin(), created.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, sub] : created)
-        sub->raise();
-    if (!created.empty() && created.back().second->mdiArea())
-        created.back().second->mdiArea()->setActiveSubWindow(created.back().second);
+    std::stable_sort(created.begin(), created.end(), [](const Created& a, const Created& b) { return a.order < b.order; });
+    for (const Created& c : created)
+        c.sub->raise();
+    QMdiSubWindow* top = created.empty() ? nullptr : created.back().sub;
+    if (top && top->mdiArea())
+        top->mdiArea()->setActiveSubWindow(top);
+    for (const Created& c : created) {
+        if (c.common->style & desktop::kStyleMinimised)
+            c.sub->showMinimized();
+        else if (c.common->style & desktop::kStyleMaximised)
+            c.sub->showMaximized();
+    }
+    if (top && top->mdiArea() && top->mdiArea()->activeSubWindow() != top)
+        top->mdiArea()->setActiveSubWindow(top);
+    for (const Created& c : created)
+        c.window->RestoreDesktop(*c.common);
 
     if (failed && m_report)
         m_report(frame, DesktopReadErrorText());

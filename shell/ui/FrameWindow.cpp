@@ -23,6 +23,7 @@
 #include "platform/qt/HelpViewer.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/DesktopStore.h"
+#include "shell/ui/NormalGeometry.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/base/ScreenFit.h"
 #include "shell/ui/Artwork.h"
@@ -339,6 +340,7 @@ QMdiSubWindow* FrameWindow::AddChildWindow(BaseChildWindow* window, bool maximis
     const QSize wanted = window->size();
     QMdiSubWindow* sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    TrackNormalGeometry(sub);
     if (!window->testAttribute(Qt::WA_SetWindowIcon)) {
         const bool text = qobject_cast<TextFileWindow*>(window) || qobject_cast<LargeTextViewer*>(window);
         sub->setWindowIcon(text ? NotesIcon() : WorldIcon());

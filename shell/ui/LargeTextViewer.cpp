@@ -1,6 +1,7 @@
 #include "shell/ui/LargeTextViewer.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QFileInfo>
 #include <QPainter>
 #include <QScrollBar>
@@ -147,6 +148,27 @@ void LargeTextViewer::StoreDesktop(stream::ByteWriter& writer) const
     f.kind = std::uint8_t(m_kind);
     f.longestLine = std::int16_t(m_longest);
     WriteLargeViewerFields(writer, f);
+}
+
+void LargeTextViewer::DescribeDesktop(WindowCommon& common) const
+{
+    ScrollState scroll;
+    scroll.xUnit = kColumnWidth;
+    scroll.yUnit = kLineHeight;
+    scroll.xRange = std::max(0, m_longest);
+    scroll.yRange = std::max(0, int(m_lines.size()));
+    scroll.xPos = std::clamp(m_view->horizontalScrollBar()->value(), 0, scroll.xRange);
+    scroll.yPos = std::clamp(m_view->verticalScrollBar()->value(), 0, scroll.yRange);
+    common.scroller = scroll;
+}
+
+void LargeTextViewer::RestoreDesktop(const WindowCommon& common)
+{
+    if (!common.scroller)
+        return;
+    m_view->UpdateScrollRanges();
+    m_view->horizontalScrollBar()->setValue(common.scroller->xPos);
+    m_view->verticalScrollBar()->setValue(common.scroller->yPos);
 }
 
 void LargeTextViewer::Read(qint64 readLimit)

@@ -73,6 +73,10 @@ public:
     /// 157; 0 (not kept) when the lines or the name do not fit the stored form.
     std::uint16_t DesktopTypeNumber() const override;
     void StoreDesktop(stream::ByteWriter& writer) const override;
+    /// The scroll state: one unit a column and a line, the scroll position,
+    /// the longest line and the line count as ranges.
+    void DescribeDesktop(WindowCommon& common) const override;
+    void RestoreDesktop(const WindowCommon& common) override;
 
 private:
     void Read(qint64 readLimit);

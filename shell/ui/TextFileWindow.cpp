@@ -3,9 +3,11 @@
 #include "shell/core/DesktopFile.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextOption>
 #include <QVBoxLayout>
@@ -371,8 +373,26 @@ void TextFileWindow::DescribeDesktop(WindowCommon& common) const
     edit.common.w = std::int16_t(std::min(m_edit->width(), 32767));
     edit.common.h = std::int16_t(std::min(m_edit->height(), 32767));
     edit.common.id = 200;
+    // The edit scrolls by itself: a character a column and a line a row.
+    ScrollState scroll;
+    scroll.xRange = std::max(0, m_edit->horizontalScrollBar()->maximum());
+    scroll.yRange = std::max(0, m_edit->verticalScrollBar()->maximum());
+    scroll.xPos = std::clamp(m_edit->horizontalScrollBar()->value(), 0, scroll.xRange);
+    scroll.yPos = std::clamp(m_edit->verticalScrollBar()->value(), 0, scroll.yRange);
+    edit.common.scroller = scroll;
     edit.fields = EditControlFields{};
     common.children.push_back(std::move(edit));
+}
+
+void TextFileWindow::RestoreDesktop(const WindowCommon& common)
+{
+    for (const StoredWindow& child : common.children) {
+        if ((child.type == desktop::kEditControl || child.type == desktop::kPlainEditControl) && child.common.scroller) {
+            m_edit->horizontalScrollBar()->setValue(child.common.scroller->xPos);
+            m_edit->verticalScrollBar()->setValue(child.common.scroller->yPos);
+            return;
+        }
+    }
 }
 
 } // namespace tarvik::shell

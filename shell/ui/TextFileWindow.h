@@ -85,7 +85,10 @@ public:
     bool CanClose() override;
     std::uint16_t DesktopTypeNumber() const override;
     void StoreDesktop(stream::ByteWriter& writer) const override;
+    /// The edit control as the child, with its scroll position.
     void DescribeDesktop(WindowCommon& common) const override;
+    /// Scrolls the text back to where it was when it was stored.
+    void RestoreDesktop(const WindowCommon& common) override;
 
 protected:
     void UpdateTitle();

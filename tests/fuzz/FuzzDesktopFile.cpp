@@ -1,12 +1,14 @@
 // The desktop file reader (TARVIK.CFG) on arbitrary bytes. Whatever it reads
 // stops at an error inside the file, never past it; every text window read
-// names an edit control among its children; the head it read writes back to
-// the bytes it came from.
+// names an edit control among its children and every location map a push
+// button; a logbook window's entry state, taken back, writes the same texts
+// again; the head it read writes back to the bytes it came from.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
+#include "logbook/EntryState.h"
 #include "shell/core/DesktopFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -24,6 +26,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const shell::StoredWindow& window : content.windows) {
         if (const auto* text = std::any_cast<shell::TextWindowFields>(&window.fields)) {
             if (text->editReference >= window.common.children.size())
+                __builtin_trap();
+            if (window.type == shell::desktop::kLogBookView) {
+                logbook::EntryState state = logbook::InitialEntryState();
+                if (!logbook::RestoreEntryRecord(state, text->entryState))
+                    __builtin_trap();
+                const logbook::EntryRecord once = logbook::EntryRecordOf(state);
+                logbook::EntryState again = logbook::InitialEntryState();
+                logbook::RestoreEntryRecord(again, once);
+                if (logbook::EntryRecordOf(again) != once)
+                    __builtin_trap();
+            }
+        }
+        if (const auto* location = std::any_cast<shell::LocationMapFields>(&window.fields)) {
+            if (location->okReference >= window.common.children.size()
+                || window.common.children[location->okReference].type != shell::desktop::kPushButton)
                 __builtin_trap();
         }
     }

@@ -169,6 +169,75 @@ TEST(EntryTexts, DateAndTimeFollowTheFormatAndGrowTheirLists)
     EXPECT_EQ(s.time.items.size(), 3u);
 }
 
+TEST(EntryRecord, TextsSitAtTheirOffsetsCutToTheirLimitsAndComeBack)
+{
+    EntryState s = InitialEntryState();
+    s.call = "OH2XYZ/MOBILE"; // longer than the field's 10
+    s.name = "Matti";
+    s.qth = std::string(50, 'q');
+    s.frequency.text = "14";
+    s.mode.text = "CW";
+    s.rstIn.text = "5 9+10";
+    s.rstOut.text = "5 7";
+    s.date.text = "21/12/26";
+    s.time.text = "12:34";
+    s.qslIn.text = "N";
+    s.qslOut.text = "Y";
+    s.notes = std::string(130, 'n');
+    s.daylightSaving = true;
+    s.latitude = 60.2; // not in the record
+    const EntryRecord record = EntryRecordOf(s);
+
+    struct Field {
+        std::size_t at;
+        std::string text;
+        std::size_t size; ///< the text and its terminator
+    };
+    const std::vector<Field> fields = {
+        {0, "OH2XYZ/MOB", 11},      {11, "Matti", 13},   {24, std::string(44, 'q'), 45},
+        {69 + 4, "14", 11},         {84 + 4, "CW", 5},   {93 + 4, "5 9+10", 7},
+        {104 + 4, "5 7", 7},        {115 + 4, "21/12/26", 11}, {130 + 4, "12:34", 6},
+        {140 + 4, "N", 2},          {146 + 4, "Y", 2},   {152, std::string(119, 'n'), 120},
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.at);
+        const std::string stored(record.begin() + long(f.at), record.begin() + long(f.at + f.text.size()));
+        EXPECT_EQ(stored, f.text);
+        for (std::size_t i = f.at + f.text.size(); i < f.at + f.size; ++i)
+            EXPECT_EQ(record[i], 0) << i;
+    }
+    for (std::size_t reference : {69u, 84u, 93u, 104u, 115u, 130u, 140u, 146u})
+        EXPECT_EQ((std::vector<std::uint8_t>(record.begin() + long(reference), record.begin() + long(reference) + 4)),
+                  std::vector<std::uint8_t>(4, 0));
+    EXPECT_EQ(record[272], 1);
+    EXPECT_EQ(record[273], 0);
+
+    // Back into a new window's state: the texts and the switch, the lists as built.
+    EntryState back = InitialEntryState();
+    ASSERT_TRUE(RestoreEntryRecord(back, record));
+    EXPECT_EQ(back.call, "OH2XYZ/MOB");
+    EXPECT_EQ(back.qth, std::string(44, 'q'));
+    EXPECT_EQ(back.rstIn.text, "5 9+10");
+    EXPECT_EQ(back.qslOut.text, "Y");
+    EXPECT_EQ(back.notes, std::string(119, 'n'));
+    EXPECT_TRUE(back.daylightSaving);
+    EXPECT_EQ(back.latitude, 0);
+    EXPECT_EQ(back.rstIn.items, InitialEntryState().rstIn.items);
+    EXPECT_EQ(EntryRecordOf(back), record);
+
+    // A record written with memory addresses and a text without its terminator.
+    EntryRecord odd = record;
+    std::fill_n(odd.begin() + 69, 4, std::uint8_t(0xAB));
+    std::fill_n(odd.begin(), 11, std::uint8_t('K'));
+    odd[272] = 0;
+    odd[273] = 2;
+    ASSERT_TRUE(RestoreEntryRecord(back, odd));
+    EXPECT_EQ(back.call, std::string(10, 'K'));
+    EXPECT_EQ(back.frequency.text, "14");
+    EXPECT_TRUE(back.daylightSaving);
+    EXPECT_FALSE(RestoreEntryRecord(back, std::span(record).first(273)));
+}
+
 // ---- ADIF, read back by a reader written from the grammar ----
 
 /// <NAME:LENGTH[:TYPE]>DATA, LENGTH in bytes; <EOH> ends the header, <EOR> a record.

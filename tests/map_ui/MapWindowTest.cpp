@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
@@ -478,6 +479,94 @@ TEST(PixelLines, SegmentsLeaveTheirEndPixelAndClipToTheImage)
     ui::DrawPixelPolyline(second, diagonal, qRgb(0, 0, 255));
     EXPECT_EQ(second.pixelColor(3, 3), QColor(0, 0, 255));
     EXPECT_EQ(second.pixelColor(4, 4), QColor(255, 255, 255));
+}
+
+// The straight-to-pixel drawing must give exactly what the slow way gives:
+// the per-pixel clipped line, and the painter for dots and labels, at places
+// inside, across and beyond every edge.
+TEST(PixelLines, FastPathsGiveThePaintersPixels)
+{
+    const std::vector<QPoint> places = {{0, 0},   {37, 21}, {-3, -2}, {-7, 10}, {58, 35}, {63, 39},
+                                        {30, -6}, {-40, 5}, {70, 12}, {61, -3}, {12, 38}};
+    QImage background(64, 40, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixel(x, y, qRgb(x * 4, y * 6, (x * y) % 256));
+
+    // Lines: a plain Bresenham with a bounds test at every pixel.
+    auto reference = [](QImage& image, int x0, int y0, int x1, int y1, QRgb c) {
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        while (x0 != x1 || y0 != y1) {
+            if (image.rect().contains(x0, y0))
+                image.setPixel(x0, y0, c);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    };
+    QImage fast = background, slow = background;
+    for (std::size_t i = 0; i < places.size(); ++i)
+        for (std::size_t j = 0; j < places.size(); ++j) {
+            const QPoint a = places[i], b = places[j];
+            auto at = [](QPoint q) { return ScreenPoint{std::int16_t(q.x()), std::int16_t(q.y())}; };
+            const std::vector<ScreenPoint> line = {at(a), at(b)};
+            const QRgb c = qRgb(int(i * 20), 255 - int(j * 20), 128);
+            ui::DrawPixelPolyline(fast, line, c);
+            reference(slow, a.x(), a.y(), b.x(), b.y(), c);
+        }
+    EXPECT_EQ(fast, slow);
+
+    // Dots: a circle drawn once and stamped, against the painter at each place.
+    for (const int r : {1, 3}) {
+        QImage dot(2 * r + 5, 2 * r + 5, QImage::Format_ARGB32);
+        dot.fill(Qt::transparent);
+        {
+            QPainter p(&dot);
+            p.setPen(QPen(QColor(200, 30, 40), 0));
+            p.setBrush(QColor(200, 30, 40));
+            p.drawEllipse(QRect(2, 2, 2 * r, 2 * r));
+        }
+        QImage stamped = background, painted = background;
+        QPainter p(&painted);
+        p.setPen(QPen(QColor(200, 30, 40), 0));
+        p.setBrush(QColor(200, 30, 40));
+        for (const QPoint at : places) {
+            ui::StampOpaque(stamped, at - QPoint(r + 2, r + 2), dot);
+            p.drawEllipse(QRect(at.x() - r, at.y() - r, 2 * r, 2 * r));
+        }
+        p.end();
+        EXPECT_EQ(stamped, painted) << "radius " << r;
+    }
+
+    // Labels: antialiased text with partly transparent edges over a busy
+    // background, blended here and by the painter.
+    QImage label(30, 14, QImage::Format_ARGB32_Premultiplied);
+    label.fill(Qt::transparent);
+    {
+        QPainter p(&label);
+        p.setPen(QColor(255, 255, 0));
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(12);
+        p.setFont(font);
+        p.drawText(QPoint(1, 11), QStringLiteral("Ao-7"));
+        p.fillRect(QRect(24, 2, 4, 4), QColor(0, 0, 255, 100));
+    }
+    QImage blended = background, drawn = background;
+    QPainter p(&drawn);
+    for (const QPoint at : places) {
+        ui::BlendPremultiplied(blended, at, label);
+        p.drawImage(at, label);
+    }
+    p.end();
+    EXPECT_EQ(blended, drawn);
 }
 
 } // namespace

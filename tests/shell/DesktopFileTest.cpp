@@ -5,10 +5,14 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include "callbook/ui/LocationMapWindow.h"
+#include "logbook/ui/LogBookView.h"
 #include "map/ui/MapResources.h"
 #include "map/ui/MapWindow.h"
 #include "map/ui/MapWindowRecordAccess.h"
@@ -19,6 +23,7 @@
 #include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
+#include "shell/ui/NormalGeometry.h"
 #include "shell/ui/TextFileWindow.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -40,6 +45,8 @@ std::unique_ptr<FrameWindow> MakeFrame(const fs::path& dir, Reports* reports = n
     frame->SetTimerStarter([f = frame.get()] { return f->startTimer(3600 * 1000); });
     RegisterShellDesktopTypes(*frame);
     map::ui::RegisterMapDesktopTypes(*frame);
+    logbook::ui::RegisterLogBookDesktopType(*frame);
+    callbook::ui::RegisterLocationMapDesktopType(*frame);
     auto store = std::make_unique<DesktopFileStore>();
     store->SetErrorReporter([reports](FrameServices&, const QString& message) {
         if (reports)
@@ -72,7 +79,8 @@ map::ui::MapWindow* OpenMap(FrameWindow& frame, std::span<const orbit::Satellite
 struct WindowSummary {
     std::uint16_t type;
     QString title;
-    QRect geometry;
+    QRect geometry; ///< the normal one
+    bool maximised;
     friend bool operator==(const WindowSummary&, const WindowSummary&) = default;
 };
 
@@ -81,7 +89,8 @@ std::vector<WindowSummary> Summary(FrameWindow& frame)
     std::vector<WindowSummary> out;
     for (BaseChildWindow* child : frame.ChildWindows()) {
         auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-        out.push_back({child->DesktopTypeNumber(), child->windowTitle(), sub ? sub->geometry() : QRect()});
+        out.push_back({child->DesktopTypeNumber(), child->windowTitle(), sub ? NormalGeometry(sub) : QRect(),
+                       sub && sub->isMaximized()});
     }
     return out;
 }
@@ -128,7 +137,46 @@ protected:
         for (int i = 0; i < 3000; ++i)
             big += "line " + std::to_string(i) + "\t\xE9t\xE9 of the large file\r\n";
         test::WriteText(dir / "BIG.TXT", big);
-        frame->AddChildWindow(new LargeTextViewer(*frame, "BIG.TXT", DocumentKind::PlainText));
+        auto* viewer = new LargeTextViewer(*frame, "BIG.TXT", DocumentKind::PlainText);
+        frame->AddChildWindow(viewer)->setGeometry(60, 40, 220, 260);
+        QApplication::processEvents();
+        viewer->View()->verticalScrollBar()->setValue(1234);
+        viewer->View()->horizontalScrollBar()->setValue(3);
+
+        // A logbook window with an entry half typed in.
+        test::WriteText(dir / "LOGBOOK.LOG", "No.\tCall\r\n1\tDL1ABC\tHans\r\n");
+        auto* logbook = new logbook::ui::LogBookView(*frame, "LOGBOOK.LOG");
+        logbook::EntryState& entry = logbook->Entry();
+        entry.call = "OH2XYZ";
+        entry.name = "Matti";
+        entry.qth = "Espoo \xE4";
+        entry.frequency.text = "14";
+        entry.mode.text = "CW";
+        entry.rstIn.text = "5 9+10";
+        entry.date.text = "21/12/26";
+        entry.time.text = "12:34";
+        entry.qslOut.text = "Y";
+        entry.notes = std::string(119, 'n');
+        entry.daylightSaving = true;
+        frame->AddChildWindow(logbook)->setGeometry(80, 60, 400, 250);
+
+        // The last child maximised, and scrolled: Restore gives its place back.
+        std::string long_text;
+        for (int i = 0; i < 400; ++i)
+            long_text += "row " + std::to_string(i) + "\r\n";
+        test::WriteText(dir / "LONG.TXT", long_text);
+        auto* maximised = new TextFileWindow(*frame, DocumentKind::PlainText, "LONG.TXT");
+        QMdiSubWindow* sub = frame->AddChildWindow(maximised);
+        sub->setGeometry(100, 70, 330, 210);
+        maximisedPlace = sub->geometry(); // as large as the window lets it be
+        sub->showMaximized();
+        QApplication::processEvents();
+        maximised->Editor()->verticalScrollBar()->setValue(120);
+
+        // A location map beside the frame, moved, resized and centred elsewhere.
+        auto* location = callbook::ui::OpenLocationMap(*frame, "Espoo    ( Locator: KP20KE )", 60.2, 24.7);
+        location->setGeometry(300, 200, 500, 330);
+        location->SetView(0, 0.5, 1.0);
         QApplication::processEvents();
         return frame;
     }
@@ -137,15 +185,18 @@ protected:
     test::ScopedCurrentDir cwd;
     std::vector<orbit::SatelliteRecord> sats;
     Reports reports;
+    QRect maximisedPlace;
 };
 
 TEST_F(DesktopFile, ExitAndStartAgainGiveTheSameDesktopAndTheSameBytes)
 {
     std::vector<WindowSummary> before;
     map::DisplayPreferences prefs;
+    QRect locationPlace;
     {
         auto frame = FullDesktop();
         before = Summary(*frame);
+        locationPlace = frame->findChild<callbook::ui::LocationMapWindow*>()->geometry();
         prefs = frame->State().displayPreferences;
         frame->Start();
         ASSERT_TRUE(frame->close());
@@ -173,10 +224,64 @@ TEST_F(DesktopFile, ExitAndStartAgainGiveTheSameDesktopAndTheSameBytes)
 
     // The contents: the viewer's lines from the file, the text window's from its file.
     const auto children = again->ChildWindows();
-    auto* viewer = qobject_cast<LargeTextViewer*>(children.back());
+    ASSERT_EQ(children.size(), 11u);
+    auto* viewer = qobject_cast<LargeTextViewer*>(children[8]);
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->Lines().size(), 3000);
     EXPECT_EQ(viewer->Lines()[7], QString::fromUtf8("line 7\t\u00E9t\u00E9 of the large file"));
+    EXPECT_EQ(viewer->View()->verticalScrollBar()->value(), 1234);
+    EXPECT_EQ(viewer->View()->horizontalScrollBar()->value(), 3);
+
+    // The logbook window with its file and the texts of its entry.
+    auto* logbook = qobject_cast<logbook::ui::LogBookView*>(children[9]);
+    ASSERT_NE(logbook, nullptr);
+    EXPECT_EQ(logbook->DesktopTypeNumber(), desktop::kLogBookView);
+    EXPECT_EQ(logbook->Lines().size(), 2);
+    const logbook::EntryState& entry = logbook->Entry();
+    EXPECT_EQ(entry.call, "OH2XYZ");
+    EXPECT_EQ(entry.name, "Matti");
+    EXPECT_EQ(entry.qth, "Espoo \xE4");
+    EXPECT_EQ(entry.frequency.text, "14");
+    EXPECT_EQ(entry.mode.text, "CW");
+    EXPECT_EQ(entry.rstIn.text, "5 9+10");
+    EXPECT_EQ(entry.rstOut.text, "");
+    EXPECT_EQ(entry.date.text, "21/12/26");
+    EXPECT_EQ(entry.time.text, "12:34");
+    EXPECT_EQ(entry.qslOut.text, "Y");
+    EXPECT_EQ(entry.notes, std::string(119, 'n'));
+    EXPECT_TRUE(entry.daylightSaving);
+    // The drop-down lists are the ones a new window builds.
+    EXPECT_EQ(entry.frequency.items, logbook::InitialEntryState().frequency.items);
+    EXPECT_EQ(entry.time.items, logbook::InitialEntryState().time.items);
+
+    // The maximised window: maximised and scrolled as it was, Restore gives
+    // the place it had before.
+    auto* maximised = qobject_cast<TextFileWindow*>(children[10]);
+    ASSERT_NE(maximised, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(maximised->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+    EXPECT_EQ(again->ActiveChild(), maximised);
+    EXPECT_EQ(maximised->Editor()->verticalScrollBar()->value(), 120);
+    sub->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(sub->geometry(), maximisedPlace);
+    sub->showMaximized();
+    QApplication::processEvents();
+
+    // The location map: a pop-up of the frame again, with its title, place,
+    // size, centre and position.
+    const auto locations = again->findChildren<callbook::ui::LocationMapWindow*>();
+    ASSERT_EQ(locations.size(), 1);
+    callbook::ui::LocationMapWindow* location = locations.front();
+    EXPECT_TRUE(location->isWindow());
+    EXPECT_TRUE(location->isVisible());
+    EXPECT_EQ(location->windowTitle(), "Espoo    ( Locator: KP20KE )");
+    EXPECT_EQ(location->geometry(), locationPlace);
+    EXPECT_NEAR(location->Latitude(), 60.2, 1e-9); // as a Real48 holds it
+    EXPECT_NEAR(location->Longitude(), 24.7, 1e-9);
+    EXPECT_NEAR(location->Geometry().centreLon, 0.5, 1e-9);
+    EXPECT_EQ(location->Geometry().projection, map::ProjectionKind::EquidistantCylindrical);
     auto* notes = qobject_cast<TextFileWindow*>(children[6]);
     ASSERT_NE(notes, nullptr);
     EXPECT_EQ(notes->Lines(), QStringList({"first line", "second line"}));
@@ -241,7 +346,7 @@ struct Layout {
 
 TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
 {
-    std::vector<std::uint8_t> good;
+    std::vector<std::uint8_t> good, withoutLocationMap;
     {
         auto frame = MakeFrame(dir.path());
         frame->State().displayPreferences.frameOnly = false;
@@ -253,8 +358,30 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
         OpenMap(*frame, std::span(sats).first(2), 2);
         test::WriteText(dir / "NOTES.TXT", "text\r\n");
         frame->AddChildWindow(new TextFileWindow(*frame, DocumentKind::PrefixTable, "NOTES.TXT"));
+        auto* logbook = new logbook::ui::LogBookView(*frame, "NOTES.TXT");
+        logbook->Entry().call = "OH2XYZ";
+        frame->AddChildWindow(logbook);
+        withoutLocationMap = DesktopFileStore::DesktopBytes(*frame);
+        callbook::ui::OpenLocationMap(*frame, "Locator: KP20KE", 60.2, 24.7);
         good = DesktopFileStore::DesktopBytes(*frame);
     }
+    // The logbook window ends with its entry state; the location map follows
+    // it and ends with its button reference, latitude and longitude.
+    const std::size_t entryStateAt = withoutLocationMap.size() - logbook::kEntryRecordSize;
+    const std::size_t okReferenceAt = good.size() - 14;
+    const std::size_t latitudeAt = good.size() - 12;
+    const std::size_t mapRecordAt = okReferenceAt - [] {
+        map::MapWindowRecord none;
+        none.primary = 0;
+        stream::ByteWriter writer;
+        none.Store(writer);
+        return writer.bytes().size();
+    }();
+    const std::vector<std::uint8_t> latitude100 = [] {
+        stream::ByteWriter writer;
+        writer.WriteReal48(100.0, "latitude");
+        return writer.Take();
+    }();
     Layout at;
     const std::size_t stationSetBytes = 2 + 6 + map::StationItem::kStoredSize + 1 + 31;
     at.windowCount = at.afterSwitches + stationSetBytes + orbit::SatelliteRecord::kStoredSize;
@@ -262,8 +389,10 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
     struct Case {
         std::string name;
         std::vector<std::uint8_t> bytes;
-        int windowsBack;     ///< -1: do not check
+        int windowsBack;     ///< MDI children; -1: do not check
         bool preferencesBack;
+        int locationMapsBack = -1; ///< -1: do not check
+        bool readsWhole = false;   ///< no message
     };
     std::vector<Case> cases;
     auto cut = [&](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + long(n)); };
@@ -280,7 +409,7 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
     for (std::size_t n = at.windowCount + 40; n < good.size(); n += 1009)
         cases.push_back({"cut at " + std::to_string(n), cut(n), -1, true});
     cases.push_back({"cut after field 5", cut(at.afterSwitches), 0, true});
-    cases.push_back({"cut one byte short", cut(good.size() - 1), 1, true});
+    cases.push_back({"cut one byte short", cut(good.size() - 1), 3, true, 0});
     // Out-of-range counts and indexes.
     cases.push_back({"flag 2", patched(0, {2}), 0, false});
     cases.push_back({"frame width 0", patched(13, {0, 0}), 0, false});
@@ -293,7 +422,20 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
     cases.push_back({"unknown window type", patched(at.windowCount + 2, {0x39, 0x30}), 0, true});
     cases.push_back({"child count -5", patched(at.windowCount + 2 + 7, {0xFB, 0xFF}), 0, true});
     cases.push_back({"title length past the end", patched(at.windowCount + 2 + 9, {0xFF, 0xFF}), 0, true});
-    cases.push_back({"bytes after the end", [&] { auto b = good; b.push_back(0); return b; }(), 2, true});
+    cases.push_back({"bytes after the end", [&] { auto b = good; b.push_back(0); return b; }(), 3, true, 1});
+    // The logbook window and the location map.
+    cases.push_back({"cut in the entry state", cut(entryStateAt + 100), 2, true, 0});
+    cases.push_back({"entry state with list references of the run that wrote it",
+                     patched(entryStateAt + 69, {0x34, 0x12, 0x00, 0x80}), 3, true, 1, true});
+    cases.push_back({"cut in the location map", cut(mapRecordAt + 5000), 3, true, 0});
+    cases.push_back({"location map satellite count -1", patched(mapRecordAt, {0xFF, 0xFF}), 3, true, 0});
+    cases.push_back({"location map projection 1", patched(mapRecordAt + 17, {1, 0}), 3, true, 0});
+    cases.push_back({"OK button reference names no child", patched(okReferenceAt, {1, 0}), 3, true, 0});
+    cases.push_back({"location latitude 100", [&] {
+                         auto b = good;
+                         std::copy(latitude100.begin(), latitude100.end(), b.begin() + long(latitudeAt));
+                         return b;
+                     }(), 3, true, 0});
     // Flipped bytes through the whole file: whatever they do, nothing breaks.
     for (std::size_t i = 0; i < good.size(); i += 211) {
         auto b = good;
@@ -310,7 +452,10 @@ TEST_F(DesktopFile, DamagedFilesKeepWhatWasReadAndSaySo)
         const bool same = c.bytes == good;
         const bool flipped = c.name.rfind("flipped", 0) == 0;
         if (!flipped) {
-            EXPECT_EQ(seen.messages.size(), same ? 0u : 1u);
+            EXPECT_EQ(seen.messages.size(), same || c.readsWhole ? 0u : 1u);
+        }
+        if (c.locationMapsBack >= 0) {
+            EXPECT_EQ(int(frame->findChildren<callbook::ui::LocationMapWindow*>().size()), c.locationMapsBack);
         }
         if (!seen.messages.empty()) {
             EXPECT_EQ(seen.messages.front(), DesktopReadErrorText());
@@ -339,7 +484,7 @@ TEST_F(DesktopFile, FullDiskAtExitKeepsTheOldFile)
 
     auto frame = MakeFrame(dir.path(), &reports);
     frame->Start();
-    ASSERT_EQ(frame->ChildWindows().size(), 9u);
+    ASSERT_EQ(frame->ChildWindows().size(), 11u);
     // The disk fills up after 4 KiB of the new file.
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
