@@ -54,6 +54,10 @@ GreatCircleResult GreatCircle(double lat1, double lon1, double lat2, double lon2
     const double a = std::atan(std::cos(dl) / Tan(kPi / 2 - c2));
     const double b = std::atan(Tan(dl) * std::sin(a) / std::cos(kPi / 2 - c1 + a)) * kRadToDeg;
     double bearing = dl * b > 0 ? b : b + 180;
+    // On one meridian the sign test has nothing to go by (dl and B are both
+    // 0): the way is due north or due south.
+    if (dl == 0)
+        bearing = c2 <= c1 ? 0 : 180;
     if (bearing < 0)
         bearing += 360;
     if (bearing >= 360)

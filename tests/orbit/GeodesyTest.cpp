@@ -62,6 +62,24 @@ TEST(GreatCircle, AgreesWithTheStandardSphericalFormulasInEveryQuadrant)
     }
 }
 
+TEST(GreatCircle, AlongAMeridianAndOverAPoleTheBearingIsNorthOrSouth)
+{
+    struct Case {
+        double lat1, lon1, lat2, lon2, bearing;
+    };
+    const Case cases[] = {
+        {10, 25, 50, 25, 0},    {50, 25, 10, 25, 180},   {-30, -70, 20, -70, 0}, {20, -70, -30, -70, 180},
+        {0, 0, 60, 0, 0},       {60, 0, 0, 0, 180},      {10, 180, 40, -180, 0}, {59.26, 24.45, 59.3, 24.45, 0},
+        {60, 10, 70, -170, 0},  {-60, 10, -70, -170, 180}, {30, 100, 40, -80, 0}, {-30, 100, -40, -80, 180},
+    };
+    for (const Case& c : cases) {
+        const GreatCircleResult r = GreatCircle(c.lat1, c.lon1, c.lat2, c.lon2);
+        double db = std::fabs(r.bearingDeg - c.bearing);
+        db = std::min(db, 360 - db);
+        EXPECT_LT(db, 0.01) << c.lat1 << " " << c.lon1 << " -> " << c.lat2 << " " << c.lon2 << ": " << r.bearingDeg;
+    }
+}
+
 TEST(Locator, ConvertsTheExamplesBothWays)
 {
     struct Case {
