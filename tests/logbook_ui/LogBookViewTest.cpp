@@ -19,6 +19,7 @@
 #include "shell/app/InstallSubsystems.h"
 #include "shell/base/ControlIds.h"
 #include "shell/base/ShellState.h"
+#include "shell/core/DesktopFile.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
 #include "tests/support/TestSupport.h"
@@ -147,26 +148,62 @@ TEST(LogbookDesktop, ALogbookWindowComesBackAsALogbookWindow)
     test::ScopedCurrentDir cwd(dir.path());
     test::WriteText(dir / "TARVIK.INI", "[Tarvik for Windows]\r\nLat= 59.26\r\n");
     test::WriteText(dir / "LOGBOOK.LOG", std::string(kHeaderLine) + "\r\n");
+    std::vector<std::uint8_t> written;
     {
         shell::FrameWindow frame(dir.path());
         shell::InstallSubsystemCommands(frame);
         frame.Start();
         frame.ExecuteCommand(102);
-        ASSERT_NE(dynamic_cast<LogBookView*>(frame.ActiveChild()), nullptr);
+        auto* view = dynamic_cast<LogBookView*>(frame.ActiveChild());
+        ASSERT_NE(view, nullptr);
+        view->Entry().call = "OH2XYZ";
         ASSERT_TRUE(frame.close());
+        written = test::ReadBytes(dir / "TARVIK.CFG");
     }
-    ASSERT_TRUE(std::filesystem::exists(dir / "TARVIK.CFG"));
-    shell::FrameWindow again(dir.path());
-    shell::InstallSubsystemCommands(again);
-    again.Start();
-    QApplication::processEvents();
-    const auto children = again.ChildWindows();
-    ASSERT_EQ(children.size(), 1u);
-    auto* view = dynamic_cast<LogBookView*>(children[0]);
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->FileName().endsWith("LOGBOOK.LOG"));
-    again.RefreshCommandStates();
-    EXPECT_TRUE(again.CommandAction(101)->isEnabled());
+    // A file of an earlier version kept the logbook window as a text window
+    // of the logbook kind, without its entry state.
+    const std::vector<std::uint8_t> older = [] {
+        stream::ByteWriter writer;
+        shell::DesktopHead head;
+        head.frame = {0, 0, 800, 600};
+        shell::WriteDesktopHead(writer, head);
+        writer.WriteI16(1);
+        shell::WindowCommon common;
+        common.title = "LOGBOOK.LOG";
+        common.w = 400;
+        common.h = 300;
+        shell::StoredWindow edit;
+        edit.type = shell::desktop::kEditControl;
+        edit.common.flags = shell::desktop::kFlagCreated;
+        common.children.push_back(edit);
+        shell::WriteWindowHead(writer, shell::desktop::kTextFileWindow, common);
+        shell::WriteTextWindowFields(writer, shell::desktop::kTextFileWindow,
+                                     {0, std::uint8_t(shell::DocumentKind::LogBook), "LOGBOOK.LOG", {}});
+        return writer.Take();
+    }();
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        const char* call; ///< what the entry state holds after the start
+    };
+    for (const Case& c : {Case{"written by this version", written, "OH2XYZ"}, Case{"older file", older, ""}}) {
+        SCOPED_TRACE(c.name);
+        test::WriteBytes(dir / "TARVIK.CFG", c.file);
+        shell::FrameWindow again(dir.path());
+        shell::InstallSubsystemCommands(again);
+        again.Start();
+        QApplication::processEvents();
+        const auto children = again.ChildWindows();
+        ASSERT_EQ(children.size(), 1u);
+        auto* view = dynamic_cast<LogBookView*>(children[0]);
+        ASSERT_NE(view, nullptr);
+        EXPECT_TRUE(view->FileName().endsWith("LOGBOOK.LOG"));
+        EXPECT_EQ(view->Entry().call, c.call);
+        EXPECT_EQ(view->Entry().time.items, InitialEntryState().time.items);
+        again.RefreshCommandStates();
+        EXPECT_TRUE(again.CommandAction(101)->isEnabled());
+    }
 }
 
 } // namespace

@@ -295,6 +295,57 @@ TEST_F(DesktopFile, ExitAndStartAgainGiveTheSameDesktopAndTheSameBytes)
     EXPECT_EQ(test::ReadBytes(dir / "TARVIK.CFG"), written);
 }
 
+TEST_F(DesktopFile, MaximisedAndMinimisedWindowsComeBackSoAndRestoreToTheirPlace)
+{
+    enum class State { Maximised, Minimised };
+    for (State state : {State::Maximised, State::Minimised}) {
+        SCOPED_TRACE(state == State::Maximised ? "maximised" : "minimised");
+        QRect childPlace, mapPlace;
+        fs::remove(dir / "TARVIK.CFG");
+        {
+            auto frame = MakeFrame(dir.path(), &reports);
+            frame->show();
+            frame->resize(900, 700);
+            test::WriteText(dir / "NOTES.TXT", "first line\r\n");
+            QMdiSubWindow* sub = frame->AddChildWindow(new TextFileWindow(*frame, DocumentKind::PlainText, "NOTES.TXT"));
+            sub->setGeometry(30, 40, 460, 330);
+            childPlace = sub->geometry();
+            auto* location = callbook::ui::OpenLocationMap(*frame, "Locator: JO62QM", 52.5, 13.4);
+            location->setGeometry(200, 150, 400, 260);
+            mapPlace = location->geometry();
+            if (state == State::Maximised) {
+                sub->showMaximized();
+                location->showMaximized();
+            } else {
+                sub->showMinimized();
+                location->showMinimized();
+            }
+            QApplication::processEvents();
+            frame->Start();
+            ASSERT_TRUE(frame->close());
+        }
+        auto again = MakeFrame(dir.path(), &reports);
+        again->show();
+        again->resize(900, 700);
+        again->Start();
+        QApplication::processEvents();
+        ASSERT_EQ(again->ChildWindows().size(), 1u);
+        auto* sub = qobject_cast<QMdiSubWindow*>(again->ChildWindows().front()->parentWidget());
+        auto* location = again->findChild<callbook::ui::LocationMapWindow*>();
+        ASSERT_TRUE(sub && location);
+        EXPECT_EQ(sub->isMaximized(), state == State::Maximised);
+        EXPECT_EQ(sub->isMinimized(), state == State::Minimised);
+        EXPECT_EQ(location->isMaximized(), state == State::Maximised);
+        EXPECT_EQ(location->isMinimized(), state == State::Minimised);
+        sub->showNormal();
+        location->showNormal();
+        QApplication::processEvents();
+        EXPECT_EQ(sub->geometry(), childPlace);
+        EXPECT_EQ(location->geometry(), mapPlace);
+    }
+    EXPECT_TRUE(reports.messages.empty());
+}
+
 TEST_F(DesktopFile, SavingSwitchedOffWritesNineBytesAndRestoresOnlyTheFlag)
 {
     {
