@@ -81,6 +81,15 @@ void ComputeScale(MapGeometry& g, int clientWidth, int clientHeight)
     g.sinCentreLat = std::sin(g.centreLat);
 }
 
+MapArea FittingMapArea(ProjectionKind projection, int roomWidth, int roomHeight)
+{
+    // The area where W div wdiv and H div hdiv agree, so that neither side
+    // is left over: as large as the room allows.
+    const Divisors d = DivisorsOf(projection);
+    const int base = std::max(1, std::min(roomWidth / d.width, roomHeight / d.height));
+    return {base * d.width, base * d.height};
+}
+
 double LongitudeDifference(double lon, double centreLon)
 {
     double d = lon - centreLon;

@@ -62,6 +62,18 @@ struct MapGeometry {
 /// redraw.
 void ComputeScale(MapGeometry& g, int clientWidth, int clientHeight);
 
+/// Width and height of a map area (the client area beside the text panel).
+struct MapArea {
+    int width = 0;
+    int height = 0;
+};
+
+/// The largest map area inside `roomWidth` x `roomHeight` pixels for which
+/// the scale is bound by width and height alike: a window of this map area
+/// (plus its text panel) is filled by its map, with no strip left over at
+/// the sides or at the top and bottom.
+MapArea FittingMapArea(ProjectionKind projection, int roomWidth, int roomHeight);
+
 /// lon - lambda0 brought within one turn by a single correction.
 double LongitudeDifference(double lon, double centreLon);
 

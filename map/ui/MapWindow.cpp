@@ -5,8 +5,10 @@
 #include <array>
 #include <cstring>
 #include <QGuiApplication>
+#include <QMdiArea>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QStyle>
 
 #include "map/LandMasses.h"
 #include "map/StationSet.h"
@@ -18,6 +20,7 @@
 #include "orbit/Voice.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/base/ShellState.h"
 
 namespace tarvik::map::ui {
@@ -87,7 +90,6 @@ MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
 
     for (std::size_t i = 0; i < std::size(kButtons); ++i) {
         auto* button = new QPushButton(QString::fromUtf8(kButtons[i].text), this);
-        button->setGeometry(kButtons[i].x, 5, 30, 18);
         button->setFocusPolicy(Qt::NoFocus);
         const int id = kButtons[i].id;
         connect(button, &QPushButton::clicked, this, [this, id] { PressButton(id); });
@@ -121,6 +123,19 @@ MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
         SetCaption(m_tracker.PrimarySatellite().Name());
     if (m_resources.makePanel)
         m_panel = m_resources.makePanel();
+    SetPixelScale(shell::ScreenScale(this));
+}
+
+void MapWindow::SetPixelScale(double scale)
+{
+    m_pixelScale = scale > 0 ? scale : 1.0;
+    m_tracker.Geometry().textPanelWidth = shell::Scaled(kTextPanelWidth, m_pixelScale);
+    for (std::size_t i = 0; i < std::size(kButtons); ++i) {
+        if (m_buttons[i])
+            m_buttons[i]->setGeometry(shell::Scaled(kButtons[i].x, m_pixelScale), shell::Scaled(5, m_pixelScale),
+                                      shell::Scaled(30, m_pixelScale), shell::Scaled(18, m_pixelScale));
+    }
+    InvalidateMap();
 }
 
 MapWindow::~MapWindow()
@@ -566,11 +581,29 @@ void MapWindow::paintEvent(QPaintEvent* event)
 
 QSize MapWindow::sizeHint() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return {800, 500};
-    const QSize available = screen->availableGeometry().size();
-    return {std::max(480, available.width() * 2 / 3), std::max(300, available.height() * 2 / 3)};
+    // The room of the frame's client area (the screen's free area before the
+    // window is in one), of which a new window takes up to nine tenths of
+    // the width and 85 % of the height with its title bar and borders.
+    QSize room;
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto* area = qobject_cast<QMdiArea*>(up)) {
+            room = area->viewport()->size();
+            break;
+        }
+    }
+    const QStyle* look = style();
+    const QSize chrome(2 * look->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth),
+                   look->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * look->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth));
+    if (room.isEmpty()) {
+        const QRect screen = shell::AvailableArea(this);
+        room = QSize(screen.width(), screen.height() * 9 / 10);
+    }
+    const int panel = TextPanelWidth();
+    const int roomWidth = room.width() * 9 / 10 - chrome.width() - panel;
+    const int roomHeight = room.height() * 17 / 20 - chrome.height();
+    // A map area that its map fills, beside the panel.
+    const MapArea area = FittingMapArea(m_tracker.Geometry().projection, roomWidth, roomHeight);
+    return {std::max(480, panel + area.width), std::max(300, area.height)};
 }
 
 void MapWindow::resizeEvent(QResizeEvent* event)

@@ -87,12 +87,19 @@ public:
     bool ForceTextRedraw() const { return m_forceText; }
     void ClearForceTextRedraw() { m_forceText = false; }
     int TextPanelWidth() const { return m_tracker.Geometry().textPanelWidth; }
+    /// The factor of the screen's resolution for the sizes chosen for 96 dpi
+    /// (panel width, panel lines, buttons, readout box); 1 at 96 dpi.
+    double PixelScale() const { return m_pixelScale; }
+    /// Takes a factor (the screen's, at construction): the text panel and
+    /// the buttons are laid out again and the map is redrawn.
+    void SetPixelScale(double scale);
 
     // ---- desktop record and time-zone drawing (map/ui/MapWindowRecordAccess.cpp) ----
     std::uint16_t DesktopTypeNumber() const override;
     void StoreDesktop(stream::ByteWriter& writer) const override;
 
-    /// A new map window opens at about two thirds of the screen.
+    /// A new map window is as large as the frame's client area comfortably
+    /// allows, shaped so that its map fills the area beside the text panel.
     QSize sizeHint() const override;
 
 protected:
@@ -142,6 +149,7 @@ private:
     std::array<QPointer<QPushButton>, 4> m_buttons;
     std::function<orbit::CalendarTime()> m_localClock;
     int m_screenWidth = 0;
+    double m_pixelScale = 1.0;
 
     QImage m_mapImage;
     QImage m_layer;

@@ -1,11 +1,13 @@
 #include "map/ui/MapWindowRecordAccess.h"
 
 #include <QObject>
+#include <cmath>
 
 #include "map/ui/MapWindow.h"
 #include "map/ui/TextTrackerWindow.h"
 #include "shell/base/DesktopRegistry.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/base/ShellState.h"
 #include "stream/ByteWriter.h"
 
@@ -74,7 +76,8 @@ MapWindowRecord MapWindowRecordAccess::Store(const MapWindow& window)
     r.cosCentreLat = g.cosCentreLat;
     r.sinCentreLat = g.sinCentreLat;
     r.zoom = g.zoom;
-    r.textPanelWidth = std::int16_t(g.textPanelWidth);
+    // Stored as the width on a 96-dpi screen, whatever this screen's is.
+    r.textPanelWidth = std::int16_t(std::lround(g.textPanelWidth / window.PixelScale()));
     // The projected centre and the image rectangle are remade by every full
     // redraw; a window not drawn since it was restored keeps the stored ones.
     if (!window.m_mapImage.isNull()) {
@@ -145,7 +148,7 @@ void MapWindowRecordAccess::Apply(MapWindow& window, const MapWindowRecord& reco
     g.cosCentreLat = record.cosCentreLat;
     g.sinCentreLat = record.sinCentreLat;
     g.zoom = record.zoom;
-    g.textPanelWidth = record.textPanelWidth;
+    g.textPanelWidth = shell::Scaled(record.textPanelWidth, window.PixelScale());
 
     tracker.Clock() = record.clock;
     NextPassSearch& search = tracker.Search();

@@ -23,20 +23,22 @@ QColor PanelQColor(PanelColour colour, const DisplayPreferences& prefs)
     return ToQColor(prefs.Colour(ColourIndex::NormalText));
 }
 
-QRect PanelLineRect(int row, int panelWidth)
+QRect PanelLineRect(int row, int panelWidth, double scale)
 {
-    return QRect(0, kPanelTop + row * kPanelLineHeight, std::max(0, panelWidth - 4), kPanelLineHeight);
+    const int top = int(std::lround(kPanelTop * scale));
+    const int height = int(std::lround(kPanelLineHeight * scale));
+    return QRect(0, top + row * height, std::max(0, panelWidth - 4), height);
 }
 
 void PaintPanelLines(QPainter& painter, std::span<const PanelLine> lines, const DisplayPreferences& prefs,
-                     const QFont& font, int panelWidth)
+                     const QFont& font, int panelWidth, double scale)
 {
     painter.save();
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const QColor background = ToQColor(prefs.Colour(ColourIndex::TextBackground));
     for (const auto& line : lines) {
-        const QRect rect = PanelLineRect(line.row, panelWidth);
+        const QRect rect = PanelLineRect(line.row, panelWidth, scale);
         painter.setClipRect(rect);
         painter.fillRect(rect, background);
         const QString first = shell::FromCp1252(line.first);

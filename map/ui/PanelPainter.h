@@ -21,13 +21,14 @@ QColor PanelQColor(PanelColour colour, const DisplayPreferences& prefs);
 inline constexpr int kPanelLineHeight = 15;
 inline constexpr int kPanelTop = 23;
 
-/// The client rectangle a panel line is drawn in: the panel width less 4 pixels.
-QRect PanelLineRect(int row, int panelWidth);
+/// The client rectangle a panel line is drawn in: the panel width less 4
+/// pixels. Top and line height grow with the screen's factor `scale`.
+QRect PanelLineRect(int row, int panelWidth, double scale = 1.0);
 
 /// Draws panel lines (each over its own "Text background" strip) with the text
 /// font; the second part at half the panel width or right after the first.
 void PaintPanelLines(QPainter& painter, std::span<const PanelLine> lines, const DisplayPreferences& prefs,
-                     const QFont& font, int panelWidth);
+                     const QFont& font, int panelWidth, double scale = 1.0);
 
 /// Liberation Sans, normal weight, whose character cell (ascent and descent)
 /// is `cellHeight` pixels high, as a font asked for by its cell height.

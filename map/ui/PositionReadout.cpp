@@ -8,6 +8,7 @@
 #include "map/ui/MapWindow.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/ScreenFit.h"
 
 namespace tarvik::map::ui {
 
@@ -20,11 +21,11 @@ constexpr QColor kRed(255, 0, 0);
 
 } // namespace
 
-QRect ReadoutBox(int clientWidth, int panelWidth)
+QRect ReadoutBox(int clientWidth, int panelWidth, double scale)
 {
-    const int x = panelWidth + kReadoutWidth / 2 >= clientWidth / 2 ? panelWidth + 1
-                                                                     : clientWidth / 2 - kReadoutWidth / 2;
-    return {x, 6, kReadoutWidth, kReadoutHeight};
+    const int width = shell::Scaled(kReadoutWidth, scale);
+    const int x = panelWidth + width / 2 >= clientWidth / 2 ? panelWidth + 1 : clientWidth / 2 - width / 2;
+    return {x, shell::Scaled(6, scale), width, shell::Scaled(kReadoutHeight, scale)};
 }
 
 void DrawPositionReadout(MapWindow& window, QPoint client, QPainter* painter)
@@ -43,7 +44,8 @@ void DrawPositionReadout(MapWindow& window, QPoint client, QPainter* painter)
         : DecimalPosition{};
     const ReadoutTexts t = MakeReadoutTexts(point, station);
 
-    const QRect box = ReadoutBox(window.width(), window.TextPanelWidth());
+    const double scale = window.PixelScale();
+    const QRect box = ReadoutBox(window.width(), window.TextPanelWidth(), scale);
     QPainter& p = *painter;
     p.save();
     p.setPen(Qt::black);
@@ -58,23 +60,24 @@ void DrawPositionReadout(MapWindow& window, QPoint client, QPainter* painter)
     p.drawLine(in.topRight(), in.bottomRight());
 
     p.setFont(window.Frame().TextFont());
-    const int line1 = box.top() + 18;
-    const int line2 = box.top() + 33;
-    const auto text = [&p](int x, int y, const QColor& colour, const std::string& s) {
-        p.setPen(colour);
-        p.drawText(x, y, shell::FromCp1252(s));
-    };
+    const int line1 = box.top() + shell::Scaled(18, scale);
+    const int line2 = box.top() + shell::Scaled(33, scale);
     const int x = box.left();
-    text(x + 8, line1, Qt::black, "Lat:");
-    text(x + 36, line1, kGreen, t.latitude);
-    text(x + 112, line1, Qt::black, "Long:");
-    text(x + 148, line1, kGreen, t.longitude);
-    text(x + 226, line1, Qt::black, "Locator:");
-    text(x + 282, line1, kRed, t.locator);
-    text(x + 8, line2, Qt::black, "Distance:");
-    text(x + 70, line2, kRed, t.distance);
-    text(x + 166, line2, Qt::black, "Azimuth:");
-    text(x + 226, line2, kRed, t.azimuth);
+    // Offsets along the line as on a 96-dpi screen, grown with the factor.
+    const auto text = [&p, x, scale](int dx, int y, const QColor& colour, const std::string& s) {
+        p.setPen(colour);
+        p.drawText(x + shell::Scaled(dx, scale), y, shell::FromCp1252(s));
+    };
+    text(8, line1, Qt::black, "Lat:");
+    text(36, line1, kGreen, t.latitude);
+    text(112, line1, Qt::black, "Long:");
+    text(148, line1, kGreen, t.longitude);
+    text(226, line1, Qt::black, "Locator:");
+    text(282, line1, kRed, t.locator);
+    text(8, line2, Qt::black, "Distance:");
+    text(70, line2, kRed, t.distance);
+    text(166, line2, Qt::black, "Azimuth:");
+    text(226, line2, kRed, t.azimuth);
     p.restore();
 }
 

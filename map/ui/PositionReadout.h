@@ -22,7 +22,7 @@ inline constexpr int kReadoutWidth = 348;
 inline constexpr int kReadoutHeight = 40;
 
 /// Where the box goes in a client area of this width with this panel.
-QRect ReadoutBox(int clientWidth, int panelWidth);
+QRect ReadoutBox(int clientWidth, int panelWidth, double scale = 1.0);
 
 /// Draws the readout of the client point into the window's painter; nothing
 /// when the point is off the map.

@@ -58,7 +58,7 @@ std::vector<PanelLine> PanelLinesOf(const MapWindow& window)
     extras.hasElements = !primary.IsSun();
     extras.elementAgeDays = primary.model.TimeSinceEpoch(tracker.Clock().Time());
     return BuildPanelLines(tracker.Clock().Time(), primary.state, next, {prefs.dayMonthDate, prefs.kilometres},
-                           window.height(), &extras);
+                           int(window.height() / window.PixelScale()), &extras);
 }
 
 void TextPanelView::EnsureStrip(MapWindow& window)
@@ -80,13 +80,13 @@ void TextPanelView::Update(MapWindow& window, bool forced)
     if (!m_lastDrawn.empty()) {
         QPainter painter(&m_strip);
         PaintPanelLines(painter, m_lastDrawn, window.Tracker().Prefs(), window.Frame().TextFont(),
-                        window.TextPanelWidth());
+                        window.TextPanelWidth(), window.PixelScale());
     }
     if (forced) {
         window.update(QRect(0, 0, window.TextPanelWidth(), window.height()));
     } else {
         for (const auto& line : m_lastDrawn)
-            window.update(PanelLineRect(line.row, window.TextPanelWidth()));
+            window.update(PanelLineRect(line.row, window.TextPanelWidth(), window.PixelScale()));
     }
     // A new hour of the clock moves the labels of the time-zone bands.
     if (HasTimeZones(window) && m_zones.NeedsDraw(window.Tracker().Clock().hour, forced))

@@ -10,6 +10,7 @@
 #include "shell/base/CommandIds.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/ScreenFit.h"
 
 namespace tarvik::map::ui {
 
@@ -180,7 +181,7 @@ void TextTrackerWindow::resizeEvent(QResizeEvent* event)
     }
     // The four time-control buttons stay at the top edge.
     for (auto* button : findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
-        button->move(button->x(), 5);
+        button->move(button->x(), shell::Scaled(5, PixelScale()));
     m_force = true;
     EnsureTable();
     UpdateScrollRange();

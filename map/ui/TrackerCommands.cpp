@@ -95,7 +95,7 @@ void OpenSelectedMaps(shell::FrameServices& frame, int projection,
     MapResources& resources = MapResourcesOf(frame);
     auto open = [&](std::span<const orbit::SatelliteRecord> records) {
         auto* window = new MapWindow(frame, resources, records, ProjectionKind(projection));
-        window->resize(kTextPanelWidth + 800, 480); // a map beside its panel
+        // Sized by the window itself: a map filling the room beside its panel.
         frame.AddChildWindow(window);
     };
     const auto bounded = Bounded(satellites);

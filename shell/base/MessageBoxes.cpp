@@ -1,9 +1,13 @@
 #include "shell/base/MessageBoxes.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <vector>
+
+#include "shell/base/ScreenFit.h"
 
 namespace tarvik::shell {
 
@@ -60,6 +64,15 @@ BoxResult ShowMessage(QWidget* parent, const QString& text, const QString& capti
     box.setDefaultButton(choices.front().button);
     if (set & QMessageBox::Cancel)
         box.setEscapeButton(QMessageBox::Cancel);
+    // The box sizes itself to its text: a strut keeps it wide enough for
+    // the whole caption on its title bar.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int wanted = std::min(WholeTitleWidth(box), AvailableArea(&box).width() - 40)
+            - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
     const auto* clicked = box.clickedButton();
     for (const Choice& c : choices) {

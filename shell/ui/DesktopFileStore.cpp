@@ -14,6 +14,7 @@
 #include "shell/base/DesktopRegistry.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/base/ShellState.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
@@ -105,20 +106,17 @@ FrameRect FrameRectOf(QWidget& frame)
         const QRect screen = ScreenArea();
         return {0, 0, Clamp16(screen.width()), Clamp16(screen.height())};
     }
-    return {Clamp16(frame.x()), Clamp16(frame.y()), Clamp16(frame.width()), Clamp16(frame.height())};
+    // The outer rectangle: title bar and borders included.
+    const QRect outer = frame.frameGeometry();
+    return {Clamp16(outer.x()), Clamp16(outer.y()), Clamp16(outer.width()), Clamp16(outer.height())};
 }
 
 void ApplyFrameRect(QWidget& frame, const FrameRect& r)
 {
-    // A frame saved on a larger screen is brought back onto this one.
-    const QRect screen = ScreenArea();
-    const int w = std::min<int>(r.w, screen.width());
-    const int h = std::min<int>(r.h, screen.height());
-    const int x = std::clamp<int>(r.x, screen.left(), std::max(screen.left(), screen.right() + 1 - w));
-    const int y = std::clamp<int>(r.y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - h));
+    // The outer rectangle as saved, brought onto this screen when it was
+    // saved on a larger one; the window manager's frame stays on it too.
     frame.showNormal();
-    frame.move(x, y);
-    frame.resize(w, h);
+    PlaceWindowFrame(frame, QRect(r.x, r.y, std::max<int>(1, r.w), std::max<int>(1, r.h)));
 }
 
 void DefaultReport(FrameServices& frame, const QString& message)

@@ -12,6 +12,7 @@
 #include "shell/base/CommandIds.h"
 #include "shell/base/FileDialogs.h"
 #include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/ui/AboutDialog.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
@@ -235,8 +236,16 @@ platform::HelpViewer* FrameWindow::HelpWindow() const
     return m_helpViewer;
 }
 
+QRect FrameWindow::HelpRoom() const
+{
+    // The free part of the screen; where the frame reaches further (a frame
+    // spanning screens), the area it covers as well.
+    return AvailableArea(this).united(frameGeometry());
+}
+
 platform::HelpViewer* FrameWindow::EnsureHelpViewer()
 {
+    const QRect screen = HelpRoom();
     // While a dialog is open the viewer belongs to it, so that both stay usable.
     if (QWidget* modal = QApplication::activeModalWidget()) {
         if (auto* existing = modal->findChild<platform::HelpViewer*>(QString(), Qt::FindDirectChildrenOnly))
@@ -246,41 +255,64 @@ platform::HelpViewer* FrameWindow::EnsureHelpViewer()
         // Beside the dialog, on the side with room for it; below it when
         // neither side has room; over it only when nothing else fits. Beside
         // needs room for the topic list and a readable topic next to it.
-        const QRect screen = geometry();
+        // Sizes are outer sizes: the viewer's title bar and borders will be
+        // those of the dialog, which is framed already.
         const QRect box = modal->frameGeometry();
+        const QMargins m = FrameMargins(*modal);
+        const QSize extra(m.left() + m.right(), m.top() + m.bottom());
+        const QSize outer = viewer->size() + extra;
         constexpr int kGap = 8;
-        constexpr int kNarrowest = 640;
-        constexpr int kLowest = 300;
+        const int narrowest = Scaled(640, this);
+        const int lowest = Scaled(300, this);
+        const int top = screen.top() + std::min(48, std::max(0, screen.height() - outer.height()));
         const int right = screen.right() - box.right() - 2 * kGap;
         const int left = box.left() - screen.left() - 2 * kGap;
         const int below = screen.bottom() - box.bottom() - 2 * kGap;
-        if (std::max(right, left) >= kNarrowest) {
-            const int width = std::min(viewer->width(), std::max(right, left));
-            viewer->resize(width, viewer->height());
+        QRect place;
+        if (std::max(right, left) >= narrowest) {
+            const int width = std::min(outer.width(), std::max(right, left));
             const int x = right >= left ? box.right() + kGap : box.left() - kGap - width;
-            viewer->move(x, screen.top() + 48);
-        } else if (below >= kLowest) {
-            viewer->resize(viewer->width(), std::min(viewer->height(), below));
-            viewer->move(std::max(screen.left(), box.center().x() - viewer->width() / 2), box.bottom() + kGap);
+            place = QRect(x, top, width, std::min(outer.height(), screen.bottom() + 1 - top));
+        } else if (below >= lowest) {
+            const int height = std::min(outer.height(), below);
+            place = QRect(std::max(screen.left(), box.center().x() - outer.width() / 2), box.bottom() + kGap,
+                          outer.width(), height);
         } else {
-            viewer->move(std::max(screen.left(), screen.right() - viewer->width() - 16), screen.top() + 48);
+            place = QRect(std::max(screen.left(), screen.right() - outer.width() - 16), top, outer.width(),
+                          outer.height());
         }
+        place = KeptInside(place, screen);
+        viewer->resize((place.size() - extra).expandedTo(QSize(200, 150)));
+        viewer->move(place.topLeft());
         return viewer;
     }
     if (platform::HelpViewer* existing = m_helpViewer.data())
         return existing;
     auto* viewer = new platform::HelpViewer(QStringLiteral(":/help"));
     viewer->setWindowIcon(windowIcon());
-    // Beside the work, at the right of the screen below the menu bar.
-    const QRect screen = geometry();
-    viewer->move(std::max(0, screen.right() - viewer->width() - 16), screen.top() + 48);
+    // Beside the work, at the right of the screen below the menu bar, with
+    // its frame (taken to be the frame's own) on the screen.
+    const QMargins m = FrameMargins(*this);
+    const QSize outer = viewer->size() + QSize(m.left() + m.right(), m.top() + m.bottom());
+    const QRect place = KeptInside(QRect(screen.right() - outer.width() - 16, screen.top() + 48, outer.width(),
+                                         outer.height()),
+                                   screen);
+    viewer->resize(place.size() - QSize(m.left() + m.right(), m.top() + m.bottom()));
+    viewer->move(place.topLeft());
     m_helpViewer = viewer;
     return viewer;
 }
 
+void FrameWindow::KeepHelpOnScreen(platform::HelpViewer& viewer)
+{
+    KeepWindowInside(viewer, HelpRoom());
+}
+
 void FrameWindow::ShowHelpTopic(int context)
 {
-    EnsureHelpViewer()->ShowTopic(context);
+    platform::HelpViewer* viewer = EnsureHelpViewer();
+    viewer->ShowTopic(context);
+    KeepHelpOnScreen(*viewer);
 }
 
 void FrameWindow::CommandHelp(int id)
@@ -296,6 +328,7 @@ void FrameWindow::CommandHelp(int id)
     case cmd::kHowToUseHelp: viewer->ShowHowToUse(); break;
     default: break;
     }
+    KeepHelpOnScreen(*viewer);
 }
 
 } // namespace tarvik::shell

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -23,6 +25,7 @@
 #include "shell/base/DesktopStore.h"
 #include "shell/ui/NormalGeometry.h"
 #include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/ui/Artwork.h"
 #include "shell/ui/LargeTextViewer.h"
 #include "shell/ui/MenuTable.h"
@@ -35,6 +38,8 @@ namespace {
 
 constexpr int kTimerPeriodMs = 50;
 
+// The shared fonts, at pixel sizes chosen for a 96-dpi screen and grown
+// with the screen's resolution (Scaled).
 QFont MakeFont(int pixelSize, bool bold)
 {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -56,8 +61,8 @@ QString MenuText(const MenuEntry& entry)
 
 FrameWindow::FrameWindow(std::filesystem::path dataDirectory, QWidget* parent)
     : QMainWindow(parent), m_dataDirectory(std::move(dataDirectory)),
-      m_textFont(MakeFont(13, false)), m_smallTextFont(MakeFont(12, false)),
-      m_labelFont(MakeFont(12, true))
+      m_textFont(MakeFont(Scaled(13), false)), m_smallTextFont(MakeFont(Scaled(12), false)),
+      m_labelFont(MakeFont(Scaled(12), true))
 {
     setObjectName(QStringLiteral("Tarvik"));
     setWindowTitle(QStringLiteral("Tarvik v3.0 for Windows"));
@@ -81,8 +86,9 @@ FrameWindow::FrameWindow(std::filesystem::path dataDirectory, QWidget* parent)
     BuildMenus();
     BuildAccelerators();
     qApp->installEventFilter(this);
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-    setGeometry(screen);
+    // The whole screen, as far as the desktop's panels leave it; the title
+    // bar and borders are taken off once the window manager has framed it.
+    PlaceWindowFrame(*this, AvailableArea(this));
 }
 
 FrameWindow::~FrameWindow()
@@ -167,6 +173,18 @@ void FrameWindow::BuildAccelerators()
         shortcut->setContext(Qt::WindowShortcut);
         const int id = accel.command;
         connect(shortcut, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
+    }
+}
+
+void FrameWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // The first time it is shown the window gets its frame: keep the frame,
+    // title bar and borders included, where the window was meant to be.
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (!isMaximized() && !isFullScreen())
+            PlaceWhenFramed(*this, frameGeometry());
     }
 }
 
@@ -435,6 +453,12 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
             PauseTracking();
         }
         QTimer::singleShot(0, this, &FrameWindow::CheckMenuPauseEnd);
+    }
+    // Every dialog is wide enough for its whole title.
+    if (event->type() == QEvent::Show) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()
+                                                           && !qobject_cast<QMessageBox*>(dialog))
+            KeepTitleWhole(*dialog);
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1
         && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {

@@ -103,6 +103,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildMenus();
@@ -131,6 +132,9 @@ private:
     void CommandAbout();
     void CommandHelp(int id);
     platform::HelpViewer* EnsureHelpViewer();
+    /// Where help windows may go: the free part of the frame's screen.
+    QRect HelpRoom() const;
+    void KeepHelpOnScreen(platform::HelpViewer& viewer);
     TextFileWindow* FindTextWindow(const QString& fileName) const;
 
     std::filesystem::path m_dataDirectory;
@@ -149,6 +153,7 @@ private:
     int m_ticks = 0;
     bool m_menuPause = false;
     bool m_shutDown = false;
+    bool m_shownOnce = false;
     std::vector<ReportHandle*> m_reports; ///< reports being written
     std::function<int()> m_timerStarter;
     /// The child last reported active, and the active map window; both are

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "orbit/SatelliteState.h"
 #include "orbit/TimeUtil.h"
 #include "shell/base/CommandIds.h"
+#include "stream/ByteWriter.h"
 #include "tests/map_ui/MapTestFrame.h"
 
 namespace tarvik::map::test {
@@ -391,6 +394,69 @@ TEST_F(MapWindowTest, RealTimeClockIsSystemUtcWhateverTheSystemZone)
 
 namespace tarvik::map::test {
 namespace {
+
+// The part of the map image that is not "Map background": the map itself.
+QRect MapExtent(const QImage& image, int mapWidth, const QColor& background)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < std::min(mapWidth, image.width()); ++x)
+            if (image.pixelColor(x, y) != background)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// A new window in a large client area is shaped so that the map fills the
+// area beside the panel (the scale bound by width and height alike), on a
+// 96-dpi screen and on one of 144 dpi, where the panel is half as wide again;
+// clicks still map back to the places drawn, and the desktop record keeps
+// the 96-dpi panel width.
+TEST_F(MapWindowTest, NewWindowInALargeAreaIsFilledByItsMap)
+{
+    QMdiArea area;
+    area.resize(1900, 1000);
+    area.show();
+    const QColor background(255, 255, 255);
+    for (const double scale : {1.0, 1.5}) {
+        for (int p = 1; p <= 5; ++p) {
+            const std::vector<orbit::SatelliteRecord> one{LowSatellite("SAT-0")};
+            auto* w = new MapWindow(frame, frame.Resources(), one, ProjectionKind(p));
+            w->SetPixelScale(scale);
+            QMdiSubWindow* sub = area.addSubWindow(w);
+            sub->show();
+            w->resize(w->sizeHint());
+            EXPECT_EQ(w->TextPanelWidth(), int(160 * scale));
+            const int mapWidth = w->width() - w->TextPanelWidth();
+            const int mapHeight = w->height();
+            EXPECT_GT(mapHeight, 700) << p;
+            EXPECT_LE(sub->frameGeometry().width(), 1900) << p;
+            w->EnsureMapImage();
+            const QRect map = MapExtent(w->MapImage(), mapWidth, background);
+            // The divisors leave a few per cent, more at the top and bottom
+            // of the cylinders for the time-zone labels.
+            EXPECT_GE(map.width(), mapWidth * 92 / 100) << p << " " << scale;
+            EXPECT_GE(map.height(), mapHeight * 84 / 100) << p << " " << scale;
+
+            // The home station's pixel, clicked, is the home station.
+            const TrackingStation& home = w->Tracker().Stations()[0];
+            if (p != 4 && home.pixel.Visible()) { // a Hammer map never maps back
+                const auto at = ScreenToLatLon(w->Tracker().Geometry(), home.pixel.x + w->TextPanelWidth(),
+                                               home.pixel.y);
+                ASSERT_TRUE(at.has_value()) << p;
+                const double pixel = 1.5 / w->Tracker().Geometry().unit;
+                EXPECT_NEAR(at->lat, home.latitude * kDegToRad, 2 * pixel) << p;
+                EXPECT_NEAR(at->lon, home.longitude * kDegToRad, 2 * pixel) << p;
+            }
+            // The record's last field, the panel width, as on a 96-dpi screen.
+            stream::ByteWriter record;
+            w->StoreDesktop(record);
+            const auto& bytes = record.bytes();
+            ASSERT_GE(bytes.size(), 2u);
+            EXPECT_EQ(bytes[bytes.size() - 2] | (bytes[bytes.size() - 1] << 8), 160) << p;
+            delete sub;
+        }
+    }
+}
 
 TEST(PixelLines, SegmentsLeaveTheirEndPixelAndClipToTheImage)
 {

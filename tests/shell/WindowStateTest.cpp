@@ -4,10 +4,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
 #include "shell/base/DocumentKind.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
 #include "shell/ui/TextFileWindow.h"
@@ -156,6 +159,53 @@ TEST_F(WindowState, CascadeGivesTextWindowsAUsefulSize)
         EXPECT_GE(sub->widget()->width(), 640);
         EXPECT_GE(sub->widget()->height(), 400);
     }
+}
+
+} // namespace
+} // namespace tarvik::shell
+
+namespace tarvik::shell {
+namespace {
+
+// A window is moved onto the room, and shrunk only when it is larger; sizes
+// chosen for 96 dpi grow with the resolution and never shrink below it.
+TEST(ScreenFit, WindowsKeptInsideAndSizesFollowTheResolution)
+{
+    const QRect room(0, 0, 1920, 1080);
+    struct Case {
+        QRect outer;
+        QRect kept;
+    };
+    const Case cases[] = {
+        {QRect(100, 100, 800, 600), QRect(100, 100, 800, 600)},  // inside: unchanged
+        {QRect(-1, -20, 1922, 1105), QRect(0, 0, 1920, 1080)},   // frame around a full-screen client
+        {QRect(1500, 900, 860, 620), QRect(1060, 460, 860, 620)}, // past the right and bottom edges
+        {QRect(-300, -50, 400, 300), QRect(0, 0, 400, 300)},      // past the left and top
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(KeptInside(c.outer, room), c.kept) << c.outer.x();
+    EXPECT_DOUBLE_EQ(ScaleForDpi(96), 1.0);
+    EXPECT_DOUBLE_EQ(ScaleForDpi(144), 1.5);
+    EXPECT_DOUBLE_EQ(ScaleForDpi(72), 1.0);
+    EXPECT_DOUBLE_EQ(ScaleForDpi(0), 1.0);
+    EXPECT_EQ(Scaled(160, 1.5), 240);
+}
+
+// A message box with a short text is still wide enough for its caption.
+TEST(ScreenFit, MessageBoxIsWideEnoughForItsCaption)
+{
+    int width = 0;
+    int wanted = 0;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            width = box->width();
+            wanted = WholeTitleWidth(*box);
+            box->close();
+        }
+    });
+    ShowMessage(nullptr, QStringLiteral("\"zzz\" not found."), QStringLiteral("Find error"), BoxIcon::Warning);
+    EXPECT_GT(wanted, 0);
+    EXPECT_GE(width, wanted);
 }
 
 } // namespace
