@@ -1,6 +1,7 @@
 #include "orbit/ui/SelectionList.h"
 
 #include <array>
+#include <optional>
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/OrbitModel.h"
@@ -34,28 +35,32 @@ std::vector<SelectionEntry> BuildSelectionEntries(const SatelliteList& list, boo
         SelectionEntry entry;
         entry.text = record.name;
         entry.listIndex = i;
+        std::optional<OrbitModel> model;
+        SatelliteState state;
         if (computeOrbits) {
-            OrbitModel model(record);
-            const SatelliteState state = ComputeSatelliteState(model, nowUtc, station);
+            model.emplace(record);
+            state = ComputeSatelliteState(*model, nowUtc, station);
             entry.visible = IsVisible(state);
             entry.decayed = IsDecayed(state);
             if (entry.visible)
                 entry.text += kVisibleMark;
             if (entry.decayed)
                 entry.text += kDecayedMark;
-            // The sun's entry is the program's own, not an element set to update.
-            entry.oldSet = record.name != SatelliteRecord::kSunName
-                && IsOldElementSet(record.elements, kOldSetDays, nowUtc);
-            if (entry.oldSet)
-                entry.text += kOldSetMark;
-            if (criteria) {
-                const auto risesWithin = [&] {
-                    return MinutesToAcquisition(model, nowUtc, PassElevation(state),
-                                                static_cast<int>(criteria->minutes), station);
-                };
-                if (!EvaluateCriteria(*criteria, state, risesWithin))
-                    continue;
-            }
+        }
+        // The age of a set needs no orbit, so the quick list and the
+        // schedule's show it too. The sun's entry is the program's own, not
+        // an element set to update.
+        entry.oldSet = record.name != SatelliteRecord::kSunName
+            && IsOldElementSet(record.elements, kOldSetDays, nowUtc);
+        if (entry.oldSet)
+            entry.text += kOldSetMark;
+        if (model && criteria) {
+            const auto risesWithin = [&] {
+                return MinutesToAcquisition(*model, nowUtc, PassElevation(state),
+                                            static_cast<int>(criteria->minutes), station);
+            };
+            if (!EvaluateCriteria(*criteria, state, risesWithin))
+                continue;
         }
         entries.push_back(std::move(entry));
     }

@@ -336,6 +336,12 @@ TEST(SelectionList, DecayedSatelliteIsMarkedDecayedNeverVisible)
         EXPECT_EQ(e.text.find("(*)"), std::string::npos) << e.text;
     }
     EXPECT_EQ(EntryName("Osnsat  (*)"), "Osnsat");
+    // The quick list and the schedule's compute no orbit, but a set's age
+    // needs none: they mark old sets too, and nothing else.
+    for (const auto& e : BuildSelectionEntries(list, false, nullptr, tallinn, now)) {
+        EXPECT_TRUE(e.oldSet) << e.text;
+        EXPECT_EQ(e.text, list[e.listIndex].name + "  (*)");
+    }
 
     const auto namesWith = [&](SelectionCriteria c) {
         std::vector<std::string> names;
