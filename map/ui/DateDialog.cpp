@@ -11,6 +11,7 @@
 #include "shell/base/ControlIds.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 
 namespace tarvik::map::ui {
 
@@ -44,7 +45,7 @@ DateDialog::DateDialog(const DateFieldTexts& preset, QWidget* parent) : QDialog(
         shell::SetControlId(up, kFirstUpId + i);
         for (auto* button : {down, up}) {
             button->setAutoDefault(false);
-            button->setFixedWidth(24);
+            button->setFixedWidth(shell::Scaled(24, this));
         }
         connect(down, &QPushButton::clicked, this, [this, i] { Step(DateField(i), -1); });
         connect(up, &QPushButton::clicked, this, [this, i] { Step(DateField(i), +1); });

@@ -13,6 +13,7 @@
 #include "shell/base/ControlIds.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/ScreenFit.h"
 
 namespace tarvik::map::ui {
 
@@ -52,7 +53,7 @@ LocatorDialog::LocatorDialog(LocationMapOpener openMap, QWidget* parent)
     m_longitude = Edit(this, kLongitude, 7);
     m_locator = Edit(this, kLocator, 8);
     for (QLineEdit* e : {m_latitude, m_longitude, m_locator})
-        e->setFixedWidth(90);
+        e->setFixedWidth(shell::Scaled(90, this));
 
     auto* grid = new QGridLayout;
     auto* latLabel = new QLabel(QStringLiteral("L&atitude:"), this);

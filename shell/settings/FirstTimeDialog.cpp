@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "shell/base/ControlIds.h"
+#include "shell/base/ScreenFit.h"
 
 namespace tarvik::shell::settings {
 
@@ -65,8 +66,9 @@ FirstTimeDialog::FirstTimeDialog(QWidget* parent) : QDialog(parent)
     row->addStretch(1);
     layout->addLayout(row);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    setFixedWidth(460);
-    setFixedHeight(heightForWidth(460) > 0 ? heightForWidth(460) : sizeHint().height());
+    const int width = Scaled(460, this);
+    setFixedWidth(width);
+    setFixedHeight(heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
 }
 
 } // namespace tarvik::shell::settings
