@@ -16,6 +16,7 @@
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 
 namespace tarvik::map::ui {
 
@@ -78,9 +79,10 @@ TextTrackerWindow* OpenTextTracker(shell::FrameServices& frame, std::span<const 
         return nullptr;
     auto* window = new TextTrackerWindow(frame, MapResourcesOf(frame), satellites);
     // Wide enough for a readable row; high enough for the header and a few
-    // satellites (the window scrolls for more).
+    // satellites (the window scrolls for more). Sizes for a 96-dpi screen.
     const int rows = int(std::min<std::size_t>(satellites.size(), 6));
-    window->resize(760, std::clamp(60 + 55 * (rows + 1), 170, 520));
+    const double scale = window->PixelScale();
+    window->resize(shell::Scaled(760, scale), shell::Scaled(std::clamp(60 + 55 * (rows + 1), 170, 520), scale));
     frame.AddChildWindow(window);
     return window;
 }

@@ -551,6 +551,7 @@ TEST_F(Frame, HelpFromADialogSitsBesideOrBelowItReadably)
         {QRect(60, 300, 560, 260), true},   // room on the right
         {QRect(980, 300, 560, 260), true},  // room on the left
         {QRect(470, 100, 660, 300), false}, // neither side wide enough: below
+        {QRect(470, 640, 660, 340), false}, // no room below either: over it, on the screen
     };
     for (const Case& c : cases) {
         QDialog dialog(&frame);
@@ -563,6 +564,12 @@ TEST_F(Frame, HelpFromADialogSitsBesideOrBelowItReadably)
         ASSERT_NE(viewer, nullptr);
         QApplication::processEvents();
         const QRect help = viewer->frameGeometry();
+        // Title bar and borders included, the help stays on the screen.
+        EXPECT_TRUE(frame.frameGeometry().contains(help)) << c.dialog.y();
+        if (c.dialog.y() > 600) {
+            dialog.close();
+            continue;
+        }
         EXPECT_FALSE(help.intersects(dialog.frameGeometry())) << c.dialog.x();
         EXPECT_EQ(help.left() > dialog.frameGeometry().right() || help.right() < dialog.frameGeometry().left(),
                   c.beside)
