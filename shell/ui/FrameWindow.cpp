@@ -481,18 +481,51 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool FrameWindow::AllChildrenAgreeToClose()
 {
+    // The desk as the user left it, to put back once every window has agreed:
+    // bringing a window forward to ask about it changes the stacking, and
+    // with a maximised child it makes the asking one the maximised one.
+    const QList<QMdiSubWindow*> stacking = m_mdi->subWindowList(QMdiArea::StackingOrder);
+    QMdiSubWindow* const active = m_mdi->activeSubWindow();
+    QMdiSubWindow* maximised = nullptr;
+    for (QMdiSubWindow* sub : stacking)
+        if (sub->isMaximized())
+            maximised = sub;
+    bool asked = false;
     for (BaseChildWindow* child : ChildWindows()) {
         // A window that will ask first comes to the front, so that the user
         // sees which text the question is about (several may be untitled).
         if (child->isWindowModified()) {
             for (QMdiSubWindow* sub : m_mdi->subWindowList())
-                if (sub->widget() == child)
+                if (sub->widget() == child) {
                     m_mdi->setActiveSubWindow(sub);
+                    asked = true;
+                }
         }
         if (!child->CanClose())
             return false;
     }
+    if (asked)
+        RestoreStacking(stacking, active, maximised);
     return true;
+}
+
+void FrameWindow::RestoreStacking(const QList<QMdiSubWindow*>& stacking, QMdiSubWindow* active,
+                                  QMdiSubWindow* maximised)
+{
+    const QList<QMdiSubWindow*> now = m_mdi->subWindowList();
+    const bool dontMaximise = m_mdi->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
+    for (QMdiSubWindow* sub : now)
+        if (sub != maximised && sub->isMaximized())
+            sub->showNormal();
+    if (maximised && now.contains(maximised) && !maximised->isMaximized())
+        maximised->showMaximized();
+    if (active && now.contains(active))
+        m_mdi->setActiveSubWindow(active);
+    for (QMdiSubWindow* sub : stacking)
+        if (now.contains(sub))
+            sub->raise();
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, dontMaximise);
 }
 
 void FrameWindow::closeEvent(QCloseEvent* event)

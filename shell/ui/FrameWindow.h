@@ -118,6 +118,9 @@ private:
     void StopTimer();
     void CheckMenuPauseEnd();
     bool AllChildrenAgreeToClose();
+    /// Puts the children back in `stacking` order (bottom first), with
+    /// `maximised` (if any) maximised and `active` active.
+    void RestoreStacking(const QList<QMdiSubWindow*>& stacking, QMdiSubWindow* active, QMdiSubWindow* maximised);
     void Shutdown();
 
     // Frame commands (FrameCommands.cpp).

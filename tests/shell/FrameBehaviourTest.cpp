@@ -417,6 +417,64 @@ TEST_F(Frame, ClosingAsksModifiedWindowsAndCancelKeepsTheProgram)
     EXPECT_FALSE(frame.TimerRunning());
 }
 
+// The desk is written as the user left it: the question about a modified
+// window brings that window forward, and with a maximised child it would
+// become the maximised one; once every window has agreed, the stacking, the
+// maximised child and the active one are put back.
+TEST_F(Frame, ClosingQuestionsLeaveTheDeskAsItWasForTheDesktopFile)
+{
+    auto* modified = new TextFileWindow(frame, DocumentKind::PlainText);
+    frame.AddChildWindow(modified);
+    modified->Editor()->setPlainText("unsaved");
+    modified->SetModified(true);
+    auto* middle = new TextFileWindow(frame, DocumentKind::PlainText);
+    frame.AddChildWindow(middle);
+    auto* top = new TextFileWindow(frame, DocumentKind::PlainText);
+    frame.AddChildWindow(top);
+    QMdiSubWindow* topSub = frame.MdiArea()->activeSubWindow();
+    ASSERT_EQ(topSub->widget(), top);
+    topSub->showMaximized();
+    const QList<QMdiSubWindow*> before = frame.MdiArea()->subWindowList(QMdiArea::StackingOrder);
+    ASSERT_EQ(before.size(), 3);
+    EXPECT_EQ(before[0]->widget(), modified);
+    EXPECT_EQ(before[2]->widget(), top);
+
+    struct Seen : DesktopStore {
+        QList<QMdiSubWindow*> stacking;
+        QWidget* active = nullptr;
+        std::vector<QWidget*> maximised;
+        QMdiArea* area = nullptr;
+        void Restore(FrameServices&) override {}
+        bool Write(FrameServices&) override
+        {
+            stacking = area->subWindowList(QMdiArea::StackingOrder);
+            active = area->activeSubWindow() ? area->activeSubWindow()->widget() : nullptr;
+            for (QMdiSubWindow* sub : area->subWindowList())
+                if (sub->isMaximized())
+                    maximised.push_back(sub->widget());
+            return true;
+        }
+    };
+    auto store = std::make_unique<Seen>();
+    Seen* seen = store.get();
+    seen->area = frame.MdiArea();
+    frame.SetDesktopStore(std::move(store));
+
+    BaseChildWindow* activeWhenAsked = nullptr;
+    test::AnswerNextModal([&](QWidget* modal) {
+        activeWhenAsked = frame.ActiveChild();
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == "&No")
+                    b->click();
+    });
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(activeWhenAsked, modified);
+    EXPECT_EQ(seen->stacking, before);
+    EXPECT_EQ(seen->active, top);
+    EXPECT_EQ(seen->maximised, std::vector<QWidget*>{top});
+}
+
 class CountingStore : public DesktopStore {
 public:
     int restored = 0;
