@@ -437,9 +437,10 @@ TEST_F(MapWindowTest, NewWindowInALargeAreaIsFilledByItsMap)
             EXPECT_GE(map.width(), mapWidth * 92 / 100) << p << " " << scale;
             EXPECT_GE(map.height(), mapHeight * 84 / 100) << p << " " << scale;
 
-            // The home station's pixel, clicked, is the home station.
+            // The home station's pixel, clicked, is the home station (on the maps
+            // whose inverse mapping is exact: the cylinders and the sinusoidal).
             const TrackingStation& home = w->Tracker().Stations()[0];
-            if (p != 4 && home.pixel.Visible()) { // a Hammer map never maps back
+            if (p <= 3) {
                 const auto at = ScreenToLatLon(w->Tracker().Geometry(), home.pixel.x + w->TextPanelWidth(),
                                                home.pixel.y);
                 ASSERT_TRUE(at.has_value()) << p;
