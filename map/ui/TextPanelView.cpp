@@ -64,9 +64,13 @@ std::vector<PanelLine> PanelLinesOf(const MapWindow& window)
 void TextPanelView::EnsureStrip(MapWindow& window)
 {
     const QSize size(std::max(1, window.TextPanelWidth()), std::max(1, window.height()));
-    if (m_strip.size() == size)
+    // At the screen's own resolution, so that the text stays sharp where the
+    // platform scales windows up (a device pixel ratio above 1).
+    const qreal ratio = std::max<qreal>(1.0, window.devicePixelRatioF());
+    if (m_strip.deviceIndependentSize().toSize() == size && m_strip.devicePixelRatio() == ratio)
         return;
-    m_strip = QImage(size, QImage::Format_RGB32);
+    m_strip = QImage(size * ratio, QImage::Format_RGB32);
+    m_strip.setDevicePixelRatio(ratio);
     m_strip.fill(ToQColor(window.Tracker().Prefs().Colour(ColourIndex::TextBackground)));
     m_panel.Clear();
 }
