@@ -38,6 +38,13 @@ public:
         m_timer.start();
     }
 
+    /// Gives up at once (a newer wish for the same window came).
+    void Stop()
+    {
+        m_timer.stop();
+        deleteLater();
+    }
+
 private:
     void Check()
     {
@@ -68,7 +75,7 @@ void Watch(QWidget& window, std::function<void(QWidget&)> apply)
     // One watch per window: a newer wish replaces an older one.
     for (QObject* child : window.children()) {
         if (auto* old = dynamic_cast<FrameWatch*>(child))
-            old->deleteLater();
+            old->Stop();
     }
     new FrameWatch(window, std::move(apply));
 }
