@@ -1,9 +1,12 @@
 #include "shell/ui/DesktopFileStore.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -118,6 +121,51 @@ void ApplyFrameRect(QWidget& frame, const FrameRect& r)
     frame.showNormal();
     PlaceWindowFrame(frame, QRect(r.x, r.y, std::max<int>(1, r.w), std::max<int>(1, r.h)));
 }
+
+void KeepInsideArea(QMdiSubWindow& sub)
+{
+    const QRect area = sub.mdiArea()->viewport()->rect();
+    // A maximised or minimised child is placed by the area itself.
+    if (area.isEmpty() || sub.isMaximized() || sub.isMinimized())
+        return;
+    const QRect r = sub.geometry();
+    const QRect inside = KeptInside(r, area);
+    if (inside != r)
+        sub.setGeometry(inside);
+}
+
+/// Brings restored windows inside the area now and whenever the area
+/// changes size in the first moments after start: the window manager frames
+/// the frame a little later and takes its title bar and borders off the
+/// area. Then it goes.
+class KeepInsideWhileSettling : public QObject {
+public:
+    KeepInsideWhileSettling(QMdiArea& area, std::vector<QPointer<QMdiSubWindow>> subs)
+        : QObject(&area), m_subs(std::move(subs))
+    {
+        area.viewport()->installEventFilter(this);
+        QTimer::singleShot(0, this, [this] { Fit(); });
+        QTimer::singleShot(kSettlingMs, this, [this] { deleteLater(); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, [this] { Fit(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr int kSettlingMs = 3000;
+    void Fit()
+    {
+        for (const QPointer<QMdiSubWindow>& sub : m_subs)
+            if (sub && sub->mdiArea())
+                KeepInsideArea(*sub);
+    }
+    std::vector<QPointer<QMdiSubWindow>> m_subs;
+};
 
 void DefaultReport(FrameServices& frame, const QString& message)
 {
@@ -307,6 +355,19 @@ void DesktopFileStore::Restore(FrameServices& frame)
         top->mdiArea()->setActiveSubWindow(top);
     for (const Created& c : created)
         c.window->RestoreDesktop(*c.common);
+    // A desk kept on a larger screen: the frame came in smaller than it was,
+    // and its windows come inside the area too, once the frame has its size
+    // here. On the same screen every window keeps its place, even one the
+    // user left partly outside.
+    const bool smallerFrame = content.frame
+        && (frame.FrameWidget()->frameGeometry().width() < content.frame->w
+            || frame.FrameWidget()->frameGeometry().height() < content.frame->h);
+    if (smallerFrame && top && top->mdiArea()) {
+        std::vector<QPointer<QMdiSubWindow>> subs;
+        for (const Created& c : created)
+            subs.emplace_back(c.sub);
+        new KeepInsideWhileSettling(*top->mdiArea(), std::move(subs));
+    }
 
     if (failed && m_report)
         m_report(frame, DesktopReadErrorText());

@@ -346,6 +346,38 @@ TEST_F(DesktopFile, MaximisedAndMinimisedWindowsComeBackSoAndRestoreToTheirPlace
     EXPECT_TRUE(reports.messages.empty());
 }
 
+// A desk kept on a larger screen opens inside this one: a window that would
+// lie partly outside the area comes in, and one too large for it shrinks.
+TEST_F(DesktopFile, WindowsFromALargerDeskComeInsideTheArea)
+{
+    {
+        auto frame = MakeFrame(dir.path(), &reports);
+        frame->show();
+        frame->resize(1400, 1000);
+        test::WriteText(dir / "NOTES.TXT", "first line\r\n");
+        frame->AddChildWindow(new TextFileWindow(*frame, DocumentKind::PlainText, "NOTES.TXT"))
+            ->setGeometry(700, 500, 500, 300);
+        frame->AddChildWindow(new TextFileWindow(*frame, DocumentKind::PlainText, "NOTES.TXT"))
+            ->setGeometry(10, 10, 1300, 800);
+        QApplication::processEvents();
+        frame->Start();
+        ASSERT_TRUE(frame->close());
+    }
+    auto again = MakeFrame(dir.path(), &reports);
+    again->show();
+    again->resize(640, 480);
+    again->Start();
+    QApplication::processEvents();
+    ASSERT_EQ(again->ChildWindows().size(), 2u);
+    const QRect area = again->MdiArea()->viewport()->rect();
+    ASSERT_FALSE(area.isEmpty());
+    for (BaseChildWindow* child : again->ChildWindows()) {
+        const QRect r = child->parentWidget()->geometry();
+        EXPECT_TRUE(area.contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    }
+    EXPECT_TRUE(reports.messages.empty());
+}
+
 TEST_F(DesktopFile, SavingSwitchedOffWritesNineBytesAndRestoresOnlyTheFlag)
 {
     {

@@ -28,7 +28,11 @@ using namespace tarvik;
 
 constexpr const char* kPrimary = "Iss (zarya)";
 constexpr const char* kTracked[] = {"Iss (zarya)", "So-50", "Ao-91", "Fo-29", "Ao-7"};
-constexpr int kFrameWidth = 1920, kFrameHeight = 1080; // brought onto smaller screens at start
+// The frame as it stands on a 1920 x 1080 screen with a title bar; on a
+// smaller screen the frame and its windows are brought inside it at start.
+constexpr int kFrameWidth = 1918, kFrameHeight = 1055;
+constexpr int kMapWidth = 1040, kMapHeight = 812;
+constexpr int kTrackerWidth = 878, kTrackerHeight = 380;
 
 } // namespace
 
@@ -70,10 +74,12 @@ int main(int argc, char** argv)
     state.activeSatellite.Set(list[*primary]);
 
     auto& resources = map::ui::MapResourcesOf(frame);
+    // The map filled by its projection beside its panel, the tracker beside it.
     auto* map = new map::ui::MapWindow(frame, resources, all, map::ProjectionKind::Mercator);
-    frame.AddChildWindow(map)->setGeometry(0, 0, 900, 560);
+    QMdiSubWindow* mapWindow = frame.AddChildWindow(map);
+    mapWindow->setGeometry(0, 0, kMapWidth, kMapHeight);
     auto* tracker = new map::ui::TextTrackerWindow(frame, resources, tracked);
-    frame.AddChildWindow(tracker)->setGeometry(0, 560, 900, 260);
+    frame.AddChildWindow(tracker)->setGeometry(kMapWidth, 0, kTrackerWidth, kTrackerHeight);
     QApplication::processEvents();
 
     const std::vector<std::uint8_t> bytes = shell::DesktopFileStore::DesktopBytes(frame);
