@@ -257,6 +257,13 @@ void MapWindow::DrawStations(QPainter& painter)
             painter.setPen(colour);
             painter.drawText(box.left(), box.top() + metrics.ascent(), name);
         }
+        // The X, on filled land with the labels' contrasting halo under it:
+        // the current station's dark green is hard to find on green land.
+        if (!Prefs().frameOnly) {
+            painter.setPen(QPen(HaloFor(colour), 4, Qt::SolidLine, Qt::SquareCap));
+            painter.drawLine(x - 4, y - 4, x + 4, y + 4);
+            painter.drawLine(x - 4, y + 4, x + 4, y - 4);
+        }
         painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap));
         painter.drawLine(x - 4, y - 4, x + 4, y + 4);
         painter.drawLine(x - 4, y + 4, x + 4, y - 4);
