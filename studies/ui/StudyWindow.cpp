@@ -6,11 +6,13 @@
 #include <QPainter>
 #include <QPalette>
 #include <QPrinter>
+#include <algorithm>
 
 #include "orbit/Voice.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/base/ShellState.h"
 #include "studies/RadiationDiagram.h"
 #include "studies/ui/QtStudyCanvas.h"
@@ -61,6 +63,19 @@ public:
     HourglassCursor& operator=(const HourglassCursor&) = delete;
 };
 
+// A new study window: 4 by 3, nearly half as wide as the frame, and never
+// smaller than 480 x 360 at the screen's resolution.
+QSize OpeningSize(const QWidget* frame)
+{
+    QSize size(shell::Scaled(480, frame), shell::Scaled(360, frame));
+    if (frame) {
+        const int width = std::min(frame->width() * 9 / 20, frame->height() * 4 / 5 * 4 / 3);
+        if (width > size.width())
+            size = QSize(width, width * 3 / 4);
+    }
+    return size;
+}
+
 } // namespace
 
 StudyWindow::StudyWindow(shell::FrameServices& frame, StudyKind kind, const QString& title,
@@ -72,7 +87,7 @@ StudyWindow::StudyWindow(shell::FrameServices& frame, StudyKind kind, const QStr
     setWindowIcon(kind == StudyKind::Diagram ? DiagramIcon() : GraphIcon());
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_bitmap.fill(palette().color(QPalette::Base));
-    resize(480, 360);
+    resize(OpeningSize(frame.FrameWidget()));
     frame.SetHelpContext(HelpContextOf(kind));
     if (announce)
         Announce(frame, kind);

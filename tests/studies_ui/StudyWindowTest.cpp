@@ -156,7 +156,18 @@ TEST_F(StudyWindows, EachCommandOpensItsDialogAndItsWindow)
         EXPECT_FALSE(w->RedrawPending());
         EXPECT_EQ(w->CachedBitmap().size(), w->size());
         EXPECT_EQ(w->DrawnRect(), w->rect());
+        // 9/20 of the 1000-pixel frame would be less than the smallest size.
+        EXPECT_EQ(w->size(), QSize(480, 360)) << c.command;
     }
+}
+
+TEST_F(StudyWindows, NewWindowGrowsWithALargeFrame)
+{
+    frame.resize(1800, 1000);
+    Settle();
+    StudyWindow* w = Run(cmd::kRadiationDiagram);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->size(), QSize(810, 607)); // 4 by 3, 9/20 of the frame's width
 }
 
 TEST_F(StudyWindows, ResizeRedrawsAndRepaintDoesNot)
