@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QPaintEvent>
@@ -40,13 +41,17 @@ QColor HaloFor(const QColor& text)
 constexpr int kLabelCell = 64;
 
 /// The label places around a marker, in the order they are tried.
-std::array<QRect, 6> LabelPlaces(int x, int y, int w, int h)
+std::array<QRect, 10> LabelPlaces(int x, int y, int w, int h)
 {
     return {
         QRect(x - w / 2, y + 3, w, h),          // below (the usual place)
         QRect(x - w / 2, y - 4 - h, w, h),      // above
         QRect(x + 6, y - h / 2, w, h),          // right
         QRect(x - 6 - w, y - h / 2, w, h),      // left
+        QRect(x + 4, y + 2, w, h),              // below right
+        QRect(x - 4 - w, y + 2, w, h),          // below left
+        QRect(x + 4, y - 3 - h, w, h),          // above right
+        QRect(x - 4 - w, y - 3 - h, w, h),      // above left
         QRect(x - w / 2, y + 3 + h, w, h),      // a line further below
         QRect(x - w / 2, y - 4 - 2 * h, w, h),  // a line further above
     };
@@ -393,23 +398,46 @@ QRect MapWindow::FreeLabelBox(int x, int y, int w, int h) const
 {
     const auto places = LabelPlaces(x, y, w, h);
     const int rows = int(m_labelCells.size()) / std::max(1, m_labelColumns);
-    for (const QRect& place : places) {
-        bool free = true;
+    const QRect image = m_layer.rect();
+    // How much of `place` lies outside the map and over other labels,
+    // counted only until it reaches `limit` (0: until anything is found).
+    const auto cover = [&](const QRect& place, long long limit) {
+        const QRect inside = place.intersected(image);
+        long long covered = static_cast<long long>(place.width()) * place.height()
+            - static_cast<long long>(inside.width()) * inside.height();
         const int c0 = std::clamp(place.left() / kLabelCell, 0, m_labelColumns - 1);
         const int c1 = std::clamp(place.right() / kLabelCell, 0, m_labelColumns - 1);
         const int r0 = std::clamp(place.top() / kLabelCell, 0, std::max(0, rows - 1));
         const int r1 = std::clamp(place.bottom() / kLabelCell, 0, std::max(0, rows - 1));
-        for (int r = r0; free && r <= r1 && rows > 0; ++r)
-            for (int c = c0; free && c <= c1; ++c)
-                for (int i : m_labelCells[std::size_t(r * m_labelColumns + c)])
-                    if (m_labelBoxes[std::size_t(i)].intersects(place)) {
-                        free = false;
-                        break;
-                    }
-        if (free)
+        for (int r = r0; r <= r1 && rows > 0; ++r)
+            for (int c = c0; c <= c1; ++c)
+                for (int i : m_labelCells[std::size_t(r * m_labelColumns + c)]) {
+                    if (covered > limit)
+                        return covered;
+                    const QRect overlap = m_labelBoxes[std::size_t(i)].intersected(place);
+                    covered += static_cast<long long>(overlap.width()) * overlap.height();
+                }
+        return covered;
+    };
+    // The first place that is free and inside the map; when there is none,
+    // the one that covers the least of other labels and of the outside.
+    for (const QRect& place : places)
+        if (cover(place, 0) == 0)
             return place;
+    // On a map crowded with hundreds of labels no place is much better than
+    // another, and counting them all would slow every tick: the usual one.
+    if (m_labelBoxes.size() > kCrowdedLabels)
+        return places[0];
+    QRect best = places[0];
+    long long least = cover(places[0], std::numeric_limits<long long>::max());
+    for (std::size_t k = 1; k < places.size() && least > 0; ++k) {
+        const long long covered = cover(places[k], least);
+        if (covered < least) {
+            least = covered;
+            best = places[k];
+        }
     }
-    return places[0];
+    return best;
 }
 
 void MapWindow::TakeLabelBox(const QRect& box)

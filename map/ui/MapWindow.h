@@ -176,8 +176,11 @@ private:
     std::vector<std::vector<int>> m_labelCells;
     int m_labelColumns = 0;
     LabelText& Label(int satellite, std::string_view name);
-    /// The first free place for a label of w x h at a marker (x, y), else below it.
+    /// The first free place inside the map for a label of w x h at a marker
+    /// (x, y); else the place covering the least of other labels (below it
+    /// on a crowded map).
     QRect FreeLabelBox(int x, int y, int w, int h) const;
+    static constexpr std::size_t kCrowdedLabels = 400;
     void TakeLabelBox(const QRect& box);
     /// The marker circle as Qt draws it, kept as a pixel pattern per colour
     /// and pen width and stamped into the layer.
