@@ -84,6 +84,9 @@ public:
 
     const QImage& MapImage() const { return m_mapImage; }
     const QImage& SatelliteLayer() const { return m_layer; }
+    /// Where the last drawing of the satellite layer put each label (with
+    /// its one-pixel halo), in drawing order.
+    const std::vector<QRect>& LabelBoxes() const { return m_labelBoxes; }
     bool ForceTextRedraw() const { return m_forceText; }
     void ClearForceTextRedraw() { m_forceText = false; }
     int TextPanelWidth() const { return m_tracker.Geometry().textPanelWidth; }

@@ -84,6 +84,34 @@ TEST_F(MapWindowTest, TickDrawsTheSatelliteAtItsSubSatellitePixel)
     EXPECT_EQ(w->MapImage().pixelColor(x, y), QColor(255, 0, 0));
 }
 
+// Satellites close together: each label moves off the others to a free
+// place around its marker, inside the map.
+TEST_F(MapWindowTest, LabelsOfNearbySatellitesDoNotCoverEachOther)
+{
+    std::vector<orbit::SatelliteRecord> records;
+    for (int i = 0; i < 4; ++i)
+        records.push_back(LowSatellite("SAT-" + std::to_string(i), 100 + 0.3 * i));
+    MapWindow w(frame, frame.Resources(), records, ProjectionKind::EquidistantCylindrical);
+    w.SetLocalClock([this] { return localNow; });
+    w.resize(900 + kTextPanelWidth, 500);
+    w.Tracker().Clock().SetTime(At(10, 0));
+    PressPause(w.Tracker().Clock());
+    w.TimerTick();
+    // The texts without their halos: halos may touch, texts do not.
+    std::vector<QRect> boxes;
+    for (const QRect& box : w.LabelBoxes())
+        boxes.push_back(box.adjusted(1, 1, -1, -1));
+    ASSERT_EQ(boxes.size(), 4u);
+    const ScreenPoint first = w.Tracker().Satellites()[0].last;
+    const ScreenPoint last = w.Tracker().Satellites()[3].last;
+    ASSERT_LE(std::abs(first.x - last.x) + std::abs(first.y - last.y), 12); // a cluster
+    for (std::size_t a = 0; a < boxes.size(); ++a) {
+        EXPECT_TRUE(w.SatelliteLayer().rect().contains(boxes[a]));
+        for (std::size_t b = a + 1; b < boxes.size(); ++b)
+            EXPECT_FALSE(boxes[a].intersects(boxes[b])) << a << " and " << b;
+    }
+}
+
 TEST_F(MapWindowTest, MoveThresholdGrowsWithTheNumberOfSatellites)
 {
     struct Case { int satellites; int offset; bool redrawn; };
