@@ -28,9 +28,10 @@ using namespace tarvik;
 
 constexpr const char* kPrimary = "Iss (zarya)";
 constexpr const char* kTracked[] = {"Iss (zarya)", "So-50", "Ao-91", "Fo-29", "Ao-7"};
-// The frame as it stands on a 1920 x 1080 screen with a title bar; on a
-// smaller screen the frame and its windows are brought inside it at start.
-constexpr int kFrameWidth = 1918, kFrameHeight = 1055;
+// The frame filling a 1920 x 1080 screen, title bar and borders included (the
+// file keeps the outer rectangle); on a smaller screen the frame and its
+// windows are brought inside it at start.
+constexpr int kFrameWidth = 1920, kFrameHeight = 1080;
 constexpr int kMapWidth = 1040, kMapHeight = 812;
 constexpr int kTrackerWidth = 878, kTrackerHeight = 380;
 
