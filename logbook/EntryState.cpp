@@ -52,10 +52,12 @@ constexpr std::array<RecordField, 12> kRecordFields{{
 }};
 constexpr std::size_t kListReferenceSize = 4;
 
-std::array<std::string*, 12> RecordTexts(EntryState& s)
+/// The record's texts in order, writable or not as `State` is.
+template <class State>
+auto RecordTexts(State& s)
 {
-    return {&s.call, &s.name, &s.qth, &s.frequency.text, &s.mode.text, &s.rstIn.text, &s.rstOut.text,
-            &s.date.text, &s.time.text, &s.qslIn.text, &s.qslOut.text, &s.notes};
+    return std::array{&s.call, &s.name, &s.qth, &s.frequency.text, &s.mode.text, &s.rstIn.text, &s.rstOut.text,
+                      &s.date.text, &s.time.text, &s.qslIn.text, &s.qslOut.text, &s.notes};
 }
 
 } // namespace
@@ -63,7 +65,7 @@ std::array<std::string*, 12> RecordTexts(EntryState& s)
 EntryRecord EntryRecordOf(const EntryState& state)
 {
     EntryRecord record{};
-    auto texts = RecordTexts(const_cast<EntryState&>(state));
+    const auto texts = RecordTexts(state);
     std::size_t at = 0;
     for (std::size_t i = 0; i < kRecordFields.size(); ++i) {
         if (kRecordFields[i].listed)

@@ -56,6 +56,34 @@ TrackingStation ReadStation(stream::ByteReader& reader)
 
 } // namespace
 
+void MapWindowRecord::SetGeometry(const MapGeometry& g)
+{
+    projection = std::int16_t(g.projection);
+    centreX = g.centreX;
+    centreY = g.centreY;
+    unit = g.unit;
+    radius = g.radius;
+    centreLat = g.centreLat;
+    centreLon = g.centreLon;
+    cosCentreLat = g.cosCentreLat;
+    sinCentreLat = g.sinCentreLat;
+    zoom = g.zoom;
+}
+
+void MapWindowRecord::ApplyGeometry(MapGeometry& g) const
+{
+    g.projection = ProjectionKind(projection);
+    g.centreX = centreX;
+    g.centreY = centreY;
+    g.unit = unit;
+    g.radius = radius;
+    g.centreLat = centreLat;
+    g.centreLon = centreLon;
+    g.cosCentreLat = cosCentreLat;
+    g.sinCentreLat = sinCentreLat;
+    g.zoom = zoom;
+}
+
 void MapWindowRecord::Store(stream::ByteWriter& writer) const
 {
     writer.WriteU16(std::uint16_t(satellites.size()));

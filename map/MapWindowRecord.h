@@ -64,6 +64,12 @@ struct MapWindowRecord {
     double zoom = 1.0;
     std::int16_t textPanelWidth = 160;
 
+    /// The projection, its centre, scale and zoom from a map's geometry (the
+    /// text panel width is the caller's: it is stored at 96 dpi).
+    void SetGeometry(const MapGeometry& g);
+    /// Those fields put back into a map's geometry.
+    void ApplyGeometry(MapGeometry& g) const;
+
     /// Writes the fields in stored order. Throws stream::StreamError when a
     /// value does not fit its stored form.
     void Store(stream::ByteWriter& writer) const;

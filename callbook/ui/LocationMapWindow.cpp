@@ -193,16 +193,7 @@ void LocationMapWindow::StoreDesktop(stream::ByteWriter& writer) const
     r.primary = 0;
     r.landPen = 1;
     r.grid = 1;
-    r.projection = std::int16_t(g.projection);
-    r.centreX = g.centreX;
-    r.centreY = g.centreY;
-    r.unit = g.unit;
-    r.radius = g.radius;
-    r.centreLat = g.centreLat;
-    r.centreLon = g.centreLon;
-    r.cosCentreLat = g.cosCentreLat;
-    r.sinCentreLat = g.sinCentreLat;
-    r.zoom = g.zoom;
+    r.SetGeometry(g);
     r.textPanelWidth = 0;
     r.imageRight = std::int16_t(std::min(width(), 32767));
     r.imageBottom = std::int16_t(std::min(height(), 32767));

@@ -21,6 +21,7 @@
 #include "shell/base/MessageBoxes.h"
 #include "shell/base/ShellState.h"
 #include "shell/core/DesktopFile.h"
+#include "shell/ui/DesktopFileStore.h"
 #include "shell/core/SettingsFile.h"
 #include "shell/core/SettingsWriter.h"
 #include "shell/ui/TextFileIO.h"
@@ -275,9 +276,7 @@ void RegisterLogBookDesktopType(shell::FrameServices& frame)
         [](shell::FrameServices& f, const shell::StoredWindow& stored) -> shell::BaseChildWindow* {
             const auto& fields = std::any_cast<const shell::TextWindowFields&>(stored.fields);
             auto* window = new LogBookView(f, shell::FromCp1252(fields.fileName));
-            const QString title = shell::FromCp1252(stored.common.title);
-            if (fields.fileName.empty() && title != QStringLiteral("(Untitled)"))
-                window->SetUntitledCaption(title);
+            shell::RestoreUntitledCaption(*window, fields.fileName, stored.common.title);
             RestoreEntryRecord(window->Entry(), fields.entryState);
             return window;
         });

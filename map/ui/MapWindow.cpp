@@ -204,7 +204,7 @@ void MapWindow::RebuildMapImage()
     EndPainters();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_imageSize = size();
-    m_stamps.clear(); // colours may have changed
+    m_circles.clear(); // colours may have changed
     m_tracker.PrepareFullRedraw(m_imageSize.width(), m_imageSize.height());
     m_mapImage = QImage(m_imageSize, QImage::Format_RGB32);
     m_mapImage.fill(Colour(ColourIndex::MapBackground));
@@ -347,9 +347,9 @@ void MapWindow::DrawMarker(const SatelliteMarker& marker)
     const int x = marker.at.x;
     const int y = marker.at.y;
     // The circle from (x - 3, y - 3) to (x + 3, y + 3), stamped pixel by pixel.
-    const QImage& stamp = Stamp(colour.rgb(), marker.penWidth);
-    const int half = stamp.width() / 2;
-    StampOpaque(m_layer, QPoint(x - half, y - half), stamp);
+    constexpr int kMarkerRadius = 3;
+    const QImage& stamp = Circle(colour.rgb(), marker.penWidth, Colour(ColourIndex::MapBackground).rgb(), kMarkerRadius);
+    StampOpaque(m_layer, QPoint(x - kMarkerRadius - kCircleMargin, y - kMarkerRadius - kCircleMargin), stamp);
     if (!marker.label.empty()) {
         LabelText& label = Label(marker.satellite, marker.label);
         const QRect box = FreeLabelBox(x, y, label.width, label.height);
@@ -374,24 +374,26 @@ void MapWindow::DrawMarker(const SatelliteMarker& marker)
     }
 }
 
-const QImage& MapWindow::Stamp(QRgb colour, int penWidth)
+const QImage& MapWindow::Circle(QRgb pen, int penWidth, QRgb brush, int r)
 {
-    for (const MarkerStamp& s : m_stamps)
-        if (s.colour == colour && s.penWidth == penWidth)
-            return s.pattern;
-    constexpr int kSize = 15;
-    constexpr int kCentre = kSize / 2;
-    QImage pattern(kSize, kSize, QImage::Format_ARGB32);
+    for (const CircleStamp& c : m_circles)
+        if (c.pen == pen && c.penWidth == penWidth && c.brush == brush && c.radius == r)
+            return c.pattern;
+    // The circle in the box (x - r, y - r, 2r, 2r), drawn once by the painter
+    // a margin in from the corner (room for a wide pen) and then copied to
+    // every place.
+    const int size = 2 * r + 2 * kCircleMargin + 1;
+    QImage pattern(size, size, QImage::Format_ARGB32);
     pattern.fill(Qt::transparent);
     {
         QPainter p(&pattern);
         p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor(colour), penWidth == 1 ? 0 : penWidth));
-        p.setBrush(Colour(ColourIndex::MapBackground));
-        p.drawEllipse(QRect(kCentre - 3, kCentre - 3, 6, 6));
+        p.setPen(QPen(QColor(pen), penWidth == 1 ? 0 : penWidth));
+        p.setBrush(QColor(brush));
+        p.drawEllipse(QRect(kCircleMargin, kCircleMargin, 2 * r, 2 * r));
     }
-    m_stamps.push_back({colour, penWidth, pattern});
-    return m_stamps.back().pattern;
+    m_circles.push_back({pen, penWidth, brush, r, pattern});
+    return m_circles.back().pattern;
 }
 
 QRect MapWindow::FreeLabelBox(int x, int y, int w, int h) const
@@ -477,29 +479,8 @@ MapWindow::LabelText& MapWindow::Label(int satellite, std::string_view name)
 void MapWindow::DrawTrace(ScreenPoint at, ColourIndex colour, bool thick)
 {
     const int r = thick ? 3 : 1;
-    const QImage& dot = TraceDot(Colour(colour).rgb(), r);
-    StampOpaque(m_mapImage, QPoint(at.x - r - kTraceMargin, at.y - r - kTraceMargin), dot);
-}
-
-const QImage& MapWindow::TraceDot(QRgb colour, int r)
-{
-    for (const MarkerStamp& s : m_traceDots)
-        if (s.colour == colour && s.penWidth == r)
-            return s.pattern;
-    // The filled circle in the box (x - r, y - r, 2r, 2r), drawn once by the
-    // painter a margin in from the corner and then copied to every place.
-    const int size = 2 * r + 2 * kTraceMargin + 1;
-    QImage pattern(size, size, QImage::Format_ARGB32);
-    pattern.fill(Qt::transparent);
-    {
-        QPainter p(&pattern);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor(colour), 0));
-        p.setBrush(QColor(colour));
-        p.drawEllipse(QRect(kTraceMargin, kTraceMargin, 2 * r, 2 * r));
-    }
-    m_traceDots.push_back({colour, r, pattern});
-    return m_traceDots.back().pattern;
+    const QRgb c = Colour(colour).rgb();
+    StampOpaque(m_mapImage, QPoint(at.x - r - kCircleMargin, at.y - r - kCircleMargin), Circle(c, 1, c, r));
 }
 
 void MapWindow::DrawFootprintRun(std::span<const ScreenPoint> run, ColourIndex colour, int penWidth)

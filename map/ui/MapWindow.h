@@ -185,20 +185,18 @@ private:
     QRect FreeLabelBox(int x, int y, int w, int h) const;
     static constexpr std::size_t kCrowdedLabels = 400;
     void TakeLabelBox(const QRect& box);
-    /// The marker circle as Qt draws it, kept as a pixel pattern per colour
-    /// and pen width and stamped into the layer.
-    struct MarkerStamp {
-        QRgb colour = 0;
+    /// Circles as Qt draws them (markers, trace dots), kept as pixel patterns
+    /// by pen, brush and radius and stamped into the layer or the map.
+    struct CircleStamp {
+        QRgb pen = 0;
         int penWidth = 0;
+        QRgb brush = 0;
+        int radius = 0;
         QImage pattern;
     };
-    std::vector<MarkerStamp> m_stamps;
-    const QImage& Stamp(QRgb colour, int penWidth);
-    /// Trace dots by colour and radius (kept in `penWidth`), copied onto the
-    /// map where a satellite has been.
-    std::vector<MarkerStamp> m_traceDots;
-    static constexpr int kTraceMargin = 2;
-    const QImage& TraceDot(QRgb colour, int r);
+    std::vector<CircleStamp> m_circles;
+    static constexpr int kCircleMargin = 4;
+    const QImage& Circle(QRgb pen, int penWidth, QRgb brush, int r);
     bool m_needsFullRedraw = true;
     bool m_forceText = true;
 

@@ -66,16 +66,7 @@ MapWindowRecord MapWindowRecordAccess::Store(const MapWindow& window)
     r.readoutY = std::int16_t(window.m_readoutAt.y());
 
     const MapGeometry& g = tracker.Geometry();
-    r.projection = std::int16_t(g.projection);
-    r.centreX = g.centreX;
-    r.centreY = g.centreY;
-    r.unit = g.unit;
-    r.radius = g.radius;
-    r.centreLat = g.centreLat;
-    r.centreLon = g.centreLon;
-    r.cosCentreLat = g.cosCentreLat;
-    r.sinCentreLat = g.sinCentreLat;
-    r.zoom = g.zoom;
+    r.SetGeometry(g);
     // Stored as the width on a 96-dpi screen, whatever this screen's is.
     r.textPanelWidth = std::int16_t(std::lround(g.textPanelWidth / window.PixelScale()));
     // The projected centre and the image rectangle are remade by every full
@@ -138,16 +129,7 @@ void MapWindowRecordAccess::Apply(MapWindow& window, const MapWindowRecord& reco
     tracker.SetCurrentStation(record.currentStation - 1);
 
     MapGeometry& g = tracker.Geometry();
-    g.projection = ProjectionKind(record.projection);
-    g.centreX = record.centreX;
-    g.centreY = record.centreY;
-    g.unit = record.unit;
-    g.radius = record.radius;
-    g.centreLat = record.centreLat;
-    g.centreLon = record.centreLon;
-    g.cosCentreLat = record.cosCentreLat;
-    g.sinCentreLat = record.sinCentreLat;
-    g.zoom = record.zoom;
+    record.ApplyGeometry(g);
     g.textPanelWidth = shell::Scaled(record.textPanelWidth, window.PixelScale());
 
     tracker.Clock() = record.clock;

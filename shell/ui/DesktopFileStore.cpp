@@ -46,22 +46,27 @@ std::int16_t Clamp16(int value)
     return std::int16_t(std::clamp(value, int(INT16_MIN), int(INT16_MAX)));
 }
 
+/// The place (the normal one of a maximised or minimised window, which
+/// Restore gives back) and the state of a window.
+void SetPlace(WindowCommon& c, const QRect& normal, bool minimised, bool maximised)
+{
+    c.x = Clamp16(normal.x());
+    c.y = Clamp16(normal.y());
+    c.w = Clamp16(std::max(0, normal.width()));
+    c.h = Clamp16(std::max(0, normal.height()));
+    if (minimised)
+        c.style |= desktop::kStyleMinimised;
+    if (maximised)
+        c.style |= desktop::kStyleMaximised;
+}
+
 WindowCommon CommonOf(const BaseChildWindow& window, int stackingIndex)
 {
     WindowCommon c;
     c.creationOrder = std::int16_t(stackingIndex);
     QMdiSubWindow* sub = SubWindowOf(&window);
-    // A maximised or minimised child keeps the place Restore gives it back.
-    const QRect r = sub ? NormalGeometry(sub) : window.geometry();
-    c.x = Clamp16(r.x());
-    c.y = Clamp16(r.y());
-    c.w = Clamp16(std::max(0, r.width()));
-    c.h = Clamp16(std::max(0, r.height()));
+    SetPlace(c, sub ? NormalGeometry(sub) : window.geometry(), sub && sub->isMinimized(), sub && sub->isMaximized());
     c.title = ToCp1252(window.windowTitle().remove(QStringLiteral("[*]")));
-    if (sub && sub->isMinimized())
-        c.style |= desktop::kStyleMinimised;
-    if (sub && sub->isMaximized())
-        c.style |= desktop::kStyleMaximised;
     window.DescribeDesktop(c);
     return c;
 }
@@ -90,15 +95,8 @@ WindowCommon PopupCommonOf(const QWidget& window, const DesktopPopup& popup, int
     c.creationOrder = std::int16_t(stackingIndex);
     const bool normal = !window.isMaximized() && !window.isMinimized();
     const QRect r = normal || !window.normalGeometry().isValid() ? window.geometry() : window.normalGeometry();
-    c.x = Clamp16(r.x());
-    c.y = Clamp16(r.y());
-    c.w = Clamp16(std::max(0, r.width()));
-    c.h = Clamp16(std::max(0, r.height()));
+    SetPlace(c, r, window.isMinimized(), window.isMaximized());
     c.title = ToCp1252(window.windowTitle());
-    if (window.isMinimized())
-        c.style |= desktop::kStyleMinimised;
-    if (window.isMaximized())
-        c.style |= desktop::kStyleMaximised;
     popup.DescribeDesktop(c);
     return c;
 }
@@ -182,9 +180,7 @@ TextFileWindow* BuildTextWindow(FrameServices& frame, const StoredWindow& stored
         window = qobject_cast<TextFileWindow*>(program->NewLogBookWindow(FromCp1252(f.fileName)));
     if (!window)
         window = new TextFileWindow(frame, kind, FromCp1252(f.fileName));
-    const QString title = FromCp1252(stored.common.title);
-    if (f.fileName.empty() && title != QStringLiteral("(Untitled)"))
-        window->SetUntitledCaption(title);
+    RestoreUntitledCaption(*window, f.fileName, stored.common.title);
     return window;
 }
 
@@ -373,6 +369,13 @@ void DesktopFileStore::Restore(FrameServices& frame)
         m_report(frame, DesktopReadErrorText());
     fs::rename(reading, file, ec);
     fs::remove(reading, ec);
+}
+
+void RestoreUntitledCaption(TextFileWindow& window, const std::string& fileName, const std::string& storedTitle)
+{
+    const QString title = FromCp1252(storedTitle);
+    if (fileName.empty() && title != QStringLiteral("(Untitled)"))
+        window.SetUntitledCaption(title);
 }
 
 void RegisterShellDesktopTypes(FrameServices& frame)

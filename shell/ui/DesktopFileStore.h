@@ -7,12 +7,14 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "shell/base/DesktopStore.h"
 
 namespace tarvik::shell {
 
 class FrameWindow;
+class TextFileWindow;
 class FrameServices;
 
 class DesktopFileStore : public DesktopStore {
@@ -36,6 +38,10 @@ private:
 
 /// The message of a desktop file that could not be read.
 QString DesktopReadErrorText();
+
+/// Gives a restored text window that had no file the caption it was shown
+/// with (a report's title, say) instead of "(Untitled)".
+void RestoreUntitledCaption(TextFileWindow& window, const std::string& fileName, const std::string& storedTitle);
 
 /// Registers the text windows, the viewer and the toolbar with the desktop file.
 void RegisterShellDesktopTypes(FrameServices& frame);
