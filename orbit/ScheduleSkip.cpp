@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace tarvik::orbit {
 
@@ -29,6 +30,47 @@ double DirectionRatePerMinute(const OrbitParameters& p, double drift)
     return rate / kMinutesPerDay;
 }
 
+/// What both skips start from: the angle between the station's zenith and
+/// the satellite now, and the element drift over the window T .. T + 1 day
+/// (a skip never goes further).
+struct SkipStart {
+    double OU = 0;       ///< the station's distance along its zenith from the centre
+    double angleNow = 0; ///< radians
+    double drift = 0;
+    double kdLow = 0;    ///< the least the semi-major axis can shrink to, as a factor
+};
+
+std::optional<SkipStart> StartOf(const OrbitModel& model, const VisibilityState& s, double T)
+{
+    const OrbitParameters& p = model.parameters();
+    const StationVectors& st = model.station();
+    SkipStart start;
+    start.OU = Dot(st.O, st.U);
+    const double R = s.heightKm + p.RE;
+    if (!(R > 0) || !(start.OU > 0) || p.e >= 1.0 || p.e < 0.0)
+        return std::nullopt;
+    const double cosNow = std::clamp((start.OU + s.rangeKm * std::sin(s.elevation * kDegToRadians)) / R, -1.0, 1.0);
+    start.angleNow = std::acos(cosNow);
+    start.drift = std::fabs(p.DC) * (std::fabs(T) + 1.0);
+    start.kdLow = 1.0 - 2.0 * start.drift;
+    if (!(start.kdLow > 0.1))
+        return std::nullopt;
+    return start;
+}
+
+/// The whole minutes in which the direction can turn through `room`
+/// radians, at most `maxMinutes`; 0 when not one.
+int MinutesForAngle(const OrbitParameters& p, double drift, double room, int maxMinutes)
+{
+    const double perMinute = DirectionRatePerMinute(p, drift);
+    if (!(perMinute > 0) || !std::isfinite(perMinute))
+        return 0;
+    if (room <= perMinute)
+        return 0;
+    const double minutes = std::floor(room / perMinute);
+    return static_cast<int>(std::min(minutes, static_cast<double>(maxMinutes)));
+}
+
 } // namespace
 
 int HiddenMinutesAhead(const OrbitModel& model, const SatelliteState& s, double T, int maxMinutes)
@@ -41,82 +83,39 @@ int HiddenMinutesAhead(const OrbitModel& model, const VisibilityState& s, double
     maxMinutes = std::min(maxMinutes, static_cast<int>(kMinutesPerDay));
     if (s.elevation > 0 || maxMinutes <= 0)
         return 0;
+    const auto start = StartOf(model, s, T);
+    if (!start)
+        return 0;
     const OrbitParameters& p = model.parameters();
-    const StationVectors& st = model.station();
-    const double OU = Dot(st.O, st.U);
-    const double R = s.heightKm + p.RE;
-    if (!(R > 0) || !(OU > 0) || p.e >= 1.0 || p.e < 0.0)
-        return 0;
-
-    const double cosNow = std::clamp((OU + s.rangeKm * std::sin(s.elevation * kDegToRadians)) / R, -1.0, 1.0);
-    const double angleNow = std::acos(cosNow);
-
-    // The window: T to T + 1 day (a skip never goes further).
-    const double span = std::fabs(T) + 1.0;
-    const double drift = std::fabs(p.DC) * span;
-    const double kdLow = 1.0 - 2.0 * drift;
-    if (!(kdLow > 0.1))
-        return 0;
     // SGP4's radius adds its short-period terms and its own drag to the
     // Keplerian bound: a wider margin for it.
     const double radiusSafety = model.usesSgp4() ? kSgp4RadiusSafety : kRadiusSafety;
-    const double rMax = p.A0 * (1.0 + 2.0 * drift) * (1.0 + p.e) * radiusSafety;
-    const double ratio = OU / rMax;
+    const double rMax = p.A0 * (1.0 + 2.0 * start->drift) * (1.0 + p.e) * radiusSafety;
+    const double ratio = start->OU / rMax;
     if (!std::isfinite(ratio))
         return 0;
     if (ratio >= 1.0)
         return maxMinutes; // never reaches above the station's horizon plane
     const double angleVisible = std::acos(ratio);
-
-    const double perMinute = DirectionRatePerMinute(p, drift);
-    if (!(perMinute > 0) || !std::isfinite(perMinute))
-        return 0;
-
-    const double room = angleNow - angleVisible - kAngleMargin;
-    if (room <= perMinute)
-        return 0;
-    const double minutes = std::floor(room / perMinute);
-    return static_cast<int>(std::min(minutes, static_cast<double>(maxMinutes)));
+    return MinutesForAngle(p, start->drift, start->angleNow - angleVisible - kAngleMargin, maxMinutes);
 }
-
-} // namespace tarvik::orbit
-
-namespace tarvik::orbit {
 
 int VisibleMinutesAhead(const OrbitModel& model, const VisibilityState& s, double T, int maxMinutes)
 {
     maxMinutes = std::min(maxMinutes, static_cast<int>(kMinutesPerDay));
     if (!(s.elevation > 0) || IsDecayed(s) || maxMinutes <= 0 || model.usesSgp4())
         return 0;
+    const auto start = StartOf(model, s, T);
+    if (!start)
+        return 0;
     const OrbitParameters& p = model.parameters();
-    const StationVectors& st = model.station();
-    const double OU = Dot(st.O, st.U);
-    const double R = s.heightKm + p.RE;
-    if (!(R > 0) || !(OU > 0) || p.e >= 1.0 || p.e < 0.0)
-        return 0;
-    const double cosNow = std::clamp((OU + s.rangeKm * std::sin(s.elevation * kDegToRadians)) / R, -1.0, 1.0);
-    const double angleNow = std::acos(cosNow);
-
-    const double span = std::fabs(T) + 1.0;
-    const double drift = std::fabs(p.DC) * span;
-    const double kdLow = 1.0 - 2.0 * drift;
-    if (!(kdLow > 0.1))
-        return 0;
     // The smallest radius of the window: above the surface (not decayed) and
     // the one that sees least far over the horizon.
-    const double rMin = p.A0 * kdLow * (1.0 - p.e) / kRadiusSafety;
-    if (!(rMin > p.RE * kRadiusSafety) || !(rMin > OU))
+    const double rMin = p.A0 * start->kdLow * (1.0 - p.e) / kRadiusSafety;
+    if (!(rMin > p.RE * kRadiusSafety) || !(rMin > start->OU))
         return 0;
-    const double angleVisible = std::acos(OU / rMin);
-
-    const double perMinute = DirectionRatePerMinute(p, drift);
-    if (!(perMinute > 0) || !std::isfinite(perMinute))
-        return 0;
-    const double room = angleVisible - angleNow - kAngleMargin;
-    if (room <= perMinute)
-        return 0;
-    const double minutes = std::floor(room / perMinute);
-    return static_cast<int>(std::min(minutes, static_cast<double>(maxMinutes)));
+    const double angleVisible = std::acos(start->OU / rMin);
+    return MinutesForAngle(p, start->drift, angleVisible - start->angleNow - kAngleMargin, maxMinutes);
 }
 
 } // namespace tarvik::orbit
