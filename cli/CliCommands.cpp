@@ -3,11 +3,11 @@
 #include <QCoreApplication>
 #include <QStringList>
 
-#include <cerrno>
 #include <filesystem>
 #include <optional>
 
 #include "cli/CliCallbook.h"
+#include "cli/CliData.h"
 #include "cli/CliOptions.h"
 #include "cli/CliLogbook.h"
 #include "cli/CliStationControl.h"
@@ -18,11 +18,9 @@
 #include "orbit/SatelliteList.h"
 #include "orbit/SatelliteState.h"
 #include "orbit/Schedule.h"
-#include "orbit/Sgp4Companion.h"
 #include "orbit/omm/OmmReader.h"
 #include "orbit/update/ElementDownload.h"
 #include "shell/core/SettingsFile.h"
-#include "stream/FileIO.h"
 
 namespace tarvik::cli {
 
@@ -31,66 +29,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tarvik::orbit;
 
-/// One line on stderr and the error exit code.
-class Failure {
-public:
-    explicit Failure(std::string message) : m_message(std::move(message)) {}
-    const std::string& message() const { return m_message; }
-
-private:
-    std::string m_message;
-};
-
-SatelliteList ReadDatabase(const fs::path& dir)
-{
-    const fs::path path = dir / kSatelliteFile;
-    const auto bytes = stream::ReadWholeFile(path);
-    if (!bytes) {
-        const int error = errno;
-        std::error_code ec;
-        if (fs::exists(fs::symlink_status(path, ec)))
-            throw Failure("cannot read " + EscapeControls(path.string()) + ": " + std::generic_category().message(error));
-        throw Failure("cannot read " + EscapeControls(path.string()) +
-                      " (no satellite database; import an element file first)");
-    }
-    auto list = ReadSatelliteList(*bytes);
-    if (!list)
-        throw Failure(EscapeControls(path.string()) + " is damaged: " + list.error().what());
-    SatelliteList result = std::move(list).value();
-    LoadSgp4Companion(result, dir);
-    return result;
-}
-
-StationInfo ReadStation(const fs::path& dir)
-{
-    const fs::path path = dir / std::string(shell::kSettingsFileName);
-    const auto settings = shell::ReadStationSettings(path);
-    if (!settings)
-        throw Failure("cannot read " + path.string() + " (the station settings)");
-    return settings->station;
-}
-
-// Names on the command line are UTF-8; the stored names are in the Windows
-// character set. A name as typed is tried first, then normalised.
-const SatelliteRecord& FindByName(const SatelliteList& list, const std::string& name)
-{
-    const std::string stored = Utf8ToCp1252(name).value_or(name);
-    auto index = list.Find(stored);
-    if (!index)
-        index = list.Find(NormaliseSatelliteName(stored));
-    if (!index)
-        index = list.Find(name);
-    if (!index)
-        throw Failure("no satellite named \"" + EscapeControls(name) + "\" in " + std::string(kSatelliteFile));
-    return list[*index];
-}
-
 int Import(const CliOptions& o, std::ostream& out, std::ostream& err, int currentYear)
 {
     const fs::path dir = o.dir;
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
-        throw Failure("no data directory " + dir.string());
+        throw CliFailure("no data directory " + dir.string());
     const auto format = o.command == Command::ImportAmsat ? ElementFileFormat::Amsat : ElementFileFormat::TwoLine;
     const auto mode = o.readAll ? ImportMode::ReadAll : ImportMode::Update;
     std::string flat(kInvalidElementText);
@@ -102,18 +46,18 @@ int Import(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     if (o.command == Command::ImportOmm) {
         const auto text = ReadElementFile(o.file);
         if (text && omm::DetectOmmFormat(text->text) == omm::OmmFormat::None)
-            throw Failure(EscapeControls(o.file) + " is not an OMM file (CSV with OMM column names, XML or JSON)");
+            throw CliFailure(EscapeControls(o.file) + " is not an OMM file (CSV with OMM column names, XML or JSON)");
         summary = omm::ImportElementFileByContent(o.file, format, mode, currentYear, report, nullptr, dir);
     } else {
         summary = ImportElementFile(o.file, format, mode, currentYear, report, nullptr, dir);
     }
     const std::string file = EscapeControls(o.file);
     if (!summary)
-        throw Failure("cannot read element file " + file);
+        throw CliFailure("cannot read element file " + file);
     if (summary->stop != ImportStop::None)
-        throw Failure(EscapeControls(ImportStopMessage(*summary, file)));
+        throw CliFailure(EscapeControls(ImportStopMessage(*summary, file)));
     if (!summary->save.ok)
-        throw Failure("could not write " + (dir / kSatelliteFile).string() + ": " + summary->save.error);
+        throw CliFailure("could not write " + (dir / kSatelliteFile).string() + ": " + summary->save.error);
     if (summary->save.keptDamagedFile)
         err << DamagedFileKeptMessage(summary->save) << '\n';
     if (!summary->fileComplete)
@@ -127,7 +71,7 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     const fs::path dir = o.dir;
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
-        throw Failure("no data directory " + dir.string());
+        throw CliFailure("no data directory " + dir.string());
     QStringList urls;
     for (const std::string& url : o.urls)
         urls.append(QString::fromStdString(url));
@@ -149,15 +93,15 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
         [&](const std::string& setName) { err << PrintableText(InvalidElementCaption(setName)) << ": " << flat << '\n'; },
         nullptr, dir);
     if (outcome.download.cancelled)
-        throw Failure("the download was cancelled; nothing has been changed");
+        throw CliFailure("the download was cancelled; nothing has been changed");
     if (!outcome.summary)
-        throw Failure(EscapeControls(outcome.error.toStdString()) + "; nothing has been changed");
+        throw CliFailure(EscapeControls(outcome.error.toStdString()) + "; nothing has been changed");
     const ImportSummary& summary = *outcome.summary;
     const std::string what = "the download";
     if (summary.stop != ImportStop::None)
-        throw Failure(EscapeControls(ImportStopMessage(summary, what)));
+        throw CliFailure(EscapeControls(ImportStopMessage(summary, what)));
     if (!summary.save.ok)
-        throw Failure("could not write " + (dir / kSatelliteFile).string() + ": " + summary.save.error);
+        throw CliFailure("could not write " + (dir / kSatelliteFile).string() + ": " + summary.save.error);
     out << ImportCountsLine(summary, what) << '\n';
     return kExitOk;
 }
@@ -257,8 +201,6 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case Command::MultiSchedule:
             return Schedule(o, out);
         }
-    } catch (const Failure& failure) {
-        err << "tarvik-cli: " << failure.message() << '\n';
     } catch (const std::exception& e) {
         err << "tarvik-cli: " << e.what() << '\n';
     }

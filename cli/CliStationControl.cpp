@@ -7,26 +7,21 @@
 #include <fstream>
 
 #include "cli/CliCommands.h"
+#include "cli/CliData.h"
 #include "cli/CliOptions.h"
 #include "cli/CliText.h"
 #include "map/SkyPlot.h"
 #include "map/StationControl.h"
 #include "map/StationControlSettings.h"
-#include "orbit/ElementImport.h"
 #include "orbit/OrbitModel.h"
 #include "orbit/SatelliteList.h"
 #include "shell/core/SettingsFile.h"
-#include "stream/FileIO.h"
 
 namespace tarvik::cli {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Usage {
-    std::string message;
-};
 
 std::optional<double> ParseNumber(const std::string& text)
 {
@@ -54,7 +49,7 @@ TrackOptions Parse(const std::vector<std::string>& args)
     std::size_t i = 0;
     if (i < args.size() && args[i] == "--dir") {
         if (i + 1 >= args.size())
-            throw Usage{"--dir needs a folder"};
+            throw CliFailure("--dir needs a folder");
         o.dir = args[i + 1];
         i += 2;
     }
@@ -62,13 +57,13 @@ TrackOptions Parse(const std::vector<std::string>& args)
     o.settings = map::ReadStationControlSettings(fs::path(o.dir) / std::string(shell::kSettingsFileName));
     const auto value = [&](const std::string& flag) -> const std::string& {
         if (i + 1 >= args.size())
-            throw Usage{flag + " needs a value"};
+            throw CliFailure(flag + " needs a value");
         return args[++i];
     };
     const auto number = [&](const std::string& flag) {
         const auto v = ParseNumber(value(flag));
         if (!v)
-            throw Usage{flag + " needs a number"};
+            throw CliFailure(flag + " needs a number");
         return *v;
     };
     for (; i < args.size(); ++i) {
@@ -76,18 +71,18 @@ TrackOptions Parse(const std::vector<std::string>& args)
         if (a == "--from" || a == "--to") {
             const auto t = ParseInstant(value(a), false);
             if (!t)
-                throw Usage{a + " needs an instant YYYY-MM-DDTHH:MM[:SS[.hh]]"};
+                throw CliFailure(a + " needs an instant YYYY-MM-DDTHH:MM[:SS[.hh]]");
             (a == "--from" ? o.from : o.to) = t;
         } else if (a == "--step") {
             o.step = number(a);
             if (o.step < 1 || o.step > 600)
-                throw Usage{"--step needs seconds from 1 to 600"};
+                throw CliFailure("--step needs seconds from 1 to 600");
         } else if (a == "--svg") {
             o.svg = value(a);
         } else if (a == "--size") {
             o.size = static_cast<int>(number(a));
             if (o.size < 100 || o.size > 4000)
-                throw Usage{"--size needs pixels from 100 to 4000"};
+                throw CliFailure("--size needs pixels from 100 to 4000");
         } else if (a == "--az-min") {
             o.settings.rotator.range.azimuthMin = number(a);
         } else if (a == "--az-max") {
@@ -105,48 +100,29 @@ TrackOptions Parse(const std::vector<std::string>& args)
         } else if (a == "--inverting") {
             o.settings.radio.inverting = true;
         } else if (!a.empty() && a[0] == '-') {
-            throw Usage{"unknown option " + a};
+            throw CliFailure("unknown option " + a);
         } else if (o.name.empty()) {
             o.name = a;
         } else {
-            throw Usage{"one satellite name only"};
+            throw CliFailure("one satellite name only");
         }
     }
     if (o.name.empty())
-        throw Usage{o.command + " needs a satellite name"};
+        throw CliFailure(o.command + " needs a satellite name");
     if (!o.from)
-        throw Usage{o.command + " needs --from YYYY-MM-DDTHH:MM[:SS[.hh]]"};
+        throw CliFailure(o.command + " needs --from YYYY-MM-DDTHH:MM[:SS[.hh]]");
     if (o.command == "track" && !o.to)
-        throw Usage{"track needs --to YYYY-MM-DDTHH:MM[:SS[.hh]]"};
+        throw CliFailure("track needs --to YYYY-MM-DDTHH:MM[:SS[.hh]]");
     const auto& range = o.settings.rotator.range;
     if (range.azimuthMax - range.azimuthMin < 360 || range.elevationMax <= range.elevationMin)
-        throw Usage{"the rotator's azimuth range must span at least 360 degrees and its elevation range be positive"};
+        throw CliFailure("the rotator's azimuth range must span at least 360 degrees and its elevation range be positive");
     return o;
 }
 
 orbit::SatelliteRecord FindSatellite(const fs::path& dir, const std::string& name)
 {
-    const fs::path path = dir / orbit::kSatelliteFile;
-    const auto bytes = stream::ReadWholeFile(path);
-    if (!bytes)
-        throw Usage{"cannot read " + path.string() + " (no satellite database; import an element file first)"};
-    auto list = orbit::ReadSatelliteList(*bytes);
-    if (!list)
-        throw Usage{path.string() + " is damaged: " + list.error().what()};
-    auto index = list.value().Find(name);
-    if (!index)
-        index = list.value().Find(orbit::NormaliseSatelliteName(name));
-    if (!index)
-        throw Usage{"no satellite named \"" + Cp1252ToUtf8(name) + "\" in " + std::string(orbit::kSatelliteFile)};
-    return list.value()[*index];
-}
-
-orbit::StationInfo Station(const fs::path& dir)
-{
-    const auto settings = shell::ReadStationSettings(dir / std::string(shell::kSettingsFileName));
-    if (!settings)
-        throw Usage{"cannot read " + (dir / std::string(shell::kSettingsFileName)).string() + " (the station settings)"};
-    return settings->station;
+    const orbit::SatelliteList list = ReadDatabase(dir);
+    return FindByName(list, name);
 }
 
 std::string IsoTime(map::UnixSeconds t)
@@ -161,7 +137,7 @@ std::string IsoTime(map::UnixSeconds t)
 int Track(const TrackOptions& o, std::ostream& out)
 {
     const orbit::SatelliteRecord record = FindSatellite(o.dir, o.name);
-    const orbit::StationInfo station = Station(o.dir);
+    const orbit::StationInfo station = ReadStation(o.dir);
     map::RadioSettings radio = o.settings.radio;
     if (radio.downlinkHz == 0)
         radio.downlinkHz = record.beaconMHz * 1e6;
@@ -211,7 +187,7 @@ int Track(const TrackOptions& o, std::ostream& out)
 int SkyPlot(const TrackOptions& o, std::ostream& out, std::ostream& err)
 {
     const orbit::SatelliteRecord record = FindSatellite(o.dir, o.name);
-    const orbit::StationInfo station = Station(o.dir);
+    const orbit::StationInfo station = ReadStation(o.dir);
     orbit::OrbitModel model(record);
     const auto pass = map::FindNextPass(model, station, map::ToUnixSeconds(*o.from), 48, 10);
     if (!pass) {
@@ -227,7 +203,7 @@ int SkyPlot(const TrackOptions& o, std::ostream& out, std::ostream& err)
     file << svg;
     file.close();
     if (!file)
-        throw Usage{"cannot write " + o.svg};
+        throw CliFailure("cannot write " + o.svg);
     for (const std::string& line : map::SkyPlotEventLines(*pass))
         out << line << '\n';
     return kExitOk;
@@ -243,8 +219,6 @@ std::optional<int> RunStationControlCli(const std::vector<std::string>& args, st
     try {
         const TrackOptions o = Parse(args);
         return o.command == "track" ? Track(o, out) : SkyPlot(o, out, err);
-    } catch (const Usage& usage) {
-        err << "tarvik-cli: " << usage.message << '\n';
     } catch (const std::exception& e) {
         err << "tarvik-cli: " << e.what() << '\n';
     }
