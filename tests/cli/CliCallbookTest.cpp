@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/CliCommands.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tarvik;
@@ -15,19 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliResult {
-    int code = -1;
-    std::string out, err;
-};
+using CliResult = test::CliRun;
 
-CliResult Cli(std::vector<std::string> args)
+CliResult Cli(const std::vector<std::string>& args)
 {
-    std::ostringstream out, err;
-    CliResult r;
-    r.code = cli::RunCli(args, out, err, 2026);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
+    return test::Cli(args, 2026);
 }
 
 /// An empty callbook and the shipped prefix table.

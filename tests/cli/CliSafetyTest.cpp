@@ -13,6 +13,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliText.h"
 #include "orbit/SatelliteList.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tarvik;
@@ -25,20 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
-
-CliRun Cli(std::vector<std::string> args)
-{
-    std::ostringstream out, err;
-    CliRun r;
-    r.code = cli::RunCli(args, out, err, 2018);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using test::Cli;
+using test::CliRun;
 
 struct DataCopy {
     TempDir dir;

@@ -12,6 +12,7 @@
 #include "orbit/SatelliteList.h"
 #include "orbit/SatelliteState.h"
 #include "shell/core/SettingsFile.h"
+#include "tests/cli/CliRun.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tarvik;
@@ -22,20 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out, err;
-};
-
-CliRun Cli(std::vector<std::string> args)
-{
-    std::ostringstream out, err;
-    CliRun r;
-    r.code = cli::RunCli(args, out, err, 2018);
-    r.out = out.str();
-    r.err = err.str();
-    return r;
-}
+using test::Cli;
+using test::CliRun;
 
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 

@@ -5,20 +5,16 @@
 #include <sstream>
 
 #include "cli/CliCommands.h"
+#include "tests/cli/CliRun.h"
 
 namespace tarvik::cli {
 namespace {
 
-struct Outcome {
-    int code;
-    std::string out, err;
-};
+using Outcome = test::CliRun;
 
-Outcome RunStudy(std::vector<std::string> args)
+Outcome RunStudy(const std::vector<std::string>& args)
 {
-    std::ostringstream out, err;
-    const int code = RunCli(args, out, err, 2026);
-    return {code, out.str(), err.str()};
+    return test::Cli(args, 2026);
 }
 
 std::vector<std::string> Lines(const std::string& text)
