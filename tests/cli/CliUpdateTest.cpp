@@ -39,6 +39,11 @@ struct Served {
         fs::copy_file(DataFile("amateur.tle"), dir / "amateur.tle");
         for (const char* name : {"omm.csv", "omm.json", "omm.xml"})
             fs::copy_file(Fixture(std::string("import/") + name), dir / name);
+        // Large enough to unpack in many pieces.
+        std::string sets;
+        for (int i = 0; i < 20; ++i)
+            sets += ReadText(DataFile("amateur.tle"));
+        WriteText(dir / "big.tle", sets);
     }
 };
 
@@ -131,13 +136,24 @@ TEST(CliUpdate, ACutOrDamagedBodyIsAnIncompleteDownload)
         {"cut in the last line 1", cut(lastLine1 + 30), "", "the element sets end in the middle of a set"},
         {"damaged gzip", "broken-gzip/amateur.tle", "", "the compressed (gzip) answer is damaged: "},
         {"gzip cut short", "cut-gzip/amateur.tle", "", "the compressed (gzip) answer ends before its compressed data"},
+        {"an encoding not asked for", "encoded/br/amateur.tle", "", "in the encoding \"br\", which this program"},
     });
     // Bodies that end after a whole set still come in, compressed or not.
-    for (const std::string& path : {cut(tle.find_last_not_of("\r\n") + 1), std::string("gzip/amateur.tle")}) {
+    const struct {
+        std::string path;
+        int sets;
+    } whole[] = {
+        {cut(tle.find_last_not_of("\r\n") + 1), 114},
+        {"gzip/amateur.tle", 114},
+        {"deflate/amateur.tle", 114},
+        {"gzip/big.tle", 20 * 114},
+    };
+    for (const auto& w : whole) {
         Data data;
-        const ProgramRun r = data.Update(server.Url(path));
-        EXPECT_EQ(r.code, cli::kExitOk) << path << ": " << r.err;
-        EXPECT_EQ(r.out, "the download: 0 element sets added, 0 updated, 114 skipped\n") << path;
+        const ProgramRun r = data.Update(server.Url(w.path));
+        EXPECT_EQ(r.code, cli::kExitOk) << w.path << ": " << r.err;
+        EXPECT_EQ(r.out, "the download: 0 element sets added, 0 updated, " + std::to_string(w.sets) + " skipped\n")
+            << w.path;
     }
 }
 

@@ -12,12 +12,15 @@ started it). Paths:
   /broken-gzip/NAME     Content-Encoding: gzip, the compressed bytes damaged
   /cut-gzip/NAME        Content-Encoding: gzip, the compressed stream cut short
   /gzip-zeros/N         Content-Encoding: gzip, N MB of zero bytes packed small
+  /deflate/NAME         zlib-compressed (Content-Encoding: deflate)
+  /encoded/CODING/NAME  NAME as it is, said to be in Content-Encoding CODING
   /endless              a body that never ends (no Content-Length)
   /trickle/NAME         NAME, one byte a second
   /silent               the request is read, nothing ever answered
 anything else: 404.
 """
 import gzip
+import zlib
 import http.server
 import os
 import socketserver
@@ -66,6 +69,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif kind == "cut-gzip":
                 packed = gzip.compress(self.body_of(parts[1]))
                 self.send(packed[: len(packed) // 2], "gzip")
+            elif kind == "deflate":
+                self.send(zlib.compress(self.body_of(parts[1])), "deflate")
+            elif kind == "encoded":
+                self.send(self.body_of(parts[2]), parts[1])
             elif kind == "gzip-zeros":
                 self.send(gzip.compress(bytes(int(parts[1]) * 1024 * 1024)), "gzip")
             elif kind == "endless":
