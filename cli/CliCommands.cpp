@@ -10,6 +10,7 @@
 #include "cli/CliData.h"
 #include "cli/CliOptions.h"
 #include "cli/CliLogbook.h"
+#include "cli/CliMutual.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "cli/StudyCli.h"
@@ -175,6 +176,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return *done;
     if (const auto done = RunLogbookCli(args, out, err))
         return *done;
+    if (const auto done = RunMutualCli(args, out, err))
+        return *done;
     if (const std::optional<int> code = RunCallbookCli(args, out, err))
         return *code;
     const ParsedCommandLine parsed = ParseCommandLine(args);
@@ -186,7 +189,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText();
+            out << HelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText() << MutualHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
