@@ -87,7 +87,7 @@ void DesktopNotifier::Connected(bool ok)
     }
     m_stage = Stage::AskingCapabilities;
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(Call(QStringLiteral("GetCapabilities")),
-                                                                kCallTimeoutMs),
+                                                                m_timeoutMs),
                                                 this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<QStringList> reply = *w;
@@ -139,7 +139,7 @@ void DesktopNotifier::Send(const Notice& notice)
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tarvik"));
     call << QStringLiteral("Tarvik") << uint(0) << QStringLiteral("tarvik") << notice.summary
          << (m_bodyMarkup ? notice.body.toHtmlEscaped() : notice.body) << QStringList() << hints << int(-1);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, kCallTimeoutMs), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_timeoutMs), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         const QDBusPendingReply<uint> reply = *w;
         if (reply.isError()) {

@@ -30,8 +30,9 @@ public:
     /// escaped for a service that takes markup in bodies.
     void Notify(const QString& summary, const QString& body);
 
-    /// Milliseconds a call may wait for its answer.
+    /// Milliseconds a call may wait for its answer (default).
     static constexpr int kCallTimeoutMs = 5000;
+    void SetCallTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     /// Notices kept while the connection is being made; more are dropped.
     static constexpr int kMaxWaiting = 8;
 
@@ -62,6 +63,7 @@ private:
     QDBusConnection m_bus;
     Stage m_stage = Stage::Idle;
     bool m_bodyMarkup = false;
+    int m_timeoutMs = kCallTimeoutMs;
     std::vector<Notice> m_waiting;
     int m_delivered = 0;
     int m_failed = 0;
