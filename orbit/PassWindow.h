@@ -60,6 +60,8 @@ struct ElevationWindow {
     bool openEnd = false;   ///< still above at the end of the search
 
     UtcSeconds Duration() const { return end - start; }
+
+    friend bool operator==(const ElevationWindow&, const ElevationWindow&) = default;
 };
 
 /// The highest point of a track: time (whole second), elevation, azimuth.
