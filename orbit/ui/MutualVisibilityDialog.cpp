@@ -33,7 +33,9 @@ std::optional<double> Number(const QString& text)
 
 bool SamePlace(const map::StationItem& a, const map::StationItem& b)
 {
-    return a.name == b.name && a.latitude == b.latitude && a.longitude == b.longitude;
+    // The files keep positions as six-byte reals: the same place read from two
+    // of them can differ in the last bits.
+    return a.name == b.name && std::fabs(a.latitude - b.latitude) < 1e-6 && std::fabs(a.longitude - b.longitude) < 1e-6;
 }
 
 } // namespace
