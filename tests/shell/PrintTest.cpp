@@ -61,8 +61,9 @@ TEST(PrintLine, EachLogbookFieldAtItsLongestStartsAtItsOwnStop)
     const QString printed = BuildPrintLine(fields.join('\t'), DocumentKind::LogBook);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         EXPECT_EQ(printed.mid(5 + columns[i] - 1, fields[i].size()), fields[i]) << i;
-        if (i + 1 < fields.size())
+        if (i + 1 < fields.size()) {
             EXPECT_GE(columns[i + 1] - (columns[i] + int(fields[i].size())), 2) << i;
+        }
     }
     const QString heading = BuildPrintLine(
         " QSO#\tCALL\tNAME\tQTH\tFREQ\tMODE\tRSTin\tRSTout\tDATE\tTIME\tQSL's\tNOTES", DocumentKind::LogBook);
