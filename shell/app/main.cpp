@@ -9,12 +9,10 @@
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/SatelliteList.h"
-#include "orbit/ui/OldElementsNotice.h"
 #include "platform/ShippedData.h"
 #include "shell/app/InstallSubsystems.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/core/SettingsFile.h"
-#include "shell/settings/SettingsCommands.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/SplashWindow.h"
 #include "stream/FileIO.h"
@@ -73,7 +71,6 @@ int main(int argc, char** argv)
     auto& state = frame.State();
     state.shippedDataFolders =
         tarvik::platform::ShippedDataFolders(QCoreApplication::applicationDirPath().toStdString());
-    tarvik::shell::settings::TellShippedDataFiles(frame);
 
     // Station and QSO defaults.
     if (auto settings = tarvik::shell::ReadStationSettings(tarvik::shell::kSettingsFileName)) {
@@ -115,6 +112,6 @@ int main(int argc, char** argv)
 
     frame.show();
     frame.Start();
-    tarvik::orbit::ui::ScheduleOldElementsNotice(frame);
+    tarvik::shell::ScheduleStartNotices(frame);
     return QApplication::exec();
 }

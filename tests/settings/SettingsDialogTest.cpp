@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -20,6 +21,7 @@
 #include "shell/base/ControlIds.h"
 #include "shell/core/FirstTimeSetup.h"
 #include "shell/core/SettingsFile.h"
+#include "shell/settings/FirstElementsDialog.h"
 #include "shell/settings/SettingsCommands.h"
 #include "shell/settings/StationSetupDialog.h"
 #include "tests/settings/SettingsFakeFrame.h"
@@ -332,6 +334,58 @@ TEST(SettingsStartup, FirstStartShowsWelcomeThenSetupAndWritesTheKeys)
     EXPECT_NE(text.find("\r\nDXCountryInfo= FALSE\r\n"), std::string::npos);
     EXPECT_NEAR(frame.State().station.station.latitude, 40.75, 1e-9);
     EXPECT_EQ(frame.pauses, 0);
+}
+
+TEST(SettingsStartup, AnEmptyDatabaseIsOfferedElementSetsAndEachChoiceRunsItsCommand)
+{
+    using tarvik::shell::settings::FirstElementsChoice;
+    struct Case {
+        const char* button;
+        FirstElementsChoice choice;
+        std::vector<int> commands;
+    };
+    const Case cases[] = {
+        {"Internet", FirstElementsChoice::Internet, {tarvik::shell::cmd::kUpdateFromInternet}},
+        {"ImportFile", FirstElementsChoice::ImportFile, {tarvik::shell::cmd::kUpdateNasa}},
+        {"Later", FirstElementsChoice::Later, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        SettingsFakeFrame frame(dir.path());
+        std::vector<int> ran;
+        for (int id : {tarvik::shell::cmd::kUpdateFromInternet, tarvik::shell::cmd::kUpdateNasa})
+            frame.Commands().Install(id, {[&ran, id] { ran.push_back(id); }, {}, {}});
+        ASSERT_TRUE(settings::SatelliteDatabaseEmpty(frame));
+        QString text;
+        ModalScript script;
+        script.Then("FIRSTELEMENTSDLG", [&](QWidget* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                text += label->text();
+            auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+            if (!button) {
+                ADD_FAILURE() << "no button " << c.button;
+                static_cast<QDialog*>(dialog)->reject();
+                return;
+            }
+            button->click();
+        });
+        script.Start();
+        EXPECT_EQ(settings::OfferFirstElements(frame, {"celestrak.org"}), c.choice) << c.button;
+        ASSERT_TRUE(script.Done());
+        EXPECT_EQ(ran, c.commands) << c.button;
+        EXPECT_TRUE(text.contains("no satellites")) << text.toStdString();
+        EXPECT_TRUE(text.contains("celestrak.org"));
+        EXPECT_EQ(frame.pauses, 0);
+    }
+}
+
+TEST(SettingsStartup, ADatabaseWithSatellitesIsNotOfferedAnything)
+{
+    TempDir dir;
+    SettingsFakeFrame frame(dir.path());
+    fs::copy_file(tarvik::test::DataFile("SATELLIT.DAT"), dir / "SATELLIT.DAT");
+    EXPECT_FALSE(settings::SatelliteDatabaseEmpty(frame));
+    EXPECT_FALSE(settings::ScheduleFirstElementsOffer(frame, {}));
 }
 
 TEST(SettingsStartup, ExistingFileIsReadWithoutAnyDialog)
