@@ -74,8 +74,8 @@ void ScheduleStartNotices(FrameServices& frame)
         if (!host.isEmpty() && !hosts.contains(host))
             hosts << host;
     }
-    if (!settings::ScheduleFirstElementsOffer(frame, hosts))
-        orbit::ui::ScheduleOldElementsNotice(frame);
+    settings::ScheduleFirstElementsOffer(frame, hosts);
+    orbit::ui::ScheduleOldElementsNotice(frame);
 }
 
 } // namespace tarvik::shell

@@ -27,8 +27,8 @@ void RunSubsystemStartup(FrameServices& frame);
 void InstallSubsystemCommands(FrameWindow& frame);
 
 /// Once the frame runs: with no satellite in the database, the offer of
-/// element sets (Internet, file, later); otherwise the notice about an old
-/// active set.
+/// element sets (Internet, file, later); and the notice about an old set
+/// whenever one is, or becomes, the active satellite.
 void ScheduleStartNotices(FrameServices& frame);
 
 } // namespace tarvik::shell
