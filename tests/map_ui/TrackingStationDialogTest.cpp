@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -111,6 +113,32 @@ TEST_F(StationDialog, ControlsFillFromTheHomeStationCitiesAndSets)
     EXPECT_EQ(sets->count(), 0);
     EXPECT_EQ(sets->currentIndex(), -1);
     EXPECT_EQ(editor.CurrentSet(), nullptr);
+}
+
+TEST_F(StationDialog, TypingInTheCitySearchOffersAShortListAndChoosingSelectsTheCity)
+{
+    StationEditor editor(dir.path());
+    ui::TrackingStationDialog dialog(editor, {"52.00", "5.00", "10", "Home"}, false);
+    dialog.show();
+    auto* search = dialog.findChild<QLineEdit*>("CitySearch");
+    ASSERT_NE(search, nullptr);
+    auto* list = FindControl<QListWidget>(&dialog, kCities);
+    list->findItems("Oslo", Qt::MatchExactly).front()->setSelected(true);
+    // Letters from anywhere in the name, in any case.
+    search->setFocus();
+    QTest::keyClicks(search, "ZEAL");
+    QCompleter* completer = search->completer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000));
+    EXPECT_EQ(completer->completionCount(), 1);
+    EXPECT_EQ(completer->currentCompletion(), "Wellington, New Zealand");
+    EXPECT_LE(completer->maxVisibleItems(), 10);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    // Selected besides Oslo, and in the edits as a click puts it.
+    EXPECT_TRUE(list->findItems("Wellington, New Zealand", Qt::MatchExactly).front()->isSelected());
+    EXPECT_TRUE(list->findItems("Oslo", Qt::MatchExactly).front()->isSelected());
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, kLocation)->text(), "Wellington, New Zealand");
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, kLatitude)->text(), "-41.17");
 }
 
 TEST_F(StationDialog, OkAddsTheTypedStationAndKeepsItInTheDefaultSet)

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QTest>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,6 +114,37 @@ TEST(StationSetupDialog, ChoosingACityFillsTheFields)
                            "QSLin",    "QSLout", "Notes", "FileName1", "DayLiteSavings", "DXCountryInfo"};
     for (std::size_t i = 0; i < 13; ++i)
         EXPECT_EQ(result.keys[i].first, order[i]);
+}
+
+TEST(StationSetupDialog, TheCityFieldFindsCitiesByAFewLettersInAShortList)
+{
+    settings::StationSetupDialog dialog(tarvik::shell::StationSetupTextsFrom(tarvik::shell::FallbackSettings()));
+    dialog.LoadCities(tarvik::test::DataFile("CITY.DAT"), {});
+    dialog.show();
+    auto* cities = FindControl<QComboBox>(&dialog, 143);
+    ASSERT_NE(cities, nullptr);
+    ASSERT_TRUE(cities->isEditable());
+    EXPECT_TRUE(cities->currentText().isEmpty());
+    // The drop-down list and the completions stay short.
+    EXPECT_LE(cities->maxVisibleItems(), 10);
+    QCompleter* completer = cities->completer();
+    ASSERT_NE(completer, nullptr);
+    EXPECT_LE(completer->maxVisibleItems(), 10);
+    cities->lineEdit()->setFocus();
+    QTest::keyClicks(cities->lineEdit(), "paz, bol");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000));
+    EXPECT_EQ(completer->completionCount(), 1);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    EXPECT_EQ(cities->currentText(), "La Paz, Bolivia");
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, 100)->text(), "La Paz");
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, 101)->text(), "-16.30");
+    // Letters that no city holds change nothing.
+    cities->lineEdit()->selectAll();
+    QTest::keyClicks(cities->lineEdit(), "qqqq");
+    QTest::keyClick(cities->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, 101)->text(), "-16.30");
+    EXPECT_EQ(cities->count(), 1488);
 }
 
 TEST(StationSetupDialog, CityWithoutCommaLeavesLocationAlone)
