@@ -264,7 +264,9 @@ DxTexts MakeDxTexts(const orbit::StationInfo& station, const PrefixEntry& entry)
     const orbit::GreatCircleResult gc =
         orbit::GreatCircle(station.latitude, station.longitude, entry.latitude, entry.longitude);
     DxTexts texts;
-    texts.azimuth = kAzimuthLabel + std::to_string(std::lround(gc.bearingDeg)) + '\xB0';
+    // A bearing just west of north rounds to 0, not 360.
+    const long azimuth = std::lround(gc.bearingDeg) % 360;
+    texts.azimuth = kAzimuthLabel + std::to_string(azimuth) + '\xB0';
     texts.distance = kDistanceLabel + std::to_string(std::lround(gc.distanceKm)) + "Km";
     return texts;
 }
