@@ -199,11 +199,15 @@ TEST(CliCallbook, AddSearchLookUpAndImport)
     EXPECT_FALSE(fs::exists(folder.dir / "Calls-1"));
     EXPECT_EQ(folder({"callbook", "lookup", "G3ABC"}).out, "Smith\t12 High Street London UK\n");
     EXPECT_EQ(folder({"callbook", "lookup", "G3AB"}).code, 1);
+    // Accented letters go into capitals and back by their case, as A to Z do.
+    EXPECT_EQ(folder({"callbook", "add", "DL1JM", "J\u00fcrgen M\u00fcller", "Hauptstra\u00dfe 5, M\u00fcnchen"}).code, 0);
+    EXPECT_EQ(folder({"callbook", "name", "m\u00fcller"}).out.substr(0, 20), "DL1JM \tJ\xDCRGEN M\xDCLLER"); // cp1252
+    EXPECT_EQ(folder({"callbook", "lookup", "DL1JM"}).out, "M\u00fcller\tHauptstra\u00dfe 5, M\u00fcncheN\n");
 
     // Bad arguments write nothing.
     EXPECT_EQ(folder({"callbook", "add", "TOOLONG", "A", "B"}).code, 2);
     EXPECT_EQ(folder({"callbook", "add", "K1A", std::string(26, 'N'), "B"}).code, 2);
-    EXPECT_EQ(ReadText(folder.dir / "CALLS.DAT"), "G3ABC G3A   ");
+    EXPECT_EQ(ReadText(folder.dir / "CALLS.DAT"), "G3ABC G3A   DL1JM ");
 
     WriteText(folder.dir / "in.csv", "call,name,address\r\nK1ABC,\"Doe, John\",Boston MA\r\n,,\r\n"
                                      "G3ABC,JOHN A SMITH,12 HIGH STREET LONDON UK\r\n");

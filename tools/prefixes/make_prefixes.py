@@ -105,8 +105,9 @@ def owners(countries, column, what, report):
     for index, country in enumerate(countries):
         for key in country[column]:
             if key in owner and owner[key] != index:
-                print("%s %s: %s (kept), %s (left out)" % (what, key, countries[owner[key]][0], country[0]),
-                      file=report)
+                if report:
+                    print("%s %s: %s (kept), %s (left out)" % (what, key, countries[owner[key]][0], country[0]),
+                          file=report)
                 continue
             owner[key] = index
     return owner
@@ -230,7 +231,7 @@ def main(argv):
     output = argv[2] if len(argv) > 2 else "data/PREFIXES.DAT"
     countries = read_cty(cty)
     lines, owner, whole = build_lines(countries)
-    whole_owner = owners(countries, 4, "whole call", open("/dev/null", "w"))
+    whole_owner = owners(countries, 4, "whole call", None)
     if check(lines, owner, whole_owner):
         raise SystemExit("the table does not give cty.dat's countries; nothing written")
     out = []
