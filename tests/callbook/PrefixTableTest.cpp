@@ -184,6 +184,17 @@ TEST(PrefixTable, DxTextsGiveBearingAndDistanceFromTheStation)
     const DxTexts t = MakeDxTexts(station, entry);
     EXPECT_EQ(t.azimuth, " Azimuth: 297\xB0");
     EXPECT_EQ(t.distance, " Distance: 6516Km");
+    // A bearing just west of north reads 0, and the south pole lies south.
+    struct Case {
+        double lat, lon;
+        const char* azimuth;
+    };
+    const Case cases[] = {{60, 8.99, " Azimuth: 0\xB0"}, {-90, 0, " Azimuth: 180\xB0"}, {-90, 120, " Azimuth: 180\xB0"}};
+    for (const Case& c : cases) {
+        entry.latitude = c.lat;
+        entry.longitude = c.lon;
+        EXPECT_EQ(MakeDxTexts(station, entry).azimuth, c.azimuth) << c.lat << " " << c.lon;
+    }
 }
 
 TEST(PrefixTable, InMemoryFormIsTheSequentialScanOverTheNeighbourLines)
