@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,13 @@ TEST(PrefixTable, DamagedFilesAreSafe)
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().field(), "NONE.DAT");
     EXPECT_FALSE(PrefixTable::Load(dir / "NONE.DAT").ok());
+    // A file far larger than any prefix table is refused, not read.
+    WriteText(dir / "HUGE.DAT", "DL\tGermany\t51.00\t10.00\r\n");
+    std::filesystem::resize_file(dir / "HUGE.DAT", kMaxPrefixFileBytes + 1);
+    const auto huge = LookUpPrefix(dir / "HUGE.DAT", "DL1AB");
+    ASSERT_FALSE(huge.ok());
+    EXPECT_NE(huge.error().message().find("larger than 16 MB"), std::string::npos) << huge.error().message();
+    EXPECT_FALSE(PrefixTable::Load(dir / "HUGE.DAT").ok());
     // A table with a cap would lose everything past 15000 bytes.
     std::string big;
     for (int i = 0; i < 3000; ++i)
