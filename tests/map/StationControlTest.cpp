@@ -57,9 +57,10 @@ RotatorSettings Rotator(double azMin, double azMax, double elMax = 90)
     return s;
 }
 
-/// Every command within range, and no step between two commands of the pass
-/// itself (not the pre-position and the park) that would make the rotator
-/// turn more than half a circle: it would have gone round through the stop.
+/// Every command within range (so the rotator never turns through its
+/// stop), and no step between two commands of the pass itself (not the
+/// pre-position and the park) of more than a quarter turn, except the one
+/// slew of a plan that slews the long way round.
 void ExpectNoCrossing(const RotatorPlan& plan, const RotatorSettings& s, const char* what)
 {
     ASSERT_FALSE(plan.commands.empty()) << what;
@@ -69,9 +70,10 @@ void ExpectNoCrossing(const RotatorPlan& plan, const RotatorSettings& s, const c
         EXPECT_GE(c.elevation, s.range.elevationMin) << what;
         EXPECT_LE(c.elevation, s.range.elevationMax) << what;
     }
+    int slews = 0;
     for (std::size_t i = 2; i + 1 < plan.commands.size(); ++i)
-        EXPECT_LT(std::fabs(plan.commands[i].azimuth - plan.commands[i - 1].azimuth), 90.0)
-            << what << " between commands " << i - 1 << " and " << i;
+        slews += std::fabs(plan.commands[i].azimuth - plan.commands[i - 1].azimuth) >= 90.0 ? 1 : 0;
+    EXPECT_EQ(slews, plan.strategy == RotatorStrategy::LongSlew ? 1 : 0) << what;
 }
 
 TEST(RotatorPlan, ConstructedPassesKeepClearOfTheStop)
@@ -84,7 +86,11 @@ TEST(RotatorPlan, ConstructedPassesKeepClearOfTheStop)
     };
     const Case cases[] = {
         {"east of north, 0-360", Constructed(20, 140, 40), Rotator(0, 360), RotatorStrategy::Direct},
-        {"north crossing, 0-360, no flip", Constructed(300, 120, 40), Rotator(0, 360), RotatorStrategy::HoldAtStop},
+        // One slew the long way round at the top (60 s at 6°/s, up to 100° off
+        // at 40°) points better than holding the second half at the stop.
+        {"north crossing, 0-360, no flip", Constructed(300, 120, 40), Rotator(0, 360), RotatorStrategy::LongSlew},
+        // Only the last few degrees beyond the stop, low: holding them is least.
+        {"just past north, 0-360, no flip", Constructed(250, 120, 20), Rotator(0, 360), RotatorStrategy::HoldAtStop},
         {"north crossing, 0-360 with flip", Constructed(300, 120, 40), Rotator(0, 360, 180), RotatorStrategy::Flip},
         {"north crossing, 0-450", Constructed(300, 120, 40), Rotator(0, 450), RotatorStrategy::Direct},
         {"north crossing anticlockwise, 0-450", Constructed(60, -120, 40), Rotator(0, 450), RotatorStrategy::Direct},
@@ -197,8 +203,15 @@ TEST_F(ShippedSets, AHighPassInFlipModeStaysOnOneAzimuthAndNearTheSatellite)
     const auto pass = FindNextPass(model, station, ToUnixSeconds({2018, 1, 21, 18, 0, 0, 0}));
     ASSERT_TRUE(pass);
     ASSERT_GT(pass->maxElevation, 80);
-    const RotatorPlan plan = PlanRotator(*pass, Rotator(0, 360, 180));
+    // A rotator too slow for the swing of the azimuth at the top follows the
+    // pass over the zenith in one vertical plane.
+    RotatorSettings slow = Rotator(0, 360, 180);
+    slow.speedDegreesPerSecond = 1;
+    const RotatorPlan plan = PlanRotator(*pass, slow);
     ASSERT_EQ(plan.strategy, RotatorStrategy::Flip);
+    // One fast enough for it follows the track, and points better so.
+    const RotatorPlan fast = PlanRotator(*pass, Rotator(0, 360, 180));
+    EXPECT_LT(fast.meanErrorDegrees, PointingCost(*pass, plan.azimuths, plan.elevations, 6));
     double worst = 0;
     for (std::size_t i = 0; i < pass->samples.size(); ++i) {
         EXPECT_DOUBLE_EQ(plan.azimuths[i], plan.azimuths.front());
@@ -248,16 +261,18 @@ TEST_F(ShippedSets, DopplerAgreesWithTheSatelliteStateForFmAndInvertingTranspond
     linear.downlinkHz = 435.85e6;
     linear.uplinkHz = 145.95e6;
     linear.inverting = true;
-    for (std::size_t i = 0; i < pass->samples.size(); i += 60) {
-        const SkySample& s = pass->samples[i];
-        const orbit::SatelliteState state = orbit::ComputeSatelliteState(model, ToCalendarTime(s.time), station);
+    for (std::size_t i = 0; i + 1 < pass->samples.size(); i += 60) {
+        // The state's shift comes from the range two seconds on: it is the
+        // rate one second later, which the sample there has (within a few Hz).
+        const SkySample& s = pass->samples[i + 1];
+        const orbit::SatelliteState state =
+            orbit::ComputeSatelliteState(model, ToCalendarTime(pass->samples[i].time), station);
         const RadioFrequencies f = DopplerCorrected(fm, s.rangeRateKmS);
-        // The state's shift comes from a two-second difference: within a few Hz.
-        EXPECT_NEAR(f.downlinkHz - fm.downlinkHz, state.dopplerHz, 15.0) << i;
+        EXPECT_NEAR(f.downlinkHz - fm.downlinkHz, state.dopplerHz, 2.0) << i;
         // The uplink moves the other way, by its own frequency's share.
         EXPECT_NEAR((f.uplinkHz - fm.uplinkHz) / fm.uplinkHz, -(f.downlinkHz - fm.downlinkHz) / fm.downlinkHz, 1e-9);
         const RadioFrequencies l = DopplerCorrected(linear, s.rangeRateKmS);
-        EXPECT_NEAR(l.downlinkHz - linear.downlinkHz, state.dopplerHz * 435.85 / 435.8, 15.0);
+        EXPECT_NEAR(l.downlinkHz - linear.downlinkHz, state.dopplerHz * 435.85 / 435.8, 2.0);
     }
     // Tuning an inverting transponder: up on the downlink is down on the uplink.
     const RadioSettings up = Retuned(linear, 1000);
