@@ -118,6 +118,16 @@ void StationController::Disconnect()
     SetStatus(QString(), false);
 }
 
+bool StationController::Connected() const
+{
+    return m_window != nullptr;
+}
+
+MapWindow* StationController::Window() const
+{
+    return m_window.data();
+}
+
 void StationController::ParkNow()
 {
     if (m_rotator && m_session)

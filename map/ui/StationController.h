@@ -48,8 +48,8 @@ public:
     void Connect(MapWindow& window, const StationControlSettings& settings);
     void Disconnect();
     void ParkNow();
-    bool Connected() const { return m_window != nullptr; }
-    MapWindow* Window() const { return m_window; }
+    bool Connected() const;
+    MapWindow* Window() const;
     const StationControlSettings& Settings() const { return m_settings; }
 
     /// One line for the window's panel and the dialog: what is being tracked,
@@ -64,6 +64,8 @@ public:
     /// uplink in Hz as set on the radio (0 when not tuned): for the log.
     TunedSatellite Tuned() const;
     const StationControlSession* Session() const { return m_session ? &*m_session : nullptr; }
+    /// Neither device has a call running or waiting (tests wait for it).
+    bool DevicesIdle() const { return (!m_rotator || m_rotator->Idle()) && (!m_radio || m_radio->Idle()); }
 
     /// One control step now (the timer calls it every 250 ms).
     void Step();

@@ -57,6 +57,8 @@ public:
     void Close();
 
     DeviceReport Report() const;
+    /// Nothing runs and nothing waits on the worker.
+    bool Idle() const { return m_worker->Idle(); }
     /// Cuts a call that has run too long short (network ports only).
     bool Interrupt();
     /// At exit: closes the link and ends the worker, waiting at most `wait`;
@@ -90,6 +92,7 @@ public:
     void Close();
 
     DeviceReport Report() const;
+    bool Idle() const { return m_worker->Idle(); }
     bool Interrupt();
     bool Stop(std::chrono::milliseconds wait);
 
