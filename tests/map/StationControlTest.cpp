@@ -312,6 +312,70 @@ TEST(SkyPlot, GeometryTicksAndSvg)
     EXPECT_EQ(SkyPlotEventLines(pass)[0].rfind("AOS 00:16:40", 0), 0u);
 }
 
+TEST_F(ShippedSets, SkyPlotTextsNeverCoverEachOther)
+{
+    // Every pass of four satellites over a day from Tallinn, drawn at three
+    // sizes: no text covers another, AOS and LOS cover no minute mark and
+    // stay inside the plot (LOS beside "S" and its own time was the fault).
+    const auto width = [](const std::string& text, bool small) { return double(text.size()) * (small ? 8 : 10) * 0.6; };
+    int passes = 0;
+    for (const char* name : {"ISS (ZARYA)", "AO-7", "FO-29", "E-ST@R-II"}) {
+        orbit::OrbitModel model(Named(name));
+        UnixSeconds from = ToUnixSeconds({2018, 1, 21, 0, 0, 0, 0});
+        const UnixSeconds end = from + 86400;
+        while (from < end) {
+            const auto pass = FindNextPass(model, station, from, (end - from) / 3600, 5);
+            if (!pass)
+                break;
+            ++passes;
+            for (const double size : {300.0, 520.0, 1000.0}) {
+                const double text = std::max(10.0, size / 28);
+                const SkyPlotLayout l = SkyPlotLayout::InBox(size, size, SkyPlotMargin(text));
+                const auto labels = SkyPlotLabels(l, *pass, size, size, text, text * 0.8, [&](const std::string& t,
+                                                                                           bool small) {
+                    return width(t, small) * text / 10;
+                });
+                const std::string what = std::string(name) + " " + ClockText(pass->aos) + " at " + std::to_string(int(size));
+                int events = 0;
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    const PlotLabel& a = labels[i];
+                    const bool event = a.kind == PlotLabel::Kind::Aos || a.kind == PlotLabel::Kind::Los;
+                    events += event ? 1 : 0;
+                    if (event) {
+                        EXPECT_GE(a.x, 0) << what;
+                        EXPECT_GE(a.y, 0) << what;
+                        EXPECT_LE(a.x + a.width, size) << what;
+                        EXPECT_LE(a.y + a.height, size) << what;
+                    }
+                    for (std::size_t j = 0; j < i; ++j)
+                        EXPECT_FALSE(a.Overlaps(labels[j])) << what << ": \"" << a.text << "\" covers \""
+                                                            << labels[j].text << "\"";
+                }
+                EXPECT_EQ(events, 2) << what;
+                const auto times = std::count_if(labels.begin(), labels.end(),
+                                                 [](const PlotLabel& a) { return a.kind == PlotLabel::Kind::Tick; });
+                EXPECT_GE(double(times), 0.5 * double(SkyPlotTickTimes(*pass).size())) << what << ": times left out";
+                // The minute marks' dots (6 pixels at most) under no AOS or LOS.
+                for (UnixSeconds t : SkyPlotTickTimes(*pass)) {
+                    const auto nearest = std::min_element(pass->samples.begin(), pass->samples.end(),
+                                                          [t](const SkySample& a, const SkySample& b) {
+                                                              return std::fabs(a.time - t) < std::fabs(b.time - t);
+                                                          });
+                    const PlotPoint p = l.At(nearest->azimuth, std::max(0.0, nearest->elevation));
+                    const PlotLabel dot{PlotLabel::Kind::Tick, "", p.x - 3, p.y - 3, 6, 6};
+                    for (const PlotLabel& a : labels) {
+                        if (a.kind == PlotLabel::Kind::Aos || a.kind == PlotLabel::Kind::Los) {
+                            EXPECT_FALSE(a.Overlaps(dot)) << what << ": " << a.text << " on a minute mark";
+                        }
+                    }
+                }
+            }
+            from = pass->los + 1;
+        }
+    }
+    EXPECT_GT(passes, 15);
+}
+
 TEST(UnixTime, RoundTripsCalendarTimes)
 {
     const orbit::CalendarTime times[] = {{1970, 1, 1, 0, 0, 0, 0}, {2018, 1, 21, 0, 36, 12, 50},
