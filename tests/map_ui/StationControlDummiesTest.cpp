@@ -209,10 +209,10 @@ TEST_F(Dummies, ANewCurrentStationAndNewElementsReplan)
         }
     EXPECT_GE(followed, 5);
 
-    // New elements in the middle of the pass (the set moved on by half a
-    // degree of mean anomaly): the rotator follows them at once.
+    // New elements in the middle of the pass (the set moved on by 1.5° of
+    // mean anomaly, some 20 s): the rotator follows them at once.
     orbit::SatelliteRecord moved = Named("ISS (ZARYA)");
-    moved.elements.meanAnomaly += 0.5;
+    moved.elements.meanAnomaly += 1.5;
     const auto planCount = [&] {
         const StationControlSession* session = controller->Session();
         return session ? session->PlanCount() : -1;
@@ -223,8 +223,10 @@ TEST_F(Dummies, ANewCurrentStationAndNewElementsReplan)
     RunUntil(middle + 60);
     EXPECT_GT(planCount(), plans);
     ASSERT_GT(positions.size(), before + 2);
-    for (std::size_t i = before; i < positions.size(); ++i)
+    for (std::size_t i = before; i < positions.size(); ++i) {
         EXPECT_LT(Off(positions[i], moved, abuDhabi), 3.0) << "a position of the old elements";
+        EXPECT_GT(Off(positions[i], Named("ISS (ZARYA)"), abuDhabi), 3.0) << "the change is too small to see";
+    }
     // And the other orbit model.
     const int plansBefore = planCount();
     map->UseOrbitModel(orbit::OrbitModelKind::Sgp4, {});
@@ -251,15 +253,18 @@ TEST_F(Dummies, AnOverheadPassOnA0To360RotatorSwingsThroughSouth)
     Connect({0, 360, 0, 90}, false);
     PressForward(Clock());
     RunUntil(pass->los + 10, 2);
-    int after = 0;
+    // Every position sent is on the satellite, before the top and after it,
+    // except while the azimuth swings round the zenith.
+    int before = 0, after = 0;
     for (const Position& p : positions) {
         EXPECT_GE(p.azimuth, 0);
         EXPECT_LE(p.azimuth, 360);
-        if (p.at > pass->tca + 15 && p.at <= pass->los) {
-            ++after;
-            EXPECT_LT(Off(p, Named("ISS (ZARYA)"), station), 3.0) << p.azimuth << "/" << p.elevation;
-        }
+        if (p.at < pass->aos || p.at > pass->los || SampleSky(model, station, p.at).elevation > 75)
+            continue;
+        (p.at < pass->tca ? before : after) += 1;
+        EXPECT_LT(Off(p, Named("ISS (ZARYA)"), station), 3.0) << p.azimuth << "/" << p.elevation;
     }
+    EXPECT_GE(before, 20) << "positions before the top";
     EXPECT_GE(after, 20) << "positions after the top";
 }
 
