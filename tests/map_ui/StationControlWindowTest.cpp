@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QToolTip>
+#include <chrono>
 #include <functional>
 
 #include "map/StationControlSettings.h"
@@ -143,6 +144,40 @@ TEST(StationControlWindow, APortThatNeverConnectedCannotConnectAndTheLineIsOneLi
     QApplication::sendEvent(map.get(), &help);
     EXPECT_EQ(QToolTip::text(), line);
     QToolTip::hideText();
+}
+
+TEST(StationControlWindow, AnOpenThatFailsIsRetriedOnlyAfterItEndedAndThenLessOften)
+{
+    // A rotctld that takes the connection and never answers: each open ends
+    // by its timeout; the next waits 5 s after that, the one after 10 s. The
+    // controller steps four times a second all the while.
+    MapTestFrame frame;
+    auto map = OpenMap(frame, LowSatellite("SAT-1"));
+    const auto silent = tarvik::test::SilentPeer();
+    StationControlSettings settings;
+    settings.rotatorModel = platform::NetworkRotatorModel();
+    settings.rotatorPort = silent->Address();
+    ui::StationController controller;
+    const auto start = std::chrono::steady_clock::now();
+    controller.Connect(*map, settings);
+    const auto seconds = [&](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(t - start).count();
+    };
+    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(14)) {
+        controller.Step();
+        QApplication::processEvents();
+        QThread::msleep(250);
+    }
+    const auto accepted = silent->Accepted();
+    ASSERT_GE(accepted.size(), 2u);
+    EXPECT_LE(accepted.size(), 3u) << "opens queued behind each other";
+    // The first open took at least one timeout; the retry came 5 s after it ended.
+    const double timeout = platform::kDeviceTimeoutMs / 1000.0;
+    EXPECT_GE(seconds(accepted[1]) - seconds(accepted[0]), timeout + 5 - 0.3);
+    if (accepted.size() > 2) {
+        EXPECT_GE(seconds(accepted[2]) - seconds(accepted[1]), timeout + 10 - 0.3);
+    }
+    EXPECT_TRUE(controller.StatusLine().startsWith("Rotator cannot connect: ")) << controller.StatusLine().toStdString();
 }
 
 TEST(StationControlWindow, DialogKeepsEachSatellitesFrequenciesAndItsStatusOnOneLine)

@@ -184,6 +184,12 @@ int Peer::Connections() const
     return int(m_sockets.size());
 }
 
+std::vector<std::chrono::steady_clock::time_point> Peer::Accepted() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_accepted;
+}
+
 void Peer::Accept()
 {
     while (!m_stopping) {
@@ -192,6 +198,7 @@ void Peer::Accept()
             return;
         std::lock_guard lock(m_mutex);
         m_sockets.push_back(s);
+        m_accepted.push_back(std::chrono::steady_clock::now());
         m_threads.emplace_back([this, s] { m_serve(s, *this); });
     }
 }

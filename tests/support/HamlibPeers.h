@@ -69,6 +69,8 @@ public:
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
     bool Stopping() const { return m_stopping; }
     int Connections() const;
+    /// When each connection was taken.
+    std::vector<std::chrono::steady_clock::time_point> Accepted() const;
 
 private:
     void Accept();
@@ -78,6 +80,7 @@ private:
     std::atomic<bool> m_stopping = false;
     mutable std::mutex m_mutex;
     std::vector<int> m_sockets;
+    std::vector<std::chrono::steady_clock::time_point> m_accepted;
     std::vector<std::thread> m_threads;
     std::thread m_acceptor;
 };
