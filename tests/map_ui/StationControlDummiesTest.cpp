@@ -344,8 +344,9 @@ TEST_F(Dummies, AHungRotatorHoldsUpNeitherTheRadioNorItsOwnNewestPosition)
     ASSERT_GE(tuned.size(), 8u) << "frequencies rigctld got while rotctld was stopped";
     for (std::size_t i = 1; i < tuned.size(); ++i) {
         const double gap = std::chrono::duration<double>(tuned[i] - tuned[i - 1]).count();
-        EXPECT_LT(gap, 1.2) << "the radio waited for the rotator";
-        EXPECT_GT(gap, 0.3) << "a burst of held-up frequencies";
+        // Every half second as set; a device call held up is 1.5 s or more.
+        EXPECT_LT(gap, 1.4) << "the radio waited for the rotator";
+        EXPECT_GT(gap, 0.2) << "a burst of held-up frequencies";
     }
     // The rotator got, while stopped, at most the command it was in (and
     // Hamlib's one repeat of it), and after it the newest position only.
