@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "map/ui/MapResources.h"
+#include "platform/ShippedData.h"
 #include "map/ui/MapWindow.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/ControlIds.h"
@@ -315,7 +316,8 @@ void RunAddTrackingStation(shell::FrameServices& frame, MapWindow& window)
 {
     static Notices notices; // once a run
     QPointer<MapWindow> target(&window);
-    StationEditor editor(frame.DataDirectory());
+    const auto shipped = platform::ChooseDataFile(frame.DataDirectory(), frame.State().shippedDataFolders, kCityFileName);
+    StationEditor editor(frame.DataDirectory(), shipped.shipped ? shipped.path : std::filesystem::path());
     bool pick = false;
     {
         shell::DialogScope scope(frame, shell::help::kAddTrackingStation);

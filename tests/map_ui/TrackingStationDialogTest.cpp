@@ -141,6 +141,31 @@ TEST_F(StationDialog, TypingInTheCitySearchOffersAShortListAndChoosingSelectsThe
     EXPECT_EQ(FindControl<QLineEdit>(&dialog, kLatitude)->text(), "-41.17");
 }
 
+TEST(StationEditorCities, AFolderWithoutCitiesReadsTheShippedOnesAndAChangeWritesItsOwnCopy)
+{
+    tarvik::test::TempDir shippedDir, dataDir;
+    const auto shipped = shippedDir / "CITY.DAT";
+    ASSERT_TRUE(WriteStationSetFile(shipped, Cities()));
+    const auto before = tarvik::test::ReadBytes(shipped);
+    StationEditor editor(dataDir.path(), shipped);
+    EXPECT_TRUE(editor.CitiesReadable());
+    EXPECT_TRUE(editor.CityError().empty());
+    EXPECT_EQ(editor.Cities().size(), 3u);
+    bool written = false;
+    ASSERT_TRUE(editor.AddToDatabase({"58.22", "26.43", "57", "Tartu, Estonia"}, &written));
+    EXPECT_TRUE(written);
+    // The folder's own copy holds the shipped cities and the new one; the
+    // program's copy is as it was.
+    const auto own = ReadStationSetFile(dataDir / "CITY.DAT");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own.value().size(), 4u);
+    EXPECT_NE(own.value().Find("Oslo"), nullptr);
+    EXPECT_EQ(tarvik::test::ReadBytes(shipped), before);
+    // A folder with a CITY.DAT of its own reads that one.
+    StationEditor again(dataDir.path(), shipped);
+    EXPECT_EQ(again.Cities().size(), 4u);
+}
+
 TEST_F(StationDialog, OkAddsTheTypedStationAndKeepsItInTheDefaultSet)
 {
     OnNextDialog([](ui::TrackingStationDialog& dialog) {
