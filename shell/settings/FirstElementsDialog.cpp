@@ -106,7 +106,18 @@ FirstElementsChoice OfferFirstElements(FrameServices& frame, const QStringList& 
     switch (choice) {
     case FirstElementsChoice::Internet: frame.ExecuteCommand(cmd::kUpdateFromInternet); break;
     case FirstElementsChoice::ImportFile: frame.ExecuteCommand(cmd::kUpdateNasa); break;
-    case FirstElementsChoice::Later: break;
+    case FirstElementsChoice::Later: return choice;
+    }
+    // The sets are in: the first satellite becomes the active one, so that
+    // the next map or tracker shows it rather than the sun.
+    const orbit::SatelliteRecord* active = frame.ActiveSatellite();
+    if (!active || active->IsSun()) {
+        const orbit::SatelliteList list = orbit::LoadSatelliteList(QDate::currentDate().year(), frame.DataDirectory());
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!list[i].IsSun() && !list[i].name.empty()) {
+                frame.SetActiveSatellite(list[i]);
+                break;
+            }
     }
     return choice;
 }

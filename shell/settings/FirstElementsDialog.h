@@ -38,7 +38,9 @@ bool SatelliteDatabaseEmpty(const FrameServices& frame);
 /// satellite, the dialog, and then its choice carried out through the frame's
 /// commands ("Update elements from the Internet..." with the addresses of
 /// TARVIK.INI or the default ones, or "Update elements with NASA file...",
-/// which also reads OMM files). True when the offer was scheduled.
+/// which also reads OMM files); when that brought satellites and the sun
+/// was the active one, the first satellite becomes active. True when the
+/// offer was scheduled.
 bool ScheduleFirstElementsOffer(FrameServices& frame, const QStringList& sources);
 
 /// The same at once (tests).

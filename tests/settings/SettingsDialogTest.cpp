@@ -387,8 +387,15 @@ TEST(SettingsStartup, AnEmptyDatabaseIsOfferedElementSetsAndEachChoiceRunsItsCom
         TempDir dir;
         SettingsFakeFrame frame(dir.path());
         std::vector<int> ran;
+        // Each command brings the shipped satellites, as a download or an
+        // element file would.
         for (int id : {tarvik::shell::cmd::kUpdateFromInternet, tarvik::shell::cmd::kUpdateNasa})
-            frame.Commands().Install(id, {[&ran, id] { ran.push_back(id); }, {}, {}});
+            frame.Commands().Install(id, {[&ran, id, &dir] {
+                                              ran.push_back(id);
+                                              fs::copy_file(tarvik::test::DataFile("SATELLIT.DAT"), dir / "SATELLIT.DAT");
+                                          },
+                                          {},
+                                          {}});
         ASSERT_TRUE(settings::SatelliteDatabaseEmpty(frame));
         QString text;
         ModalScript script;
@@ -407,6 +414,11 @@ TEST(SettingsStartup, AnEmptyDatabaseIsOfferedElementSetsAndEachChoiceRunsItsCom
         EXPECT_EQ(settings::OfferFirstElements(frame, {"celestrak.org"}), c.choice) << c.button;
         ASSERT_TRUE(script.Done());
         EXPECT_EQ(ran, c.commands) << c.button;
+        // Sets came: the first satellite is the active one; none came: no change.
+        if (c.commands.empty())
+            EXPECT_EQ(frame.ActiveSatellite(), nullptr);
+        else
+            ASSERT_TRUE(frame.ActiveSatellite() && !frame.ActiveSatellite()->IsSun()) << c.button;
         EXPECT_TRUE(text.contains("no satellites")) << text.toStdString();
         EXPECT_TRUE(text.contains("celestrak.org"));
         EXPECT_EQ(frame.pauses, 0);
