@@ -331,7 +331,7 @@ std::string ListJson(const orbit::SatelliteList& list, const orbit::CalendarTime
         if (record.sgp4 && record.sgp4->catalogueNumber > 0)
             o.insert("catalogueNumber", static_cast<qint64>(record.sgp4->catalogueNumber));
         const UnixSeconds epoch = EpochSeconds(record.elements.epoch);
-        o.insert("epoch", Iso(std::round(epoch)));
+        o.insert("epoch", Iso(epoch));
         o.insert("ageDays", std::round((now - epoch) / 86400.0 * 1000.0) / 1000.0);
         orbit::OrbitModel model(record);
         o.insert("decayed", orbit::IsDecayed(orbit::ComputeVisibility(model, utcNow, 0.0, 0.0, 0.0)));

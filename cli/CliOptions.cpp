@@ -297,10 +297,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const o
 std::string HelpText()
 {
     return R"(Usage: tarvik-cli [--dir DIR] COMMAND ...
+       tarvik-cli --version | --help
 
-Works in the data directory DIR (default: the current directory) on the files
-the station program uses there: SATELLIT.DAT (the satellite list, SATELLIT.BAK
-its backup) and TARVIK.INI (the station).
+Works in a data directory on the files the station program uses there:
+SATELLIT.DAT (the satellite list, SATELLIT.BAK its backup) and TARVIK.INI (the
+station). The data directory is DIR when given; else $TARVIK_HOME; else the
+current directory when it holds TARVIK.INI or SATELLIT.DAT; else
+$XDG_DATA_HOME/tarvik (~/.local/share/tarvik when XDG_DATA_HOME is not set),
+made from the shipped data when first used (without the sample station: the
+station program's first start asks for yours). The station program follows
+the same rule. --version names the version, the data directory and the
+shipped data; "where" prints the data directory alone.
 
 Commands:
   import tle FILE [--read-all]
@@ -328,19 +335,26 @@ Commands:
       keys ElementUrl1, ElementUrl2, ... of TARVIK.INI, or, when it has none,
       the amateur group of CelesTrak in OMM CSV and two-line form. Nothing is
       changed unless every address answered in full with element sets.
-  list
-      One satellite name per line, in list order.
+  list [--json]
+      One satellite name per line, in list order. --json: an array of objects
+      with "name", "catalogueNumber" (when SATELLIT.SGP knows it), "epoch" (ISO
+      8601 UTC), "ageDays" (from now) and "decayed" (now below the surface).
+  where
+      The data directory's name, on a line of its own (the user's data
+      directory is made first, as for any command).
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]
       The satellite's state at that UTC instant, seen from the station of
       TARVIK.INI, as one JSON object. A satellite whose orbit has decayed below
       the surface by then gets "decayed": true; its other values are as
       computed.
   schedule NAME --from YYYY-MM-DDTHH:MM[:SS[.hh]] --days N [--detailed MINUTES] [--mmdd]
-           [--model j2|sgp4]
+           [--model j2|sgp4] [--json]
       The single-satellite schedule from that UTC instant (the year carried as
       two digits) until 00:00 UTC N days after the start date. --detailed lists
-      every pass in steps of MINUTES; --mmdd writes dates month first.
-  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4] [--threads N]
+      every pass in steps of MINUTES; --mmdd writes dates month first. --json
+      writes the report's passes as an array of objects instead (times in ISO
+      8601 UTC; a detailed pass with its steps).
+  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4] [--threads N] [--json]
       The multiple-satellite schedule for those satellites, in that order.
       --threads N shares the satellites among N threads (default: one per
       core; 1 scans on one thread); the report is the same.
@@ -354,15 +368,22 @@ the element sets; sgp4 is SGP4/SDP4, used for every satellite whose B* and
 catalogue number are kept in SATELLIT.SGP (written by the imports beside
 SATELLIT.DAT), with the j2 model for the others.
 
+Times (--at, --from, --to) are UTC: YYYY-MM-DDTHH:MM[:SS[.hh]] (a blank for
+the T will do), with Z or an offset from UTC (+02:00, -0130, +05) where it is
+local time; YYYY-MM-DD alone is that day's 00:00 UTC; now is now.
+
 Names are matched as stored; a name typed in capitals ("AO-7") also finds the
 stored form ("Ao-7"). Names typed in UTF-8 match the stored names of the Windows
-character set ("Ørsted"). Report lines are written in UTF-8, one per line;
-control characters from the files are written as \xNN.
+character set ("Ørsted"). A name of digits alone that names no satellite is a
+catalogue number ("state 25544"), found through SATELLIT.SGP. Report lines are
+written in UTF-8, one per line; control characters from the files are written
+as \xNN.
 
 Exit codes: 0 done; 2 an error (unknown satellite, a date that does not parse,
 missing TARVIK.INI or SATELLIT.DAT, an unreadable element file or one without
 sets, SATELLIT.BAK that cannot be written, the database in use, a bad command
-line), reported in one line on stderr with nothing written.
+line), reported in one line on stderr with nothing written. With no arguments
+at all, tarvik-cli writes a short usage on stderr and exits with 2.
 )";
 }
 

@@ -166,12 +166,11 @@ std::string IcsTime(map::UnixSeconds time)
     return buffer;
 }
 
-/// What the UID says the satellite is: its catalogue number, or its name
-/// with every byte that is not a letter or digit written in hex.
+/// What the UID says the satellite is: its name (unique in the database; a
+/// catalogue number may be shared) with every byte that is not a letter or
+/// digit written in hex.
 std::string UidName(const ListedPass& p)
 {
-    if (p.catalogueNumber)
-        return std::to_string(*p.catalogueNumber);
     std::string out;
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (char c : p.satellite) {
@@ -473,8 +472,13 @@ std::optional<int> RunPassesCli(const std::vector<std::string>& args, std::ostre
                 if (!record.IsSun())
                     satellites.push_back(record);
         } else {
-            for (const std::string& name : o.names)
-                satellites.push_back(FindByName(list, name));
+            for (const std::string& name : o.names) {
+                const orbit::SatelliteRecord& record = FindByName(list, name);
+                // A satellite named twice is listed once.
+                if (std::none_of(satellites.begin(), satellites.end(),
+                                 [&](const orbit::SatelliteRecord& r) { return r.name == record.name; }))
+                    satellites.push_back(record);
+            }
         }
         const orbit::StationInfo station = ReadStation(o.dir);
         const map::UnixSeconds from = map::ToUnixSeconds(o.from);
