@@ -57,8 +57,8 @@ std::string DataFolderLines(const DataFolderChoice& choice, const std::optional<
 std::optional<std::filesystem::path> FindShippedData(const std::vector<std::filesystem::path>& shippedFolders);
 
 /// The shipped files a new data folder gets: every file and folder of the
-/// shipped data but TARVIK.INI, so that the first start asks for the user's
-/// own station instead of using the sample one, and hidden files.
+/// shipped data but TARVIK.INI (so that the first start asks for the user's
+/// own station instead of using the sample one) and hidden files.
 bool IsSeedFile(const std::filesystem::path& name);
 
 struct SeedOutcome {

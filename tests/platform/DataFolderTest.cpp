@@ -74,6 +74,7 @@ fs::path MakeShipped(const test::TempDir& root)
     test::WriteText(shipped / "WORLD.DAT", "world");
     test::WriteText(shipped / "TARVIK.INI", "sample station");
     test::WriteText(shipped / ".hidden", "no");
+
     test::WriteText(shipped / "VOICE" / "aos.wav", "aos");
     return shipped;
 }
