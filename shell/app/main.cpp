@@ -144,6 +144,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QApplication::setApplicationVersion(QString::fromStdString(std::string(tarvik::platform::ProgramVersion())));
+    // The installed desktop entry, so that a desktop can tell the windows are its.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvik.Tarvik"));
     QString error;
     if (dirMissing)
         error = QStringLiteral("--dir needs the name of the data directory.");
