@@ -223,7 +223,10 @@ TEST(Installed, DesktopEntryLaunchesTheProgram)
     const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < gone && fs::exists("/proc/" + std::to_string(pid) + "/exe"))
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(pid) + "/exe"));
+    const bool stopped = !fs::exists("/proc/" + std::to_string(pid) + "/exe");
+    EXPECT_TRUE(stopped) << "the program did not end on SIGTERM";
+    if (!stopped)
+        ::kill(pid, SIGKILL);
 }
 
 // cpack -G DEB: dependencies from dpkg-shlibdeps, no lintian errors; the
