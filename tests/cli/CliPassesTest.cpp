@@ -295,9 +295,11 @@ TEST(CliPasses, FourFormatsReadBackByIndependentParsers)
                 EXPECT_EQ(row.starts[c], header.starts[c]) << text[i];
         }
     }
-    EXPECT_EQ(rows[0].fields[0], "Molniya 1-53"); // sorted by AOS: in view at the start
-    EXPECT_EQ(rows[0].fields[1], "2018-01-21 00:00:00");
-    EXPECT_EQ(rows[0].fields[9], "in view at the start");
+    const std::vector<std::string> first = rows.at(0).fields; // sorted by AOS: in view at the start
+    ASSERT_EQ(first.size(), 10u);
+    EXPECT_EQ(first.at(0), "Molniya 1-53");
+    EXPECT_EQ(first.at(1), "2018-01-21 00:00:00");
+    EXPECT_EQ(first.at(9), "in view at the start");
     for (std::size_t i = 1; i < rows.size(); ++i)
         EXPECT_LE(rows[i - 1].fields[1], rows[i].fields[1]);
 
