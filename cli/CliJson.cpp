@@ -107,15 +107,19 @@ std::optional<int> ClockMinutes(const std::string& text)
     const auto colon = text.find(':');
     if (colon == std::string::npos || colon == 0 || text.size() - colon != 3)
         return std::nullopt;
-    int hours = 0, minutes = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (i == colon)
-            continue;
-        if (text[i] < '0' || text[i] > '9')
-            return std::nullopt;
-        (i < colon ? hours : minutes) = (i < colon ? hours : minutes) * 10 + (text[i] - '0');
-    }
-    return hours * 60 + minutes;
+    const auto digits = [&](std::size_t from, std::size_t to) -> std::optional<int> {
+        int value = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return std::nullopt;
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const auto hours = digits(0, colon), minutes = digits(colon + 1, text.size());
+    if (!hours || !minutes || *minutes > 59)
+        return std::nullopt;
+    return *hours * 60 + *minutes;
 }
 
 /// Reads the report's dates and times back into instants: a report time
