@@ -258,7 +258,7 @@ void FrameWindow::CommandPrinterSetup()
 void FrameWindow::CommandAbout()
 {
     DialogScope scope(*this, m_helpContext);
-    AboutDialog dialog(this);
+    AboutDialog dialog(this, DataDirectory());
     dialog.exec();
 }
 
