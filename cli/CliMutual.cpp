@@ -9,7 +9,6 @@
 #include "cli/CliText.h"
 #include "orbit/MutualVisibility.h"
 #include "orbit/OrbitModel.h"
-#include "orbit/SystemClock.h"
 
 namespace tarvik::cli {
 
@@ -38,7 +37,7 @@ std::optional<double> Number(const std::string& text)
     return value;
 }
 
-MutualOptions Parse(const std::vector<std::string>& args)
+MutualOptions Parse(const std::vector<std::string>& args, const CalendarTime& utcNow)
 {
     MutualOptions o;
     std::size_t i = 0;
@@ -68,9 +67,9 @@ MutualOptions Parse(const std::vector<std::string>& args)
         } else if (a == "--height") {
             o.heightM = number(a, -1000, 100000, "metres");
         } else if (a == "--from") {
-            o.from = ParseInstant(value(a), false);
+            o.from = ParseInstant(value(a), false, utcNow);
             if (!o.from)
-                throw CliFailure("--from needs an instant YYYY-MM-DDTHH:MM[:SS]");
+                throw CliFailure(std::string("--from needs an instant: ") + kInstantForms);
         } else if (a == "--days") {
             o.days = number(a, 0.001, kMutualMaxDays, "a number of days from 0.001 to 31");
         } else if (a == "--min-el") {
@@ -109,7 +108,7 @@ std::string StationJson(const MutualStation& s)
         + ", \"longitude\": " + JsonNumber(s.longitude) + ", \"heightM\": " + JsonNumber(s.heightM) + "}";
 }
 
-int Mutual(const MutualOptions& o, std::ostream& out)
+int Mutual(const MutualOptions& o, const CalendarTime& utcNow, std::ostream& out)
 {
     const SatelliteList list = ReadDatabase(o.dir);
     const SatelliteRecord& record = FindByName(list, o.name);
@@ -117,7 +116,7 @@ int Mutual(const MutualOptions& o, std::ostream& out)
     MutualRequest request;
     request.home = {home.location, home.latitude, home.longitude, home.heightM};
     request.other = {"Other", *o.latitude, *o.longitude, o.heightM};
-    request.from = ToUtcSeconds(o.from ? *o.from : SystemUtcNow());
+    request.from = ToUtcSeconds(o.from ? *o.from : utcNow);
     request.days = o.days;
     request.minElevation = o.minElevation;
     const std::vector<MutualWindow> windows = FindMutualWindows(OrbitModel(record, o.model), request);
@@ -145,13 +144,14 @@ int Mutual(const MutualOptions& o, std::ostream& out)
 
 } // namespace
 
-std::optional<int> RunMutualCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+std::optional<int> RunMutualCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                                const CalendarTime& utcNow)
 {
     const std::size_t at = (!args.empty() && args[0] == "--dir") ? 2 : 0;
     if (at >= args.size() || args[at] != "mutual")
         return std::nullopt;
     try {
-        return Mutual(Parse(args), out);
+        return Mutual(Parse(args, utcNow), utcNow, out);
     } catch (const std::exception& e) {
         err << "tarvik-cli: " << e.what() << '\n';
     }
@@ -165,9 +165,10 @@ std::string MutualHelpText()
       The times in which the satellite is above the horizon (or DEG) for
       both the home station of TARVIK.INI and the station at LAT LON
       (decimal degrees, north and east positive; height in metres), from T
-      (UTC, default now) for D days (default 1, at most 31): start, end and
+      (default now) for D days (default 1, at most 31): start, end and
       duration to the second (the end is the first second no longer in view
-      of both), and each station's highest elevation with its time.
+      of both), and each station's highest elevation with its time. --json
+      writes an object with the stations and an array of windows.
 )";
 }
 

@@ -136,8 +136,8 @@ void DesktopNotifier::Send(const Notice& notice)
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
     hints.insert(QStringLiteral("category"), QStringLiteral("x-tarvik.pass"));
-    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tarvik"));
-    call << QStringLiteral("Tarvik") << uint(0) << QStringLiteral("tarvik") << notice.summary
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("org.tarvik.Tarvik"));
+    call << QStringLiteral("Tarvik") << uint(0) << QStringLiteral("org.tarvik.Tarvik") << notice.summary
          << (m_bodyMarkup ? notice.body.toHtmlEscaped() : notice.body) << QStringList() << hints << int(-1);
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, m_timeoutMs), this);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {

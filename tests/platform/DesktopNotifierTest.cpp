@@ -38,7 +38,8 @@ TEST(DesktopNotifier, SendsTheNoticeToTheNotificationService)
     EXPECT_TRUE(call.actions.isEmpty());
     EXPECT_EQ(call.expireTimeout, -1);
     EXPECT_EQ(call.hints.value(QStringLiteral("urgency")).toInt(), 1);
-    EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("tarvik"));
+    EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("org.tarvik.Tarvik"));
+    EXPECT_EQ(call.appIcon, QStringLiteral("org.tarvik.Tarvik"));
     EXPECT_EQ(service.Calls()[1].summary, QStringLiteral("Ao-7: AOS in 3 minutes"));
     EXPECT_EQ(notifier.Failed(), 0);
 }
