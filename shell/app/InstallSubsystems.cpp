@@ -2,6 +2,9 @@
 
 #include "callbook/ui/CallbookCommands.h"
 #include "logbook/ui/LogBookView.h"
+#include "logbook/ui/LogbookHooks.h"
+#include "map/ui/MapWindow.h"
+#include "map/ui/StationController.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/TrackingStationDialog.h"
@@ -17,6 +20,7 @@
 #include "studies/ui/StudyCommands.h"
 
 #include "shell/base/FrameServices.h"
+#include "shell/base/ShellState.h"
 #include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
 
@@ -44,7 +48,17 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallStationControlCommands(frame);
     callbook::ui::InstallCallbookCommands(frame);
     frame.SetLogBookFactory([](FrameServices& services, const QString& fileName) -> BaseChildWindow* {
-        return new logbook::ui::LogBookView(services, fileName);
+        return logbook::ui::OpenLogBookView(services, fileName);
+    });
+    // The entry dialog offers station control's tuned frequencies for a satellite QSO.
+    logbook::ui::SetTunedRadioSource(frame, [&frame]() -> std::optional<logbook::ui::TunedRadio> {
+        const map::ui::StationController* controller = frame.State().stationController.get();
+        map::ui::MapWindow* window = controller ? controller->Window() : nullptr;
+        const auto tuned = controller ? controller->LastTuned() : std::nullopt;
+        if (window == nullptr || !tuned || window->Tracker().Count() == 0)
+            return std::nullopt;
+        const std::string satellite = window->Tracker().PrimarySatellite().Name();
+        return logbook::ui::TunedRadio{satellite, tuned->set.uplinkHz, tuned->set.downlinkHz};
     });
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
