@@ -219,8 +219,13 @@ std::vector<AdifValue> WantedFields(const AdifRecordView& record, AdifTextEncodi
 {
     std::vector<AdifValue> wanted;
     wanted.reserve(record.fields.size() + 2);
-    for (const AdifFieldView& f : record.fields) {
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+        const AdifFieldView& f = record.fields[i];
         if (f.name.empty() || IsOwnField(f.name) || f.data.empty())
+            continue;
+        // A field written twice counts once, as the columns read it: the first.
+        if (std::any_of(record.fields.begin(), record.fields.begin() + long(i),
+                        [&](const AdifFieldView& e) { return e.name == f.name; }))
             continue;
         std::string value = AdifToUtf8(f.data, encoding);
         if (Trim(value).empty())
@@ -305,7 +310,7 @@ AdifImport ImportAdif(std::string_view adi, orbit::DateFormat format, int firstN
             out.notes.push_back(where + record.damage);
             continue;
         }
-        if (Trim(record.Get("CALL")).empty()) {
+        if (Trim(AdifToCp1252(record.Get("CALL"), encoding)).empty()) {
             ++out.skipped;
             out.notes.push_back(where + "no CALL");
             continue;

@@ -101,15 +101,6 @@ AdifReader::AdifReader(std::string_view text) : m_text(text)
     }
 }
 
-std::size_t AdifReader::NextEndOfRecord(std::size_t from)
-{
-    if (!m_eorKnown || m_nextEor < from) {
-        m_nextEor = FindTag(m_text, from, "<EOR>");
-        m_eorKnown = true;
-    }
-    return m_nextEor;
-}
-
 bool AdifReader::Next(AdifRecordView& record)
 {
     record.fields.clear();
@@ -171,10 +162,6 @@ bool AdifReader::Next(AdifRecordView& record)
         if (huge || length > m_text.size() - m_at) {
             damage("the length of " + name + " (" + std::string(lengthText.substr(0, 20)) +
                    ") runs past the end of the file");
-            continue;
-        }
-        if (NextEndOfRecord(m_at) < m_at + length) {
-            damage("the data of " + name + " (" + std::to_string(length) + " bytes) runs over the end of its record");
             continue;
         }
         if (!name.empty())

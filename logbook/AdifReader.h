@@ -52,15 +52,10 @@ public:
     std::string_view Header() const { return m_header; }
 
 private:
-    /// Where the next <EOR> at or after `from` starts (the size when none).
-    std::size_t NextEndOfRecord(std::size_t from);
-
     std::string_view m_text;
     std::string_view m_header;
     std::size_t m_at = 0;
     std::size_t m_records = 0;
-    std::size_t m_nextEor = 0;
-    bool m_eorKnown = false;
 };
 
 /// How the texts of an ADI file are written. ADIF asks for UTF-8; files of

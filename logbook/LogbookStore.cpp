@@ -177,9 +177,10 @@ std::optional<LoadedLogbook> LoadLogbook(const std::string& path, std::string* e
 
 bool SaveLogbook(const std::string& path, std::string_view text, LogCompanion* companion, std::string* error)
 {
+    const std::string normal = LogbookTextOf(text);
     const std::string companionPath = CompanionName(path);
     if (companion && (!companion->Empty() || Exists(companionPath))) {
-        companion->Follow(text);
+        companion->Follow(normal);
         std::string why;
         if (!stream::WriteFileAtomically(companionPath, Bytes(WriteCompanion(*companion, NameOf(path))), &why)) {
             if (error)
@@ -188,7 +189,7 @@ bool SaveLogbook(const std::string& path, std::string_view text, LogCompanion* c
             return false;
         }
     }
-    const std::string bytes = LogbookFileBytes(text);
+    const std::string bytes = LogbookFileBytes(normal);
     return stream::ReplaceFileKeepingBackup(path, Bytes(bytes), LogbookBackupName(path), error);
 }
 
