@@ -86,10 +86,22 @@ std::string LogText(const std::string& utf8)
     return FitsCp1252(utf8) ? platform::dos::Utf8ToCp1252(utf8) : AsciiForm(utf8);
 }
 
+/// The columns without control characters, which no ADIF text may hold.
+QsoFields WithoutControls(QsoFields q)
+{
+    for (std::string* column : {&q.call, &q.name, &q.qth, &q.frequency, &q.mode, &q.rstIn, &q.rstOut, &q.date,
+                                &q.time, &q.qslIn, &q.qslOut, &q.notes})
+        for (char& c : *column)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = ' ';
+    return q;
+}
+
 } // namespace
 
-std::vector<AdifValue> AdifFieldsOf(const QsoFields& qso, orbit::DateFormat format)
+std::vector<AdifValue> AdifFieldsOf(const QsoFields& line, orbit::DateFormat format)
 {
+    const QsoFields qso = WithoutControls(line);
     std::vector<AdifValue> out;
     std::vector<std::string> comment;
     // What the import would not read back as it stands is written as typed too.
@@ -184,7 +196,7 @@ AdifExport ExportAdif(std::string_view logbookText, orbit::DateFormat format, co
         if (Trim(line).empty())
             continue;
         const auto qso = ParseQsoLine(line);
-        if (!qso || Trim(qso->call).empty()) {
+        if (!qso || Trim(WithoutControls(*qso).call).empty()) {
             ++out.skipped;
             out.notes.push_back("line " + std::to_string(i + 1) + ": " + (qso ? "no call" : "not a QSO line"));
             continue;
@@ -269,7 +281,14 @@ QsoFields ColumnsOf(const AdifRecordView& record, const std::vector<AdifValue>& 
     q.qth = full("QTH");
     const std::string frequency = Trim(text("FREQ"));
     const AdifBandInfo* band = FindAdifBand(text("BAND"));
-    q.frequency = own("FREQ", FrequencyValue(frequency) || !band ? LogFrequency(frequency) : band->name);
+    std::string frequencyColumn;
+    if (FrequencyValue(frequency))
+        frequencyColumn = LogFrequency(frequency);
+    else if (band)
+        frequencyColumn = band->name;
+    else if (const std::string cut = LogFrequency(frequency); !FrequencyValue(cut) && !FindAdifBand(cut))
+        frequencyColumn = cut; // text that is no frequency, shown as it is (the whole of it kept beside)
+    q.frequency = own("FREQ", frequencyColumn);
     q.mode = own("MODE", LogMode(text("MODE"), text("SUBMODE")));
     q.rstIn = own("RST_RCVD", LogReport(text("RST_RCVD")));
     q.rstOut = own("RST_SENT", LogReport(text("RST_SENT")));
@@ -280,7 +299,12 @@ QsoFields ColumnsOf(const AdifRecordView& record, const std::vector<AdifValue>& 
     q.qslIn = own("QSL_RCVD", LogQsl(text("QSL_RCVD"), text("QSL_RCVD_VIA")));
     q.qslOut = own("QSL_SENT", LogQsl(text("QSL_SENT"), text("QSL_SENT_VIA")));
     q.notes = record.Has("APP_TARVIK_NOTES") ? Trim(text("APP_TARVIK_NOTES")) : full("COMMENT");
-    return CutToLimits(std::move(q));
+    // Cut to the columns, without blanks left at a cut: the export trims them.
+    q = CutToLimits(std::move(q));
+    for (std::string* column : {&q.call, &q.name, &q.qth, &q.frequency, &q.mode, &q.rstIn, &q.rstOut, &q.date,
+                                &q.time, &q.qslIn, &q.qslOut, &q.notes})
+        *column = Trim(*column);
+    return q;
 }
 
 } // namespace
