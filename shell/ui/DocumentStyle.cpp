@@ -1,6 +1,8 @@
 #include "shell/ui/DocumentStyle.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <algorithm>
 
 #include "shell/base/FrameServices.h"
 
@@ -14,6 +16,24 @@ std::vector<int> ScreenTabStops(DocumentKind kind)
     case DocumentKind::PrefixTable: return {40, 148, 176};
     default: return {};
     }
+}
+
+std::vector<int> ScreenTabStops(DocumentKind kind, const QFont& font)
+{
+    std::vector<int> stops = ScreenTabStops(kind);
+    if (kind != DocumentKind::LogBook || stops.size() < 2)
+        return stops;
+    // Ten of the widest characters of a call and a gap of two blanks.
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/"))
+        widest = std::max(widest, metrics.horizontalAdvance(c));
+    const int needed = 10 * widest + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    const int wider = needed - (stops[1] - stops[0]);
+    if (wider > 0)
+        for (std::size_t i = 1; i < stops.size(); ++i)
+            stops[i] += wider;
+    return stops;
 }
 
 QFont DocumentFont(const FrameServices& frame, DocumentKind kind)

@@ -13,6 +13,11 @@ class FrameServices;
 /// after the last stop are left out); empty = the default stops.
 std::vector<int> ScreenTabStops(DocumentKind kind);
 
+/// The same for a window that shows the kind in `font`: a logbook's call
+/// column is widened, and the columns after it moved, so that the longest
+/// call a logbook line holds (10 characters) fits before the name.
+std::vector<int> ScreenTabStops(DocumentKind kind, const QFont& font);
+
 /// The font a document kind is shown in: TextFont for logbooks, the
 /// fixed-pitch font otherwise.
 QFont DocumentFont(const FrameServices& frame, DocumentKind kind);

@@ -107,7 +107,7 @@ TextFileWindow::TextFileWindow(FrameServices& frame, DocumentKind kind, const QS
 
 void TextFileWindow::ApplyTabStops()
 {
-    const std::vector<int> stops = ScreenTabStops(m_kind);
+    const std::vector<int> stops = ScreenTabStops(m_kind, m_edit->font());
     QTextOption option = m_edit->document()->defaultTextOption();
     if (stops.empty()) {
         option.setTabs({});
