@@ -1,6 +1,8 @@
 #include "logbook/Adif.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <unordered_map>
 
 #include "logbook/AdifReader.h"
@@ -47,9 +49,30 @@ bool CaseFree(std::string_view name)
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
+std::string_view TrimView(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
 bool SameValue(std::string_view name, std::string_view a, std::string_view b)
 {
-    return CaseFree(name) ? Upper(Trim(a)) == Upper(Trim(b)) : Trim(a) == Trim(b);
+    a = TrimView(a);
+    b = TrimView(b);
+    if (a.size() != b.size())
+        return false;
+    if (!CaseFree(name))
+        return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? char(a[i] - 32) : a[i];
+        const char y = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
 }
 
 void Put(std::vector<AdifValue>& out, std::string_view name, std::string value)
@@ -224,63 +247,107 @@ AdifExport ExportAdif(std::string_view logbookText, orbit::DateFormat format, co
 
 namespace {
 
+/// The fields the columns are made of, by number, so that a record is looked
+/// up once (a million records take seconds).
+enum Known : int {
+    kCall, kName, kNameIntl, kQth, kQthIntl, kFreq, kBand, kMode, kSubmode, kRstRcvd, kRstSent, kQsoDate, kTimeOn,
+    kQslRcvd, kQslRcvdVia, kQslSent, kQslSentVia, kComment, kCommentIntl, kOwnFreq, kOwnMode, kOwnRstRcvd,
+    kOwnRstSent, kOwnDate, kOwnTime, kOwnQslRcvd, kOwnQslSent, kOwnNotes, kKnownCount, kUnknown = -1
+};
+
+int KnownOf(std::string_view name)
+{
+    static const std::unordered_map<std::string_view, int> kIds = {
+        {"CALL", kCall}, {"NAME", kName}, {"NAME_INTL", kNameIntl}, {"QTH", kQth}, {"QTH_INTL", kQthIntl},
+        {"FREQ", kFreq}, {"BAND", kBand}, {"MODE", kMode}, {"SUBMODE", kSubmode}, {"RST_RCVD", kRstRcvd},
+        {"RST_SENT", kRstSent}, {"QSO_DATE", kQsoDate}, {"TIME_ON", kTimeOn}, {"QSL_RCVD", kQslRcvd},
+        {"QSL_RCVD_VIA", kQslRcvdVia}, {"QSL_SENT", kQslSent}, {"QSL_SENT_VIA", kQslSentVia}, {"COMMENT", kComment},
+        {"COMMENT_INTL", kCommentIntl}, {"APP_TARVIK_FREQ", kOwnFreq}, {"APP_TARVIK_MODE", kOwnMode},
+        {"APP_TARVIK_RST_RCVD", kOwnRstRcvd}, {"APP_TARVIK_RST_SENT", kOwnRstSent}, {"APP_TARVIK_DATE", kOwnDate},
+        {"APP_TARVIK_TIME", kOwnTime}, {"APP_TARVIK_QSL_RCVD", kOwnQslRcvd}, {"APP_TARVIK_QSL_SENT", kOwnQslSent},
+        {"APP_TARVIK_NOTES", kOwnNotes},
+    };
+    const auto found = kIds.find(name);
+    return found == kIds.end() ? kUnknown : found->second;
+}
+
+/// A record's fields by name, each counted once (the first, as a field
+/// written twice is read).
+struct RecordIndex {
+    std::array<const std::string_view*, kKnownCount> known{};
+    std::vector<int> ids;    ///< per field: its Known number, or kUnknown
+    std::vector<char> first; ///< per field: the first of its name
+
+    explicit RecordIndex(const AdifRecordView& record)
+    {
+        ids.resize(record.fields.size());
+        first.resize(record.fields.size(), 1);
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            const std::string& name = record.fields[i].name;
+            ids[i] = KnownOf(name);
+            if (ids[i] >= 0) {
+                if (known[std::size_t(ids[i])])
+                    first[i] = 0;
+                else
+                    known[std::size_t(ids[i])] = &record.fields[i].data;
+                continue;
+            }
+            // Another program's field: looked for again only when its mark was seen before.
+            const std::uint64_t mark = std::uint64_t(1) << ((name.size() * 7 + std::size_t(name.empty() ? 0 : name.back())) % 64);
+            if (seen & mark)
+                for (std::size_t e = 0; e < i; ++e)
+                    if (record.fields[e].name == name)
+                        first[i] = 0;
+            seen |= mark;
+        }
+    }
+    bool Has(int id) const { return known[std::size_t(id)] != nullptr; }
+    std::string_view Get(int id) const { return known[std::size_t(id)] ? *known[std::size_t(id)] : std::string_view(); }
+};
+
 /// The fields of a record as an export should give them back: cleaned texts,
 /// empty fields and our own hints left out, and a name or location that is
-/// not ASCII as its ASCII form with the full text in the _INTL field.
-std::vector<AdifValue> WantedFields(const AdifRecordView& record, AdifTextEncoding encoding)
+/// not ASCII as its ASCII form with the full text in the _INTL field. Each
+/// with its Known number.
+std::vector<std::pair<AdifValue, int>> WantedFields(const AdifRecordView& record, const RecordIndex& index,
+                                                    AdifTextEncoding encoding)
 {
-    std::vector<AdifValue> wanted;
+    std::vector<std::pair<AdifValue, int>> wanted;
     wanted.reserve(record.fields.size() + 2);
     for (std::size_t i = 0; i < record.fields.size(); ++i) {
         const AdifFieldView& f = record.fields[i];
-        if (f.name.empty() || IsOwnField(f.name) || f.data.empty())
-            continue;
-        // A field written twice counts once, as the columns read it: the first.
-        if (std::any_of(record.fields.begin(), record.fields.begin() + long(i),
-                        [&](const AdifFieldView& e) { return e.name == f.name; }))
+        if (!index.first[i] || f.name.empty() || f.data.empty() || IsOwnField(f.name))
             continue;
         std::string value = AdifToUtf8(f.data, encoding);
-        if (Trim(value).empty())
+        if (TrimView(value).empty())
             continue;
-        if ((f.name == "NAME" || f.name == "QTH" || f.name == "COMMENT") && !IsAsciiText(value)) {
-            if (!record.Has(f.name + "_INTL"))
-                wanted.emplace_back(f.name + "_INTL", value);
+        const int id = index.ids[i];
+        if ((id == kName || id == kQth || id == kComment) && !IsAsciiText(value)) {
+            if (!index.Has(id + 1))
+                wanted.push_back({{f.name + "_INTL", value}, id + 1});
             value = AsciiForm(value);
         }
-        wanted.emplace_back(f.name, std::move(value));
+        wanted.push_back({{f.name, std::move(value)}, id});
     }
     return wanted;
 }
 
-const std::string* Find(const std::vector<AdifValue>& fields, std::string_view name)
-{
-    for (const AdifValue& f : fields)
-        if (f.first == name)
-            return &f.second;
-    return nullptr;
-}
-
 /// The logbook columns of a record.
-QsoFields ColumnsOf(const AdifRecordView& record, const std::vector<AdifValue>& wanted, AdifTextEncoding encoding,
-                    orbit::DateFormat format)
+QsoFields ColumnsOf(const RecordIndex& index, AdifTextEncoding encoding, orbit::DateFormat format)
 {
-    const auto text = [&](std::string_view name) { return AdifToCp1252(record.Get(name), encoding); };
-    const auto full = [&](std::string_view name) -> std::string {
-        const std::string* intl = Find(wanted, std::string(name) + "_INTL");
-        const std::string* plain = Find(wanted, name);
-        return LogText(Trim(intl ? *intl : plain ? *plain : std::string()));
+    const auto text = [&](int id) { return AdifToCp1252(index.Get(id), encoding); };
+    const auto full = [&](int id) {
+        return LogText(Trim(AdifToUtf8(index.Has(id + 1) ? index.Get(id + 1) : index.Get(id), encoding)));
     };
     // Our own hints give back the logbook's texts exactly.
-    const auto own = [&](std::string_view suffix, std::string fallback) {
-        const std::string name = "APP_TARVIK_" + std::string(suffix);
-        return record.Has(name) ? text(name) : fallback;
-    };
+    const auto own = [&](int id, std::string fallback) { return index.Has(id) ? text(id) : fallback; };
     QsoFields q;
-    q.call = Upper(Trim(text("CALL")));
-    q.name = full("NAME");
-    q.qth = full("QTH");
-    const std::string frequency = Trim(text("FREQ"));
-    const AdifBandInfo* band = FindAdifBand(text("BAND"));
+    q.call = Upper(Trim(text(kCall)));
+    q.name = full(kName);
+    q.qth = full(kQth);
+    const std::string frequency = Trim(text(kFreq));
+    const AdifBandInfo* band = FindAdifBand(text(kBand));
     std::string frequencyColumn;
     if (FrequencyValue(frequency))
         frequencyColumn = LogFrequency(frequency);
@@ -288,17 +355,17 @@ QsoFields ColumnsOf(const AdifRecordView& record, const std::vector<AdifValue>& 
         frequencyColumn = band->name;
     else if (const std::string cut = LogFrequency(frequency); !FrequencyValue(cut) && !FindAdifBand(cut))
         frequencyColumn = cut; // text that is no frequency, shown as it is (the whole of it kept beside)
-    q.frequency = own("FREQ", frequencyColumn);
-    q.mode = own("MODE", LogMode(text("MODE"), text("SUBMODE")));
-    q.rstIn = own("RST_RCVD", LogReport(text("RST_RCVD")));
-    q.rstOut = own("RST_SENT", LogReport(text("RST_SENT")));
-    const std::string date = Trim(text("QSO_DATE"));
-    q.date = own("DATE", LogDate(date, format).value_or(date));
-    const std::string time = Trim(text("TIME_ON"));
-    q.time = own("TIME", LogTime(time).value_or(time));
-    q.qslIn = own("QSL_RCVD", LogQsl(text("QSL_RCVD"), text("QSL_RCVD_VIA")));
-    q.qslOut = own("QSL_SENT", LogQsl(text("QSL_SENT"), text("QSL_SENT_VIA")));
-    q.notes = record.Has("APP_TARVIK_NOTES") ? Trim(text("APP_TARVIK_NOTES")) : full("COMMENT");
+    q.frequency = own(kOwnFreq, frequencyColumn);
+    q.mode = own(kOwnMode, LogMode(text(kMode), text(kSubmode)));
+    q.rstIn = own(kOwnRstRcvd, LogReport(text(kRstRcvd)));
+    q.rstOut = own(kOwnRstSent, LogReport(text(kRstSent)));
+    const std::string date = Trim(text(kQsoDate));
+    q.date = own(kOwnDate, LogDate(date, format).value_or(date));
+    const std::string time = Trim(text(kTimeOn));
+    q.time = own(kOwnTime, LogTime(time).value_or(time));
+    q.qslIn = own(kOwnQslRcvd, LogQsl(text(kQslRcvd), text(kQslRcvdVia)));
+    q.qslOut = own(kOwnQslSent, LogQsl(text(kQslSent), text(kQslSentVia)));
+    q.notes = index.Has(kOwnNotes) ? Trim(text(kOwnNotes)) : full(kComment);
     // Cut to the columns, without blanks left at a cut: the export trims them.
     q = CutToLimits(std::move(q));
     for (std::string* column : {&q.call, &q.name, &q.qth, &q.frequency, &q.mode, &q.rstIn, &q.rstOut, &q.date,
@@ -316,6 +383,7 @@ AdifImport ImportAdif(std::string_view adi, orbit::DateFormat format, int firstN
     out.readAsCp1252 = encoding == AdifTextEncoding::Cp1252;
     AdifReader reader(adi);
     AdifRecordView record;
+    out.lines.reserve(adi.size() / 2);
     int number = std::clamp(firstNumber, 1, kMaxQsoNumber);
     std::size_t sinceProgress = 0;
     while (reader.Next(record)) {
@@ -327,32 +395,39 @@ AdifImport ImportAdif(std::string_view adi, orbit::DateFormat format, int firstN
                 return out;
             }
         }
-        const std::string where = "record " + std::to_string(record.number) + ": ";
+        const auto where = [&] { return "record " + std::to_string(record.number) + ": "; };
         if (!record.damage.empty()) {
             ++out.skipped;
             ++out.damaged;
-            out.notes.push_back(where + record.damage);
+            out.notes.push_back(where() + record.damage);
             continue;
         }
-        if (Trim(AdifToCp1252(record.Get("CALL"), encoding)).empty()) {
+        if (TrimView(AdifToCp1252(record.Get("CALL"), encoding)).empty()) {
             ++out.skipped;
-            out.notes.push_back(where + "no CALL");
+            out.notes.push_back(where() + "no CALL");
             continue;
         }
-        const std::vector<AdifValue> wanted = WantedFields(record, encoding);
-        const QsoFields q = ColumnsOf(record, wanted, encoding, format);
+        const RecordIndex index(record);
+        const auto wanted = WantedFields(record, index, encoding);
+        const QsoFields q = ColumnsOf(index, encoding, format);
         const std::string line = QsoLineText(number, q);
         // What the export of the line would not give back goes to the companion.
-        const std::vector<AdifValue> base = AdifFieldsOf(q, format);
+        std::array<const std::string*, kKnownCount> base{};
+        const std::vector<AdifValue> exported = AdifFieldsOf(q, format);
+        for (const AdifValue& field : exported)
+            if (const int id = KnownOf(field.first); id >= 0 && !base[std::size_t(id)])
+                base[std::size_t(id)] = &field.second;
         CompanionRecord extra;
-        for (const AdifValue& field : wanted) {
-            const std::string* given = Find(base, field.first);
+        for (const auto& [field, id] : wanted) {
+            const std::string* given = id >= 0 ? base[std::size_t(id)] : nullptr;
             if (given && SameValue(field.first, *given, field.second))
                 continue;
             extra.fields.push_back(field);
             ++(ColumnOfAdifField(field.first) < 0 ? out.moved : out.cut)[field.first];
         }
         if (!extra.fields.empty()) {
+            if (out.companion.capacity() == out.companion.size())
+                out.companion.reserve(out.companion.size() * 2 + 1024);
             extra.number = number;
             extra.line = std::string(LineFields(line));
             out.companion.push_back(std::move(extra));

@@ -190,8 +190,19 @@ AdifTextEncoding DetectAdifEncoding(std::string_view text)
     return high ? AdifTextEncoding::Cp1252 : AdifTextEncoding::Utf8;
 }
 
+bool PlainAscii(std::string_view data)
+{
+    for (char c : data)
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+            return false;
+    return true;
+}
+
 std::string AdifToCp1252(std::string_view data, AdifTextEncoding encoding)
 {
+    // Most data is printable ASCII, which every form writes alike.
+    if (PlainAscii(data))
+        return std::string(data);
     std::string out;
     out.reserve(data.size());
     if (encoding == AdifTextEncoding::Cp1252) {
@@ -216,6 +227,8 @@ std::string AdifToCp1252(std::string_view data, AdifTextEncoding encoding)
 
 std::string AdifToUtf8(std::string_view data, AdifTextEncoding encoding)
 {
+    if (PlainAscii(data))
+        return std::string(data);
     std::string out;
     out.reserve(data.size());
     ForEachCharacter(data, encoding, [&](char32_t c) {
