@@ -69,12 +69,16 @@ std::optional<int> RunLogbookCli(const std::vector<std::string>& all, std::ostre
         const std::string command = words.empty() ? std::string() : words[0];
         if (command == "export-adif" && words.size() == 2) {
             std::string error;
-            // A reader waits for a writer to finish; a folder where no lock
-            // file can be made is still read.
-            stream::FileLock::Failure failure = stream::FileLock::Failure::Error;
-            const auto lock = logbook::LockLogbook(words[1], &error, logbook::kLogbookLockWait, &failure);
-            if (!lock && failure == stream::FileLock::Failure::Busy)
-                throw Usage{error};
+            // A reader waits for a writer to finish. Without a lock file no
+            // writer is at work, and none is made (a read leaves no trace).
+            std::optional<stream::FileLock> lock;
+            std::error_code ec;
+            if (fs::exists(logbook::LogbookLockName(words[1]), ec)) {
+                stream::FileLock::Failure failure = stream::FileLock::Failure::Error;
+                lock = logbook::LockLogbook(words[1], &error, logbook::kLogbookLockWait, &failure);
+                if (!lock && failure == stream::FileLock::Failure::Busy)
+                    throw Usage{error};
+            }
             if (!fs::exists(words[1]))
                 throw Usage{"cannot read logbook " + words[1]};
             const auto loaded = logbook::LoadLogbook(words[1], &error);

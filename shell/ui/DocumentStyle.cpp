@@ -23,16 +23,20 @@ std::vector<int> ScreenTabStops(DocumentKind kind, const QFont& font)
     std::vector<int> stops = ScreenTabStops(kind);
     if (kind != DocumentKind::LogBook || stops.size() < 2)
         return stops;
-    // Ten of the widest characters of a call and a gap of two blanks.
     const QFontMetrics metrics(font);
+    const int gap = 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+    const auto widen = [&](std::size_t column, int needed) {
+        const int wider = needed - (stops[column] - (column == 0 ? 0 : stops[column - 1]));
+        if (wider > 0)
+            for (std::size_t i = column; i < stops.size(); ++i)
+                stops[i] += wider;
+    };
+    // QSO numbers of up to 7 digits, then ten of the widest characters of a call.
+    widen(0, 7 * metrics.horizontalAdvance(QLatin1Char('0')) + gap);
     int widest = 0;
     for (const QChar c : QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/"))
         widest = std::max(widest, metrics.horizontalAdvance(c));
-    const int needed = 10 * widest + 2 * metrics.horizontalAdvance(QLatin1Char(' '));
-    const int wider = needed - (stops[1] - stops[0]);
-    if (wider > 0)
-        for (std::size_t i = 1; i < stops.size(); ++i)
-            stops[i] += wider;
+    widen(1, 10 * widest + gap);
     return stops;
 }
 

@@ -3,7 +3,7 @@
 // before writing over another program's changes, a missing logbook beside
 // its backup, the companion kept in step through renumbering and Save As,
 // the entry dialog offering the satellite of a pass in progress, and the
-// columns of a 10-character call.
+// columns of a 10-character call and a 7-digit number.
 
 #include <gtest/gtest.h>
 
@@ -288,6 +288,11 @@ TEST_F(LogbookFiles, ATenCharacterCallKeepsTheColumnsAligned)
     LogBookView* view = OpenLog();
     ASSERT_NE(view, nullptr);
     view->AppendQsos({Qso("EA8/DL1ABC"), Qso("WWWWWWWWWW"), Qso("K1A")});
+    // And numbers of 7 digits.
+    QTextCursor end(view->Editor()->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText("999999\tG4XYZ\t\t\t\t\t\t\t\t\t\t\t\n");
+    view->AppendQsos({Qso("OH2AB")});
     // Where each line's name starts, in pixels.
     std::vector<qreal> names;
     for (QTextBlock block = view->Editor()->document()->firstBlock(); block.isValid(); block = block.next()) {
@@ -297,7 +302,7 @@ TEST_F(LogbookFiles, ATenCharacterCallKeepsTheColumnsAligned)
         const int at = int(block.text().indexOf('\t', block.text().indexOf('\t') + 1)) + 1;
         names.push_back(block.layout()->lineAt(0).cursorToX(at));
     }
-    ASSERT_EQ(names.size(), 5u);
+    ASSERT_EQ(names.size(), 7u);
     for (qreal x : names)
         EXPECT_EQ(x, names.front());
 }
