@@ -114,9 +114,12 @@ QsoFields WithoutControls(QsoFields q)
 {
     for (std::string* column : {&q.call, &q.name, &q.qth, &q.frequency, &q.mode, &q.rstIn, &q.rstOut, &q.date,
                                 &q.time, &q.qslIn, &q.qslOut, &q.notes})
-        for (char& c : *column)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+        for (char& c : *column) {
+            // The five bytes cp1252 leaves unassigned stand for control characters too.
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
                 c = ' ';
+        }
     return q;
 }
 
