@@ -3,7 +3,6 @@
 #include "callbook/ui/CallbookCommands.h"
 #include "logbook/ui/LogBookView.h"
 #include "logbook/ui/LogbookHooks.h"
-#include "map/ui/MapWindow.h"
 #include "map/ui/StationController.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
@@ -53,12 +52,12 @@ void InstallSubsystemCommands(FrameWindow& frame)
     // The entry dialog offers station control's tuned frequencies for a satellite QSO.
     logbook::ui::SetTunedRadioSource(frame, [&frame]() -> std::optional<logbook::ui::TunedRadio> {
         const map::ui::StationController* controller = frame.State().stationController.get();
-        map::ui::MapWindow* window = controller ? controller->Window() : nullptr;
-        const auto tuned = controller ? controller->LastTuned() : std::nullopt;
-        if (window == nullptr || !tuned || window->Tracker().Count() == 0)
+        if (!controller || !controller->Connected())
             return std::nullopt;
-        const std::string satellite = window->Tracker().PrimarySatellite().Name();
-        return logbook::ui::TunedRadio{satellite, tuned->set.uplinkHz, tuned->set.downlinkHz};
+        const map::TunedSatellite tuned = controller->Tuned();
+        if (tuned.satellite.empty() || (tuned.uplinkHz == 0 && tuned.downlinkHz == 0))
+            return std::nullopt;
+        return logbook::ui::TunedRadio{tuned.satellite, tuned.uplinkHz, tuned.downlinkHz};
     });
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
