@@ -289,6 +289,11 @@ struct RecordIndex {
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
             const std::string& name = record.fields[i].name;
             ids[i] = KnownOf(name);
+            // An empty field is no field (our own hints excepted: empty notes are notes).
+            if (ids[i] >= 0 && ids[i] < kOwnFreq && TrimView(record.fields[i].data).empty()) {
+                first[i] = 0;
+                continue;
+            }
             if (ids[i] >= 0) {
                 if (known[std::size_t(ids[i])])
                     first[i] = 0;
@@ -405,12 +410,12 @@ AdifImport ImportAdif(std::string_view adi, orbit::DateFormat format, int firstN
             out.notes.push_back(where() + record.damage);
             continue;
         }
-        if (TrimView(AdifToCp1252(record.Get("CALL"), encoding)).empty()) {
+        const RecordIndex index(record);
+        if (TrimView(AdifToCp1252(index.Get(kCall), encoding)).empty()) {
             ++out.skipped;
             out.notes.push_back(where() + "no CALL");
             continue;
         }
-        const RecordIndex index(record);
         const auto wanted = WantedFields(record, index, encoding);
         const QsoFields q = ColumnsOf(index, encoding, format);
         const std::string line = QsoLineText(number, q);
@@ -472,8 +477,8 @@ std::vector<std::string> ImportSummary(const AdifImport& imported, const std::st
         out.push_back("The file is not UTF-8: its texts were read in the Windows character set.");
     if (imported.damaged > 0)
         out.push_back("The file is damaged: " + std::to_string(imported.damaged) +
-                      (imported.damaged == 1 ? " record is" : " records are") +
-                      " not whole in it and were not added.");
+                      (imported.damaged == 1 ? " record is not whole in it and was" : " records are not whole in it and were") +
+                      " not added.");
     for (std::size_t i = 0; i < imported.notes.size() && i < 10; ++i)
         out.push_back(imported.notes[i]);
     if (imported.notes.size() > 10)
