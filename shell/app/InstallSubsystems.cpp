@@ -14,7 +14,10 @@
 #include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
+#include "orbit/ui/OldElementsNotice.h"
 #include "orbit/ui/OrbitModelCommands.h"
+#include "orbit/update/ElementDownload.h"
+#include "shell/settings/FirstElementsDialog.h"
 #include "shell/settings/SettingsCommands.h"
 #include "studies/ui/StudyCommands.h"
 
@@ -22,6 +25,8 @@
 #include "shell/base/ShellState.h"
 #include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
+
+#include <QUrl>
 
 namespace tarvik::shell {
 
@@ -71,6 +76,19 @@ void InstallSubsystemCommands(FrameWindow& frame)
         map->raise();
         return map;
     });
+}
+
+void ScheduleStartNotices(FrameServices& frame)
+{
+    const auto text = ReadSettingsText(frame.DataDirectory() / std::string(kSettingsFileName));
+    QStringList hosts;
+    for (const QString& url : orbit::update::ElementUrlsFromSettings(text ? *text : std::string())) {
+        const QString host = QUrl(url).host();
+        if (!host.isEmpty() && !hosts.contains(host))
+            hosts << host;
+    }
+    settings::ScheduleFirstElementsOffer(frame, hosts);
+    orbit::ui::ScheduleOldElementsNotice(frame);
 }
 
 } // namespace tarvik::shell

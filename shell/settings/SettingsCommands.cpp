@@ -140,30 +140,6 @@ void PlayWelcomeAtStartup(FrameServices& frame)
         frame.State().voice->Welcome();
 }
 
-void TellShippedDataFiles(FrameServices& frame)
-{
-    QStringList taken;
-    for (std::string_view name : {map::kCityFileName, std::string_view(map::kWorldMapFileName)}) {
-        const auto choice = platform::ChooseDataFile(frame.DataDirectory(), frame.State().shippedDataFolders, name);
-        if (choice.shipped)
-            taken << QString::fromStdString(choice.path.string());
-    }
-    if (taken.isEmpty())
-        return;
-    ArrowCursor arrow;
-    ShowMessage(frame.FrameWidget(),
-                QStringLiteral("The data folder %1 has no %2 of its own.\n\nTarvik reads the copies that came with "
-                               "the program, and never writes to them:\n%3\n\nCopy them into the data folder to "
-                               "keep files of your own there.")
-                    .arg(QString::fromStdString(frame.DataDirectory().string()),
-                         taken.size() == 2 ? QStringLiteral("city database (CITY.DAT) or world map (WORLD.DAT)")
-                         : taken.front().endsWith(QStringLiteral("CITY.DAT"), Qt::CaseInsensitive)
-                             ? QStringLiteral("city database (CITY.DAT)")
-                             : QStringLiteral("world map (WORLD.DAT)"),
-                         taken.join(QLatin1Char('\n'))),
-                QStringLiteral("Tarvik"), BoxIcon::Information);
-}
-
 void ProposeSystemTimeZone(orbit::StationInfo& station)
 {
     // The station setup starts from the zone this machine is set to: its

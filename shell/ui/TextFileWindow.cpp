@@ -244,7 +244,7 @@ bool TextFileWindow::WriteTo(const QString& fileName)
 
 void TextFileWindow::Print()
 {
-    PrintDocument(m_frameServices, Lines(), m_kind, false);
+    PrintDocument(m_frameServices, Lines(), m_kind, false, windowTitle().remove(QStringLiteral("[*]")));
 }
 
 void TextFileWindow::RunSearch(bool replace, bool askFirst)
