@@ -2,6 +2,8 @@
 
 #include "callbook/ui/CallbookCommands.h"
 #include "logbook/ui/LogBookView.h"
+#include "logbook/ui/LogbookHooks.h"
+#include "map/ui/StationController.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/TrackingStationDialog.h"
@@ -21,6 +23,7 @@
 #include "studies/ui/StudyCommands.h"
 
 #include "shell/base/FrameServices.h"
+#include "shell/base/ShellState.h"
 #include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
 
@@ -51,7 +54,17 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallStationControlCommands(frame);
     callbook::ui::InstallCallbookCommands(frame);
     frame.SetLogBookFactory([](FrameServices& services, const QString& fileName) -> BaseChildWindow* {
-        return new logbook::ui::LogBookView(services, fileName);
+        return logbook::ui::OpenLogBookView(services, fileName);
+    });
+    // The entry dialog offers station control's tuned frequencies for a satellite QSO.
+    logbook::ui::SetTunedRadioSource(frame, [&frame]() -> std::optional<logbook::ui::TunedRadio> {
+        const map::ui::StationController* controller = frame.State().stationController.get();
+        if (!controller || !controller->Connected())
+            return std::nullopt;
+        const map::TunedSatellite tuned = controller->Tuned();
+        if (tuned.satellite.empty() || (tuned.uplinkHz == 0 && tuned.downlinkHz == 0))
+            return std::nullopt;
+        return logbook::ui::TunedRadio{tuned.satellite, tuned.uplinkHz, tuned.downlinkHz};
     });
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);

@@ -16,6 +16,7 @@ namespace tarvik::shell {
 namespace {
 
 constexpr const char* kFixedProperty = "tarvikFixedSize";
+constexpr const char* kFloorProperty = "tarvikFixedSizeFloor";
 constexpr int kFileDialogWidth = 920;  // at 96 dpi
 constexpr int kFileDialogHeight = 560;
 constexpr int kNameColumnWidth = 320;
@@ -36,10 +37,19 @@ bool IsFixedDialog(const QDialog& dialog)
 
 void FixDialogSize(QDialog& dialog)
 {
-    const QSize wanted = dialog.sizeHint()
-                             .expandedTo(dialog.minimumSizeHint())
-                             .expandedTo(DialogSizeFixed(dialog) ? QSize() : dialog.size())
-                             .expandedTo(QSize(std::min(WholeTitleWidth(dialog), AvailableArea(&dialog).width()), 0));
+    // The size the dialog had when it was first shown (its own fixed width,
+    // or the width its title needs) stays the least it gets: following its
+    // contents later must not fall back to a narrower size hint.
+    if (!DialogSizeFixed(dialog))
+        dialog.setProperty(kFloorProperty, dialog.size());
+    const QSize floor = dialog.property(kFloorProperty).toSize();
+    const int width = std::max({dialog.sizeHint().width(), dialog.minimumSizeHint().width(), floor.width(),
+                                std::min(WholeTitleWidth(dialog), AvailableArea(&dialog).width())});
+    // Word-wrapped texts need less height at a greater width.
+    const int forWidth = dialog.hasHeightForWidth() ? dialog.heightForWidth(width) : -1;
+    const int height = std::max({forWidth > 0 ? forWidth : dialog.sizeHint().height(),
+                                 dialog.minimumSizeHint().height(), floor.height()});
+    const QSize wanted(width, height);
     dialog.setProperty(kFixedProperty, true);
     if (dialog.minimumSize() != wanted || dialog.maximumSize() != wanted)
         dialog.setFixedSize(wanted);

@@ -32,6 +32,9 @@ class PassNotices;
 namespace tarvik::studies {
 struct StudySettings;
 }
+namespace tarvik::logbook::ui {
+struct LogbookHooks;
+}
 
 namespace tarvik::shell {
 
@@ -70,6 +73,7 @@ struct ShellState {
     std::shared_ptr<studies::StudySettings> studySettings; ///< studies/StudySettings.h; the current study settings
     std::shared_ptr<map::ui::StationController> stationController; ///< map/ui/StationController.h
     std::shared_ptr<DesktopRegistry> desktop; ///< shell/base/DesktopRegistry.h
+    std::shared_ptr<logbook::ui::LogbookHooks> logbookHooks; ///< logbook/ui/LogbookHooks.h
 };
 
 } // namespace tarvik::shell

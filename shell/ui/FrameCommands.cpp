@@ -154,7 +154,7 @@ BaseChildWindow* FrameWindow::OpenDocument(const std::string& fileName, Document
     const qint64 limit = kind == DocumentKind::CallbookResult ? kLargeCallbookResultThreshold
                                                               : kLargeFileThreshold;
     BaseChildWindow* window = nullptr;
-    if (info.exists() && info.size() > limit)
+    if (info.exists() && info.size() > limit && !OpensAtAnySize(kind))
         window = new LargeTextViewer(*this, name, kind);
     else if (kind == DocumentKind::LogBook && m_logBookFactory)
         window = m_logBookFactory(*this, name);

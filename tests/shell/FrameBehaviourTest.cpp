@@ -12,7 +12,9 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTreeView>
@@ -638,6 +640,38 @@ TEST_F(Frame, DialogsKeepTheirSizeAndOfferNoMinimiseOrMaximise)
         EXPECT_EQ(seen[i].size, seen[i].minimum) << seen[i].name.toStdString();
     }
     EXPECT_NE(seen[2].minimum, seen[2].maximum);
+}
+
+TEST_F(Frame, AFixedDialogKeepsItsOwnWidthAndPlaceOnceItsLayoutSettles)
+{
+    // A dialog of fixed width with wrapped text (the first-time welcome is one):
+    // following its contents must not narrow it to its size hint, which moved
+    // it to the corner of the screen as well.
+    QDialog dialog(&frame);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(QString(40, QLatin1Char(' ')).replace(QLatin1String(" "), QLatin1String("many words ")), &dialog);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+    const int width = std::max(Scaled(700, &dialog), dialog.sizeHint().width() + 100);
+    dialog.setFixedWidth(width);
+    dialog.setFixedHeight(dialog.heightForWidth(width));
+    QSize shown, settled;
+    QPoint placed, after;
+    test::AnswerNextModal([&](QWidget* w) {
+        shown = w->size();
+        placed = w->pos();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents(); // the layout request after showing
+        settled = w->size();
+        after = w->pos();
+        static_cast<QDialog*>(w)->reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(shown.width(), width);
+    EXPECT_EQ(settled, shown);
+    EXPECT_EQ(after, placed);
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "still of fixed size";
 }
 
 TEST_F(Frame, TheFileDialogShowsItsColumnsWhole)

@@ -182,8 +182,10 @@ TEST_F(Printing, LargeViewerPrintsWithProgressAndKeepsItsScreenStops)
     std::string content;
     for (int i = 0; i < 2500; ++i)
         content += "QSO\t" + std::to_string(i) + "\tDL1ABC\r\n";
-    test::WriteText(dir / "BIG.LOG", content);
-    auto* viewer = qobject_cast<LargeTextViewer*>(frame.OpenDocument("BIG.LOG", DocumentKind::LogBook));
+    // Logbooks open in their own window at any size; callbook results still
+    // go to the viewer, with tab stops of their own.
+    test::WriteText(dir / "Calls-9", content);
+    auto* viewer = qobject_cast<LargeTextViewer*>(frame.OpenDocument("Calls-9", DocumentKind::CallbookResult));
     ASSERT_NE(viewer, nullptr);
     const auto stops = viewer->TabStops();
     frame.ExecuteCommand(251);
