@@ -14,6 +14,7 @@
 #include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
+#include "orbit/ui/MutualVisibilityCommand.h"
 #include "orbit/ui/OldElementsNotice.h"
 #include "orbit/ui/OrbitModelCommands.h"
 #include "orbit/update/ElementDownload.h"
@@ -44,6 +45,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
 {
     orbit::ui::InstallElementCommands(frame);
     orbit::ui::InstallOrbitModelCommands(frame);
+    orbit::ui::InstallMutualVisibilityCommand(frame);
     map::ui::InstallMapCommands(frame);
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);

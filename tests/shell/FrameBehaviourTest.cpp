@@ -348,7 +348,7 @@ TEST_F(Frame, EveryHelpContextHasATopic)
 {
     platform::HelpViewer viewer;
     for (int context : {40000, 40001, 40002, 40003, 40004, 40005, 40006, 40007, 40008, 40009,
-                        40010, 40011, 40012, 40013, 40014, 40015, 40016, 40017, 40018}) {
+                        40010, 40011, 40012, 40013, 40014, 40015, 40016, 40017, 40018, 40033}) {
         viewer.ShowTopic(context);
         EXPECT_EQ(viewer.CurrentTopic(), context);
         EXPECT_GT(viewer.CurrentText().size(), 200) << context;
