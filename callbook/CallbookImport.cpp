@@ -6,19 +6,11 @@
 #include <tuple>
 
 #include "callbook/LetterCase.h"
+#include "stream/Text.h"
 
 namespace tarvik::callbook {
 
 namespace {
-
-std::string Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return std::string(s);
-}
 
 bool ContainsNoCase(std::string_view text, std::string_view upperNeedle)
 {
@@ -37,7 +29,7 @@ bool ContainsNoCase(std::string_view text, std::string_view upperNeedle)
 /// Adds one record, or counts it as skipped.
 void Take(ImportedEntries& out, std::string_view call, std::string_view name, std::string_view address)
 {
-    CallbookEntry e{InCapitals(Trim(call)), InCapitals(Trim(name)), InCapitals(Trim(address))};
+    CallbookEntry e{InCapitals(std::string(stream::TrimLeft(stream::TrimRight(call, stream::kWhiteSpace)))), InCapitals(std::string(stream::TrimLeft(stream::TrimRight(name, stream::kWhiteSpace)))), InCapitals(std::string(stream::TrimLeft(stream::TrimRight(address, stream::kWhiteSpace))))};
     if (e.call.empty() || e.call.size() > kCallLength || e.call.find(' ') != std::string::npos
         || e.name.size() > kNameLength || e.address.size() > kAddressLength) {
         ++out.skipped;
@@ -107,9 +99,9 @@ void ParseCsv(std::string_view text, ImportedEntries& out)
     const auto rows = CsvRows(text);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& row = rows[r];
-        if (r == 0 && !row.empty() && InCapitals(Trim(row[0])) == "CALL")
+        if (r == 0 && !row.empty() && InCapitals(std::string(stream::TrimLeft(stream::TrimRight(row[0], stream::kWhiteSpace)))) == "CALL")
             continue; // header line
-        if (row.size() == 1 && Trim(row[0]).empty())
+        if (row.size() == 1 && std::string(stream::TrimLeft(stream::TrimRight(row[0], stream::kWhiteSpace))).empty())
             continue; // blank line
         Take(out, row.size() > 0 ? row[0] : "", row.size() > 1 ? row[1] : "", row.size() > 2 ? row[2] : "");
     }

@@ -33,18 +33,6 @@ std::filesystem::path IniFile(shell::FrameServices& frame)
     return frame.DataDirectory() / std::string(shell::kSettingsFileName);
 }
 
-orbit::StationInfo CurrentStation(MapWindow& window)
-{
-    const MapTracker& tracker = window.Tracker();
-    orbit::StationInfo station = tracker.Qth();
-    if (!tracker.Stations().empty()) {
-        const TrackingStation& s = tracker.Stations()[std::size_t(tracker.CurrentStation())];
-        station.SetPosition(s.latitude, s.longitude);
-        station.heightM = s.heightM;
-    }
-    return station;
-}
-
 } // namespace
 
 StationController& StationControllerOf(shell::FrameServices& frame)
@@ -115,7 +103,7 @@ void InstallStationControlCommands(shell::FrameServices& frame)
                      {[&frame] {
                           if (MapWindow* window = LastActiveMap(frame)) {
                               SkyPlotWindow* plot = OpenSkyPlot(
-                                  frame, window->Tracker().PrimarySatellite().model.record(), CurrentStation(*window));
+                                  frame, window->Tracker().PrimarySatellite().model.record(), window->Tracker().CurrentStationInfo());
                               // The plot keeps the map's time, simulated or real, while the map is open.
                               plot->SetClock([map = QPointer<MapWindow>(window)] {
                                   return map ? ToUnixSeconds(map->Tracker().Clock().Time())

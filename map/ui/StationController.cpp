@@ -214,12 +214,7 @@ void StationController::Step()
     view.speed = tracker.Clock().speed;
     view.wall = wall;
     view.primary = &tracker.PrimarySatellite().model;
-    view.station = tracker.Qth();
-    const auto& stations = tracker.Stations();
-    if (const auto current = std::size_t(tracker.CurrentStation()); current < stations.size()) {
-        view.station.SetPosition(stations[current].latitude, stations[current].longitude);
-        view.station.heightM = stations[current].heightM;
-    }
+    view.station = tracker.CurrentStationInfo();
     const SessionCommands commands = m_session->Step(view);
     if (m_settings.rotatorModel != 0 && commands.point) {
         if (commands.point->park)

@@ -13,19 +13,11 @@
 #include "shell/base/ShellState.h"
 #include "shell/core/SettingsFile.h"
 #include "shell/core/SettingsWriter.h"
+#include "stream/Text.h"
 
 namespace tarvik::orbit::ui {
 
 namespace {
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 void UseModel(shell::FrameServices& frame, OrbitModelKind kind)
 {
@@ -54,7 +46,7 @@ void UseModel(shell::FrameServices& frame, OrbitModelKind kind)
 
 OrbitModelKind OrbitModelFromSetting(std::string_view value)
 {
-    value = Trimmed(value);
+    value = stream::Trim(value);
     if (value.size() != kOrbitModelSgp4Value.size())
         return OrbitModelKind::J2;
     for (std::size_t i = 0; i < value.size(); ++i) {

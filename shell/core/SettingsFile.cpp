@@ -5,20 +5,12 @@
 #include "orbit/ElementImport.h"
 #include "orbit/Geodesy.h"
 #include "stream/FileIO.h"
+#include "stream/Text.h"
 #include "stream/TextLines.h"
 
 namespace tarvik::shell {
 
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view TrimTrailingBlanksAndTabs(std::string_view value)
-{
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-        value.remove_suffix(1);
-    return value;
-}
 
 std::string Cut(std::string text, std::size_t capacity)
 {
@@ -41,13 +33,6 @@ bool IsSectionStart(std::string_view line) { return !line.empty() && line.front(
 
 bool IsCommentOrEmpty(std::string_view line) { return line.empty() || line.front() == ';'; }
 
-std::string UpperKey(std::string_view key)
-{
-    std::string upper(key);
-    for (char& c : upper)
-        c = Upper(c);
-    return upper;
-}
 
 std::string LineKey(std::string_view line, char keyEnd)
 {
@@ -56,7 +41,7 @@ std::string LineKey(std::string_view line, char keyEnd)
     std::size_t end = 1;
     while (end < line.size() && line[end] != keyEnd && line[end] != ' ')
         ++end;
-    return UpperKey(line.substr(0, end));
+    return stream::Upper(line.substr(0, end));
 }
 
 std::string LineValue(std::string_view line, char keyEnd)
@@ -74,7 +59,7 @@ std::string LineValue(std::string_view line, char keyEnd)
 std::string ReadSettingValue(std::string_view fileText, std::string_view key,
                              std::string_view section, char keyEnd)
 {
-    const std::string wanted = UpperKey(key);
+    const std::string wanted = stream::Upper(key);
     std::string result(kMissingValue);
     const auto lines = stream::SplitTextLines(fileText);
     std::size_t i = 0;
@@ -94,12 +79,12 @@ std::string ReadSettingValue(std::string_view fileText, std::string_view key,
 
 double SettingNumber(std::string_view value)
 {
-    return orbit::ParseElementNumber(TrimTrailingBlanksAndTabs(value)).value_or(0.0);
+    return orbit::ParseElementNumber(stream::TrimRight(value)).value_or(0.0);
 }
 
 bool SettingBool(std::string_view value)
 {
-    const std::string upper = UpperKey(TrimTrailingBlanksAndTabs(value));
+    const std::string upper = stream::Upper(stream::TrimRight(value));
     return upper == "1" || upper == "TRUE" || upper == "ON";
 }
 

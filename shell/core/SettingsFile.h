@@ -43,9 +43,6 @@ std::string LineKey(std::string_view line, char keyEnd = kMainKeyEnd);
 /// blank behind the key is skipped, unchanged otherwise.
 std::string LineValue(std::string_view line, char keyEnd = kMainKeyEnd);
 
-/// The key as it is compared (upper case).
-std::string UpperKey(std::string_view key);
-
 // ---- Reading ----
 
 /// Reads one key of the section `section` from the file's text: the value of
