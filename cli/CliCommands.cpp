@@ -14,6 +14,7 @@
 #include "cli/CliLogbook.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
+#include "cli/CliTransmitters.h"
 #include "cli/StudyCli.h"
 #include "orbit/ElementImportFrame.h"
 #include "orbit/OrbitModel.h"
@@ -190,8 +191,8 @@ int Schedule(const CliOptions& o, std::ostream& out)
 std::string ShortUsage()
 {
     return "usage: tarvik-cli [--dir DIR] COMMAND ...\n"
-           "commands: import, update, list, state, schedule, passes, track, skyplot, logbook, callbook,\n"
-           "          dipole, diagram, gain, groundwave, where\n"
+           "commands: import, update, list, state, schedule, passes, track, skyplot, transmitters, logbook,\n"
+           "          callbook, dipole, diagram, gain, groundwave, where\n"
            "tarvik-cli --help describes them; tarvik-cli --version gives the version and the data folder.\n";
 }
 
@@ -211,6 +212,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return RunStudyCli(args, out, err);
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
+    if (const auto done = RunTransmittersCli(args, out, err))
+        return *done;
     if (const auto done = RunPassesCli(args, out, err, utcNow))
         return *done;
     if (const auto done = RunLogbookCli(args, out, err))
@@ -226,7 +229,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << PassesHelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText();
+            out << HelpText() << PassesHelpText() << StationControlHelpText() << TransmittersHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
