@@ -96,7 +96,8 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     const update::UpdateOutcome outcome = update::UpdateElementsFromInternet(
         urls, currentYear,
         [&](const std::string& setName) { err << PrintableText(InvalidElementCaption(setName)) << ": " << flat << '\n'; },
-        nullptr, dir, {}, kDatabaseLockWait, update::DownloadLimitsFromSettings(settingsText));
+        nullptr, dir, {}, kDatabaseLockWait, update::DownloadLimitsFromSettings(settingsText),
+        update::TransmitterUrlsFromSettings(settingsText));
     if (outcome.download.cancelled)
         throw CliFailure("the download was cancelled; nothing has been changed");
     if (!outcome.summary)
@@ -108,6 +109,13 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     if (!summary.save.ok)
         throw CliFailure("could not write " + (dir / kSatelliteFile).string() + ": " + summary.save.error);
     out << ImportCountsLine(summary, what) << '\n';
+    if (outcome.transmitters) {
+        const std::string line =
+            EscapeControls(Cp1252ToUtf8(transmitters::TransmitterImportMessage(*outcome.transmitters, "the transmitter lists")));
+        if (outcome.transmitters->stop != transmitters::TransmitterImportStop::None)
+            throw CliFailure(line);
+        out << line << '\n';
+    }
     return kExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "tests/cli/CliRun.h"
+#include "tests/support/ElementServer.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
@@ -152,6 +153,44 @@ TEST_F(CliTransmitters, ADamagedListIsRefusedAndChangesNothing)
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("cannot be read"), std::string::npos) << r.err;
     EXPECT_EQ(test::ReadBytes(dir / "SATELLIT.TRX"), before);
+}
+
+// update fetches TARVIK.INI's transmitter lists within the element
+// download's limits: one that trickles in is stopped at the time limit, and
+// nothing is changed, the element sets neither.
+TEST(CliUpdateTransmitters, TheListsComeWholeWithinTheLimitsOrNothingChanges)
+{
+    test::TempDir served;
+    fs::copy_file(test::DataFile("amateur.tle"), served / "amateur.tle");
+    fs::copy_file(kList, served / "list.json");
+    test::ElementServer server(served.path());
+    ASSERT_TRUE(server.running());
+    struct Case {
+        std::string path, settings, says;
+        int code;
+    };
+    const Case cases[] = {
+        {"file/list.json", "", "the transmitter lists: 11 active transmitters of 5 satellites taken over", 0},
+        {"trickle/list.json", "ElementTimeLimit= 2\r\n", "did not end within its time limit of 2 seconds", 2},
+        {"file/amateur.tle", "", "/file/amateur.tle is no SatNOGS transmitter list: it is no JSON", 2},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        fs::copy_file(test::DataFile("SATELLIT.DAT"), dir / "SATELLIT.DAT");
+        test::WriteText(dir / "TARVIK.INI",
+                        "[Tarvik for Windows]\r\n" + c.settings + "TransmitterUrl1= " + server.Url(c.path) + "\r\n");
+        const auto database = test::ReadBytes(dir / "SATELLIT.DAT");
+        const auto r = test::RunProgram({TARVIK_CLI_PROGRAM, "--dir", dir.path().string(), "update", "--url",
+                                         server.Url("file/amateur.tle")},
+                                        std::chrono::seconds(20));
+        EXPECT_EQ(r.code, c.code) << c.path << ": " << r.err;
+        EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(fs::exists(dir / "SATELLIT.TRX"), c.code == 0) << c.path;
+        if (c.code != 0) {
+            EXPECT_EQ(test::ReadBytes(dir / "SATELLIT.DAT"), database) << c.path;
+            EXPECT_FALSE(fs::exists(dir / "SATELLIT.SGP")) << c.path;
+        }
+    }
 }
 
 } // namespace
