@@ -187,7 +187,7 @@ StationControlDialog::StationControlDialog(const StationControlSettings& setting
     qf->addRow(QStringLiteral("Uplink mod&e"), m_upMode);
     qf->addRow(m_inverting);
     const QString from = own ? QStringLiteral("its own frequencies")
-                        : main ? QStringLiteral("from its main downlink")
+                        : main ? QStringLiteral("from its transmitters")
                                : QStringLiteral("from its beacon");
     QString known;
     if (main)
