@@ -27,11 +27,12 @@ std::string Field(std::string_view text)
     return out;
 }
 
+/// The shortest text that reads back as the same number ("437425000", "0.5").
 std::string Hz(double value)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.0f", value);
-    return buffer;
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
 std::vector<std::string_view> SplitTabs(std::string_view line)
