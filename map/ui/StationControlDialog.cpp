@@ -166,12 +166,13 @@ StationControlDialog::StationControlDialog(const StationControlSettings& setting
         if (!t.description.empty())
             text += QStringLiteral(" \u2013 ") + shell::FromCp1252(t.description);
         m_transmitter->addItem(text);
+        m_transmitter->setItemData(int(i) + 1, text, Qt::ToolTipRole); // the whole line, however narrow the box
         if (RadioOfTransmitter(t) == shown && m_transmitter->currentIndex() == 0)
             m_transmitter->setCurrentIndex(int(i) + 1);
     }
     m_transmitter->setEnabled(!m_transmitters.empty());
     m_transmitter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_transmitter->setMinimumContentsLength(36);
+    m_transmitter->setMinimumContentsLength(52);
     m_transmitter->setToolTip(QStringLiteral("Fills downlink, uplink, modes and the inverting switch from one of "
                                              "the satellite's transmitters"));
     connect(m_transmitter, &QComboBox::activated, this, [this](int index) {
