@@ -81,12 +81,14 @@ const Row kRows[] = {
     {"&Satellites/Sate&llite elements", 224, "&Read all elements from AMSAT file...", "", E, -1},
     {"&Satellites/Sate&llite elements", 237, "U&pdate elements with NASA file...", "", E, -1},
     {"&Satellites/Sate&llite elements", 238, "Re&ad all elements from NASA file...", "", E, -1},
+    {"&Satellites/Sate&llite elements", 292, "Import &transmitters (SatNOGS list)...", "", E, -1},
     {"&Satellites/Sate&llite elements", 282, "Orbit model: as specified (J2)", "", E, 1},
     {"&Satellites/Sate&llite elements", 283, "SGP4/SDP4", "", E, 0},
     {"&Satellites/Sate&llite elements", 229, "&Delete satellites...", "", E, -1},
     {"&Satellites", 284, "Update elements from the &Internet...", "", E, -1},
     {"&Satellites/Satellite s&chedule", 253, "&Single satellite...", "", E, -1},
     {"&Satellites/Satellite s&chedule", 254, "&Multiple satellites...", "", E, -1},
+    {"&Satellites/Satellite s&chedule", 285, "Mutual &visibility with another station...", "", G, -1}, // no active satellite
     // Set from the switches at start: small trace on, thick trace off.
     {"&Satellites/Lea&ve satellite trace on map", 255, "&Small trace", "", E, 1},
     {"&Satellites/Lea&ve satellite trace on map", 233, "&Thick trace", "", E, 0},
