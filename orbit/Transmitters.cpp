@@ -27,11 +27,13 @@ std::string Field(std::string_view text)
     return out;
 }
 
-/// The shortest text that reads back as the same number ("437425000", "0.5").
+/// The shortest text without an exponent that reads back as the same number
+/// ("146000000", not "1.46e+08"; "0.5"): a frequency as a reader of the file
+/// expects it. The values are at most kMaxTransmitterHz, so it stays short.
 std::string Hz(double value)
 {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     return ec == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 

@@ -244,6 +244,8 @@ TEST(TransmitterCompanion, RoundTripWithDamagedLinesLeftOut)
     companion["Bad\tname"] = {1, {b}};
     const std::string text = WriteTransmitterCompanion(companion);
     EXPECT_EQ(text.substr(0, kTransmitterHeader.size() + 2), std::string(kTransmitterHeader) + "\r\n");
+    EXPECT_NE(text.find("\t435800000\t435900000\t145900000\t146000000\tUSB\t1\t0\t"), std::string::npos)
+        << "frequencies in plain digits, never with an exponent:\n" << text;
     TransmitterCompanion back = ReadTransmitterCompanion(text);
     ASSERT_EQ(back.size(), 1u) << "a name with a tab cannot be a key";
     a.description = "Two columns  and lines";
