@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Makes the Doppler fixture of the station-control test with a shipped
-beacon (tests/map_ui/StationControlBeaconTest.cpp).
+beacon (tests/map_ui/StationControlTransmittersTest.cpp).
 
 Propagates AO-73's set of data/amateur.tle with python3-sgp4 (Satrec,
 WGS-72) over its pass of 21 January 2018, 07:25-07:39 UTC, from the sample

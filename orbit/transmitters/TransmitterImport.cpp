@@ -6,6 +6,7 @@
 #include "orbit/Sgp4Companion.h"
 #include "orbit/Transmitters.h"
 #include "stream/FileIO.h"
+#include "stream/TextLines.h"
 
 namespace tarvik::orbit::transmitters {
 
@@ -72,7 +73,26 @@ TransmitterImportSummary ImportTransmitterEntries(const std::vector<SatnogsTrans
         return summary;
     }
 
-    TransmitterCompanion companion = ReadTransmitterFile(folder);
+    // The satellites the list does not name keep their transmitters, so a
+    // SATELLIT.TRX that is there but cannot be read as this program's (no
+    // access, larger than any, another version's header) is kept as it is
+    // rather than replaced by the list's satellites alone.
+    const std::filesystem::path companionPath = folder / kTransmitterFile;
+    std::error_code ec;
+    TransmitterCompanion companion;
+    if (std::filesystem::symlink_status(companionPath, ec).type() != std::filesystem::file_type::not_found) {
+        bool tooLarge = false;
+        const auto text = ReadBoundedTextFile(companionPath, kMaxTransmitterTextBytes, &tooLarge);
+        if (!text || stream::SplitTextLines(*text).empty()
+            || stream::SplitTextLines(*text).front() != kTransmitterHeader) {
+            summary.stop = TransmitterImportStop::CompanionUnreadable;
+            summary.detail = tooLarge ? "it is larger than " + std::to_string(kMaxTransmitterTextBytes >> 20) + " MB"
+                : !text                ? std::string("it cannot be opened, or is no file")
+                                       : "it does not begin with \"" + std::string(kTransmitterHeader) + "\"";
+            return summary;
+        }
+        companion = ReadTransmitterCompanion(*text);
+    }
     // Satellites no longer in the database go with this write.
     for (auto it = companion.begin(); it != companion.end();)
         it = inDatabase.count(it->first) ? std::next(it) : companion.erase(it);
@@ -145,6 +165,9 @@ std::string TransmitterImportMessage(const TransmitterImportSummary& s, const st
         return s.detail;
     case TransmitterImportStop::SaveFailed:
         return std::string("Could not write ") + kTransmitterFile + ": " + s.detail + "." + unchanged;
+    case TransmitterImportStop::CompanionUnreadable:
+        return std::string("The transmitters kept in ") + kTransmitterFile + " cannot be read (" + s.detail
+            + "), so they would be lost: move the file away to start anew." + unchanged;
     }
     std::string line = source + ": " + Plural(s.active, "active transmitter", "active transmitters") + " of "
         + Plural(s.satellites, "satellite", "satellites") + " taken over ("

@@ -6,7 +6,9 @@
 // satellite the list names gets the list's active transmitters in place of
 // those it had (none, when the list has none active for it). SATELLIT.DAT is
 // read, never written. All or nothing: a damaged list, or one that names no
-// satellite of the database, changes nothing.
+// satellite of the database, changes nothing; so does any list while the
+// SATELLIT.TRX there cannot be read as this program's (the transmitters it
+// keeps for the other satellites would be lost).
 
 #include <chrono>
 #include <filesystem>
@@ -31,6 +33,7 @@ enum class TransmitterImportStop {
     DatabaseBusy,    ///< another program kept the database locked
     DatabaseError,   ///< the lock could not be taken
     SaveFailed,      ///< SATELLIT.TRX could not be written (detail says why)
+    CompanionUnreadable, ///< SATELLIT.TRX is there but cannot be read as ours (detail says why): it is kept
 };
 
 struct TransmitterImportSummary {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -137,6 +138,42 @@ TEST_F(TransmitterImport, ALaterListReplacesTheSatellitesItNamesAndNoOthers)
     ASSERT_EQ(FindTransmitters(companion, "So-50")->transmitters.size(), 1u);
     EXPECT_EQ(FindTransmitters(companion, "So-50")->transmitters[0].description, "New FM");
     EXPECT_EQ(FindTransmitters(companion, "Fo-29")->transmitters.size(), 2u) << "not in the later list: kept";
+}
+
+TEST_F(TransmitterImport, AKeptFileItCannotReadIsNeitherReplacedNorLost)
+{
+    // What the other satellites keep is in SATELLIT.TRX: one this program
+    // cannot read as its own is left as it is, and the import says why.
+    const std::string otherVersion = "TARVIK transmitters 2\r\n7530\tAo-7\tu\tTransmitter\t145977500\r\n";
+    const std::string tooLarge(kMaxTransmitterTextBytes + 1, ' ');
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* detail;
+    };
+    const fs::path trx = dir / kTransmitterFile;
+    const Case cases[] = {
+        {"another version", [&] { test::WriteText(trx, otherVersion); }, "does not begin with"},
+        {"no header at all", [&] { test::WriteText(trx, "\r\n"); }, "does not begin with"},
+        {"larger than any", [&] { test::WriteText(trx, tooLarge); }, "larger than 16 MB"},
+        {"a folder", [&] { fs::create_directory(trx); }, "cannot be opened"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(trx);
+        c.make();
+        const auto before = fs::is_regular_file(trx) ? test::ReadText(trx) : std::string();
+        const TransmitterImportSummary s = ImportTransmitterFile(kList, dir.path());
+        EXPECT_EQ(s.stop, TransmitterImportStop::CompanionUnreadable) << c.what;
+        const std::string message = TransmitterImportMessage(s, "list.json");
+        EXPECT_NE(message.find(c.detail), std::string::npos) << c.what << ": " << message;
+        EXPECT_NE(message.find("Nothing has been changed."), std::string::npos) << message;
+        if (fs::is_regular_file(trx))
+            EXPECT_TRUE(test::ReadText(trx) == before) << c.what << ": the file is as it was";
+        else
+            EXPECT_TRUE(fs::is_directory(trx)) << c.what;
+    }
+    fs::remove_all(trx);
+    EXPECT_EQ(ImportTransmitterFile(kList, dir.path()).stop, TransmitterImportStop::None) << "none yet: made anew";
 }
 
 TEST_F(TransmitterImport, ADamagedOrHostileListChangesNothingAndSaysWhy)
