@@ -183,7 +183,7 @@ std::vector<std::pair<std::string, SatelliteRadio>> SatelliteRadios::Entries() c
 
 std::string RadioModeOf(std::string_view mode)
 {
-    const std::string m = Upper(Trimmed(mode));
+    const std::string m = stream::Upper(stream::TrimLeft(stream::TrimRight(mode, " \t\r")));
     for (const char* same : {"FM", "USB", "LSB", "CW", "AM"})
         if (m == same)
             return m;
