@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "callbook/LetterCase.h"
+#include "stream/Csv.h"
 #include "stream/Text.h"
 
 namespace tarvik::callbook {
@@ -47,51 +48,7 @@ std::vector<std::vector<std::string>> CsvRows(std::string_view text)
     const char separator = firstLine.find(',') == std::string_view::npos && firstLine.find(';') != std::string_view::npos
         ? ';'
         : ',';
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    bool any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == '"') {
-            quoted = true;
-            any = true;
-        } else if (c == separator) {
-            row.push_back(std::move(field));
-            field.clear();
-            any = true;
-        } else if (c == '\n') {
-            if (any || !field.empty() || !row.empty()) {
-                row.push_back(std::move(field));
-                rows.push_back(std::move(row));
-            }
-            row.clear();
-            field.clear();
-            any = false;
-        } else if (c != '\r') {
-            field += c;
-            any = true;
-        }
-    }
-    if (any || !field.empty() || !row.empty()) {
-        row.push_back(std::move(field));
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return stream::ReadCsvRows(text, separator).rows;
 }
 
 void ParseCsv(std::string_view text, ImportedEntries& out)
