@@ -157,7 +157,7 @@ TEST_F(ToolbarFrame, RestingOnAButtonShowsItsHelpBox)
     frame.activateWindow();
     QApplication::setActiveWindow(&frame);
     QTest::mouseMove(bar, CentreOf(cmd::kMercator));
-    QTest::qWait(FrameToolbar::kHelpDelayMs + 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->HelpBox() && bar->HelpBox()->isVisible(); }, 5000));
     ButtonHelp* box = bar->HelpBox();
     ASSERT_TRUE(box);
     EXPECT_TRUE(box->isVisible());
