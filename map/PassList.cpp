@@ -66,7 +66,9 @@ std::optional<PassListJob> PassTable::Plan(UnixSeconds now, double lookAheadHour
         job.searches.assign(m_inputs->satellites.size(), SatelliteSearch{start, start});
         return job;
     }
-    if (wanted <= m_to)
+    // More is searched a while before it is needed, so that the rows are there
+    // when they come into the look-ahead.
+    if (wanted <= m_to - kPassListSearchAheadSeconds / 2)
         return std::nullopt;
     job.fromScratch = false;
     job.searches = m_searches;

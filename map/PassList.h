@@ -21,7 +21,7 @@
 namespace tarvik::map {
 
 /// The table searches this far beyond the look-ahead, so that it need not
-/// search again on every tick.
+/// search again on every tick; it searches more once less than half of it is left.
 inline constexpr double kPassListSearchAheadSeconds = 30 * 60;
 
 /// What the passes are searched for.
@@ -64,8 +64,8 @@ public:
     /// The search that makes the table cover the passes from `now` to
     /// `lookAheadHours` later: from scratch at `now` (its whole second) when
     /// the table knows nothing of `now`, the searches taken up again when
-    /// only the end is missing, nothing when the table covers it (or there
-    /// are no satellites).
+    /// the end comes near, nothing when the table covers it (or there are no
+    /// satellites).
     std::optional<PassListJob> Plan(UnixSeconds now, double lookAheadHours) const;
     /// Takes in the parts of a job. A job of other inputs, or with a part
     /// cancelled, changes nothing (false).

@@ -28,7 +28,7 @@ const char* LookAheadProblem(int hours)
 }
 const char* ColumnProblem(int column)
 {
-    return column >= -1 && column < kPassListColumnCount ? nullptr : "the sort column is not -1..10";
+    return column >= 0 && column < kPassListColumnCount ? nullptr : "the sort column is not 0..10";
 }
 const char* OrderProblem(int order) { return order == 0 || order == 1 ? nullptr : "the sort order is not 0 or 1"; }
 const char* CountProblem(PassListSource source, int count)

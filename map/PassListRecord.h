@@ -9,7 +9,7 @@
 // | followed map    | int16                | the map's place in the desktop's window list, -1 none |
 // | min. elevation  | int16                | degrees, 0..90                                    |
 // | look-ahead      | int16                | hours, 1..168                                     |
-// | sort column     | int16                | -1 (none) .. 10                                   |
+// | sort column     | int16                | 0..10 (the columns of PassListColumn)             |
 // | sort order      | int16                | 0 ascending, 1 descending                         |
 // | satellite count | int16                | 0..2000; 0 for source 1                           |
 // | names           | count × 16-bit text  | 1..30 characters each, Windows characters         |

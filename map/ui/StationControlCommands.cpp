@@ -33,7 +33,9 @@ std::filesystem::path IniFile(shell::FrameServices& frame)
     return frame.DataDirectory() / std::string(shell::kSettingsFileName);
 }
 
-orbit::StationInfo CurrentStation(MapWindow& window)
+} // namespace
+
+orbit::StationInfo CurrentStationOf(const MapWindow& window)
 {
     const MapTracker& tracker = window.Tracker();
     orbit::StationInfo station = tracker.Qth();
@@ -44,8 +46,6 @@ orbit::StationInfo CurrentStation(MapWindow& window)
     }
     return station;
 }
-
-} // namespace
 
 StationController& StationControllerOf(shell::FrameServices& frame)
 {
@@ -115,7 +115,7 @@ void InstallStationControlCommands(shell::FrameServices& frame)
                      {[&frame] {
                           if (MapWindow* window = LastActiveMap(frame)) {
                               SkyPlotWindow* plot = OpenSkyPlot(
-                                  frame, window->Tracker().PrimarySatellite().model.record(), CurrentStation(*window));
+                                  frame, window->Tracker().PrimarySatellite().model.record(), CurrentStationOf(*window));
                               // The plot keeps the map's time, simulated or real, while the map is open.
                               plot->SetClock([map = QPointer<MapWindow>(window)] {
                                   return map ? ToUnixSeconds(map->Tracker().Clock().Time())

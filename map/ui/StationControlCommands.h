@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orbit/StationInfo.h"
+
 namespace tarvik::shell {
 class FrameServices;
 }
@@ -16,6 +18,10 @@ void InstallStationControlCommands(shell::FrameServices& frame);
 
 /// The program's station controller, made on first use.
 StationController& StationControllerOf(shell::FrameServices& frame);
+
+/// The station a map window computes for: its current tracking station (the
+/// home station's time zone kept), or the home station.
+orbit::StationInfo CurrentStationOf(const MapWindow& window);
 
 /// Opens the station control dialog for a window.
 void ShowStationControlDialog(shell::FrameServices& frame, MapWindow& window);

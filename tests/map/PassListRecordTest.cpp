@@ -41,13 +41,13 @@ TEST(PassListRecord, ReadsEachFieldAndWritesTheSameBytes)
     WritePassListRecord(writer, record);
     EXPECT_EQ(writer.bytes(), kChosen);
 
-    // All satellites: no names; nothing followed, unsorted.
+    // All satellites: no names; nothing followed, sorted by name.
     PassListRecord all;
     all.followedMap = -1;
-    all.sortColumn = -1;
+    all.sortColumn = 0;
     stream::ByteWriter second;
     WritePassListRecord(second, all);
-    const Bytes expected = {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x18, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};
+    const Bytes expected = {0x01, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     EXPECT_EQ(second.bytes(), expected);
     stream::ByteReader back(second.bytes());
     EXPECT_EQ(ReadPassListRecord(back), all);
@@ -69,7 +69,7 @@ TEST(PassListRecord, DamagedRecordsNameTheirOffsetAndField)
         {6, 0x00, 6, "look-ahead"},
         {6, 169, 6, "look-ahead"},
         {8, 11, 8, "sort column"},
-        {8, 0xFE, 8, "sort column"},
+        {9, 0xFF, 8, "sort column"},      // -252
         {10, 2, 10, "sort order"},
         {12, 0xD1, 12, "satellite count"}, // 2001
         {13, 0x08, 12, "satellite count"}, // 2050

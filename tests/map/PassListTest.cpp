@@ -133,8 +133,8 @@ TEST(PassTable, SearchesFromScratchWhenTheClockLeavesWhatItKnows)
         Want want;
     } const cases[] = {
         {0, 3, Want::Nothing},
-        {29, 3, Want::Nothing},   // still within the half hour searched beyond
-        {31, 3, Want::More},
+        {14, 3, Want::Nothing},   // more than a quarter hour of the half hour beyond is left
+        {16, 3, Want::More},
         {0, 24, Want::More},      // a longer look-ahead adds at the end
         {0, 1, Want::Nothing},
         {-1, 3, Want::Scratch},   // the clock went back before the start
