@@ -21,6 +21,7 @@
 #include "map/ui/StationControlCommands.h"
 #include "orbit/SatelliteList.h"
 #include "orbit/SystemClock.h"
+#include "orbit/TimeUtil.h"
 #include "orbit/WorkerPool.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/Cp1252.h"
@@ -130,6 +131,7 @@ PassListWindow::PassListWindow(shell::FrameServices& frame, PassListSource sourc
     m_view->horizontalHeader()->setStretchLastSection(true);
     m_view->setWordWrap(false);
     layout->addWidget(m_view, 1);
+    setFocusProxy(m_view);
 
     connect(m_minElevation, &QSpinBox::valueChanged, this, [this] { m_rowsDirty = true; });
     connect(m_lookAhead, &QSpinBox::valueChanged, this, [this] { m_rowsDirty = true; });
@@ -180,8 +182,12 @@ void PassListWindow::SetClock(std::function<UnixSeconds()> clock)
 std::function<UnixSeconds()> PassListWindow::Clock() const
 {
     return [map = m_followed, own = m_clock]() -> UnixSeconds {
-        if (map)
-            return ToUnixSeconds(map->Tracker().Clock().Time());
+        if (map) {
+            // A date set in the map keeps its year in two digits.
+            orbit::CalendarTime t = map->Tracker().Clock().Time();
+            t.year = std::uint16_t(orbit::EpochFullYear(t.year));
+            return ToUnixSeconds(t);
+        }
         if (own)
             return own();
         return ToUnixSeconds(orbit::SystemUtcNow());
@@ -251,6 +257,8 @@ void PassListWindow::ResolvePendingFollow()
 bool PassListWindow::SameSatellitesAsMap(const MapWindow& map) const
 {
     const auto& onMap = map.Tracker().Satellites();
+    if (onMap.size() < m_satellites.size() || onMap.size() > m_satellites.size() + 1)
+        return false;
     std::size_t i = 0;
     for (const TrackedSatellite& s : onMap) {
         if (s.IsSun())
@@ -262,7 +270,7 @@ bool PassListWindow::SameSatellitesAsMap(const MapWindow& map) const
     return i == m_satellites.size();
 }
 
-void PassListWindow::CheckInputs(bool newSecond)
+void PassListWindow::CheckInputs()
 {
     bool changed = false;
     if (m_wasFollowing && !m_followed) {
@@ -272,7 +280,7 @@ void PassListWindow::CheckInputs(bool newSecond)
         changed = true;
     }
     MapWindow* map = m_followed.data();
-    if (newSecond && m_source == PassListSource::Map && map && !SameSatellitesAsMap(*map)) {
+    if (m_source == PassListSource::Map && map && !SameSatellitesAsMap(*map)) {
         m_satellites = MapSatellites(*map);
         UpdateTitle();
         changed = true;
@@ -340,7 +348,7 @@ void PassListWindow::TimerTick()
     ResolvePendingFollow();
     const UnixSeconds now = Now();
     const bool newSecond = std::floor(now) != m_lastSecond;
-    CheckInputs(newSecond);
+    CheckInputs();
     CollectJob();
     StartJob(now);
     if (newSecond || m_rowsDirty)
@@ -468,7 +476,7 @@ void PassListWindow::CopyRows()
 
 bool PassListWindow::HandleCommand(int id)
 {
-    if (id == shell::cmd::kCopy && !qobject_cast<QAbstractSpinBox*>(focusWidget())) {
+    if (id == shell::cmd::kCopy) {
         CopyRows();
         return true;
     }

@@ -111,7 +111,7 @@ private:
     void UpdateTitle();
     orbit::StationInfo CurrentStation() const;
     bool SameSatellitesAsMap(const MapWindow& map) const;
-    void CheckInputs(bool newSecond);
+    void CheckInputs();
     void Restart();
     void CollectJob();
     void StartJob(UnixSeconds now);
