@@ -24,6 +24,7 @@
 #include "orbit/TimeUtil.h"
 #include "orbit/WorkerPool.h"
 #include "shell/base/CommandIds.h"
+#include "shell/core/DesktopFile.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/ShellState.h"
@@ -236,22 +237,32 @@ bool PassListWindow::UpToDate() const
         && std::floor(now) == m_lastSecond;
 }
 
-void PassListWindow::ResolvePendingFollow()
+void PassListWindow::ResolvePendingFollow(bool last)
 {
     if (m_pendingFollow < 0)
         return;
     // The index counts the windows the desktop file keeps, in creation order.
     int index = 0;
     for (shell::BaseChildWindow* child : Frame().ChildWindows()) {
-        if (child->DesktopTypeNumber() == 0)
+        if (child == this || child->DesktopTypeNumber() == 0)
             continue;
         if (index++ == m_pendingFollow) {
             if (auto* map = qobject_cast<MapWindow*>(child))
                 FollowMap(map);
-            break;
+            m_pendingFollow = -1;
+            return;
         }
     }
-    m_pendingFollow = -1;
+    // A map restored after the list is there by the first tick.
+    if (last)
+        m_pendingFollow = -1;
+}
+
+void PassListWindow::RestoreDesktop(const shell::WindowCommon& common)
+{
+    // Until its map is found the list keeps the title it was stored with.
+    if (m_pendingFollow >= 0)
+        setWindowTitle(shell::FromCp1252(common.title));
 }
 
 bool PassListWindow::SameSatellitesAsMap(const MapWindow& map) const
@@ -272,6 +283,9 @@ bool PassListWindow::SameSatellitesAsMap(const MapWindow& map) const
 
 void PassListWindow::CheckInputs()
 {
+    if (m_source == PassListSource::Map && m_followed
+        && !windowTitle().endsWith(m_followed->windowTitle()))
+        UpdateTitle(); // the map's caption names its primary satellite
     bool changed = false;
     if (m_wasFollowing && !m_followed) {
         // The map was closed: the PC clock and the home station from now on.
@@ -345,7 +359,7 @@ void PassListWindow::StartJob(UnixSeconds now)
 
 void PassListWindow::TimerTick()
 {
-    ResolvePendingFollow();
+    ResolvePendingFollow(true);
     const UnixSeconds now = Now();
     const bool newSecond = std::floor(now) != m_lastSecond;
     CheckInputs();
@@ -535,7 +549,7 @@ std::int16_t PassListWindow::FollowedIndex() const
     for (shell::BaseChildWindow* child : Frame().ChildWindows()) {
         if (child->DesktopTypeNumber() == 0)
             continue;
-        if (child == m_followed)
+        if (child == m_followed.data())
             return std::int16_t(index);
         ++index;
     }
@@ -573,6 +587,7 @@ PassListWindow* PassListWindow::Restore(shell::FrameServices& frame, const PassL
     }
     auto* window = new PassListWindow(frame, record.source, std::move(satellites), nullptr);
     window->m_pendingFollow = record.followedMap;
+    window->ResolvePendingFollow(false);
     window->SetMinElevation(record.minElevation);
     window->SetLookAheadHours(record.lookAheadHours);
     window->SortBy(PassListColumn(record.sortColumn), record.sortOrder ? Qt::DescendingOrder : Qt::AscendingOrder);

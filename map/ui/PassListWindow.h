@@ -97,6 +97,7 @@ public:
     int ActiveHelpContext() const override;
     std::uint16_t DesktopTypeNumber() const override { return kPassListWindowType; }
     void StoreDesktop(stream::ByteWriter& writer) const override;
+    void RestoreDesktop(const shell::WindowCommon& common) override;
     QSize sizeHint() const override;
 
     // ---- OrbitModelHolder ----
@@ -107,7 +108,9 @@ private:
     struct RunningJob;
 
     void FollowMap(MapWindow* map);
-    void ResolvePendingFollow();
+    /// Follows the map of the desktop record once it is there; `last`: it
+    /// will not come any more.
+    void ResolvePendingFollow(bool last);
     void UpdateTitle();
     orbit::StationInfo CurrentStation() const;
     bool SameSatellitesAsMap(const MapWindow& map) const;
