@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "map/ui/MapWindow.h"
 #include "map/ui/PassListWindow.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"

@@ -18,6 +18,7 @@
 
 #include "map/PassList.h"
 #include "map/PassListRecord.h"
+#include "map/ui/MapWindow.h"
 #include "orbit/ActiveSatellite.h"
 #include "orbit/Sgp4Companion.h"
 #include "shell/base/BaseChildWindow.h"
@@ -34,7 +35,6 @@ class WorkerPool;
 
 namespace tarvik::map::ui {
 
-class MapWindow;
 class PassListModel;
 class SkyPlotWindow;
 
