@@ -37,6 +37,7 @@ enum class PassListSource : std::int16_t {
 /// The columns of the table, in order.
 enum class PassListColumn {
     Satellite = 0,
+    Status, ///< the countdown: beside the name, where a narrow window still shows it
     AosLocal,
     AosUtc,
     AosAzimuth,
@@ -46,7 +47,6 @@ enum class PassListColumn {
     LosAzimuth,
     Duration,
     Sunlit,
-    Status,
 };
 inline constexpr int kPassListColumnCount = 11;
 

@@ -515,7 +515,7 @@ int PassListWindow::ActiveHelpContext() const
 
 QSize PassListWindow::sizeHint() const
 {
-    return {980, 420};
+    return {1150, 440};
 }
 
 void PassListWindow::ReloadOrbitModels(const orbit::SatelliteList& list)

@@ -18,7 +18,7 @@ const Bytes kChosen = {
     0x03, 0x00,             // followed map: the fourth window of the list
     0x0A, 0x00,             // minimum elevation 10 degrees
     0x30, 0x00,             // look-ahead 48 hours
-    0x04, 0x00,             // sorted by maximum elevation
+    0x05, 0x00,             // sorted by maximum elevation
     0x01, 0x00,             // descending
     0x02, 0x00,             // two satellites
     0x04, 0x00, 'A', 'O', '-', '7',

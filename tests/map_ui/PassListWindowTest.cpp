@@ -387,7 +387,7 @@ TEST_F(PassList, CopiesAndPrintsTheRowsAsShown)
     EXPECT_TRUE(copied->hasImage());
     const QStringList lines = copied->text().split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), list->RowCount() + 1);
-    EXPECT_TRUE(lines[0].startsWith("Satellite\tAOS (local)\tAOS (UTC)\tAOS az\tMax el"));
+    EXPECT_TRUE(lines[0].startsWith("Satellite\tStatus\tAOS (local)\tAOS (UTC)\tAOS az\tMax el"));
     for (int row = 0; row < list->RowCount(); ++row) {
         QStringList cells;
         for (int c = 0; c < kPassListColumnCount; ++c)
