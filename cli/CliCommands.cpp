@@ -12,6 +12,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliPasses.h"
 #include "cli/CliLogbook.h"
+#include "cli/CliMutual.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "cli/StudyCli.h"
@@ -190,8 +191,8 @@ int Schedule(const CliOptions& o, std::ostream& out)
 std::string ShortUsage()
 {
     return "usage: tarvik-cli [--dir DIR] COMMAND ...\n"
-           "commands: import, update, list, state, schedule, passes, track, skyplot, logbook, callbook,\n"
-           "          dipole, diagram, gain, groundwave, where\n"
+           "commands: import, update, list, state, schedule, passes, mutual, track, skyplot, logbook,\n"
+           "          callbook, dipole, diagram, gain, groundwave, where\n"
            "tarvik-cli --help describes them; tarvik-cli --version gives the version and the data folder.\n";
 }
 
@@ -215,6 +216,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return *done;
     if (const auto done = RunLogbookCli(args, out, err))
         return *done;
+    if (const auto done = RunMutualCli(args, out, err, utcNow))
+        return *done;
     if (const std::optional<int> code = RunCallbookCli(args, out, err))
         return *code;
     const ParsedCommandLine parsed = ParseCommandLine(args, utcNow);
@@ -226,7 +229,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << PassesHelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText();
+            out << HelpText() << PassesHelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText() << MutualHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:

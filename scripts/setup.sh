@@ -15,6 +15,7 @@ TARVIK_PACKAGES=(
   fonts-liberation fonts-liberation2
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   pulseaudio
+  dbus-daemon
 )
 
 # The outside programs of scripts/programs.txt and their packages.

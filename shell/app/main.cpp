@@ -11,14 +11,12 @@
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/SatelliteList.h"
-#include "orbit/ui/OldElementsNotice.h"
 #include "platform/DataFolder.h"
 #include "platform/ShippedData.h"
 #include "platform/Version.h"
 #include "shell/app/InstallSubsystems.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/core/SettingsFile.h"
-#include "shell/settings/SettingsCommands.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/SplashWindow.h"
 #include "stream/FileIO.h"
@@ -166,7 +164,6 @@ int main(int argc, char** argv)
     tarvik::shell::FrameWindow frame(std::filesystem::current_path());
     auto& state = frame.State();
     state.shippedDataFolders = shippedFolders;
-    tarvik::shell::settings::TellShippedDataFiles(frame);
 
     // Station and QSO defaults.
     if (auto settings = tarvik::shell::ReadStationSettings(tarvik::shell::kSettingsFileName)) {
@@ -208,6 +205,6 @@ int main(int argc, char** argv)
 
     frame.show();
     frame.Start();
-    tarvik::orbit::ui::ScheduleOldElementsNotice(frame);
+    tarvik::shell::ScheduleStartNotices(frame);
     return QApplication::exec();
 }

@@ -106,6 +106,9 @@ inline constexpr int kOrbitModelJ2 = 282;
 inline constexpr int kOrbitModelSgp4 = 283;
 inline constexpr int kUpdateFromInternet = 284;
 
+// The mutual visibility report (satellite schedule menu).
+inline constexpr int kMutualVisibility = 285;
+
 // The live list of upcoming passes.
 inline constexpr int kUpcomingPasses = 286;
 
@@ -136,6 +139,7 @@ inline constexpr int kLogbookEntry = 40007;
 inline constexpr int kStationControl = 40030;
 inline constexpr int kSkyPlot = 40031;
 inline constexpr int kUpdateFromInternet = 40032;
+inline constexpr int kMutualVisibility = 40033;
 inline constexpr int kUpcomingPasses = 40034;
 
 /// Control number of the "&?" help button many dialogs carry.
