@@ -9,6 +9,7 @@
 #include "map/ui/MapWindow.h"
 #include "map/ui/SkyPlotWindow.h"
 #include "map/ui/StationControlDialog.h"
+#include "map/ui/TextTrackerWindow.h"
 #include "map/ui/StationController.h"
 #include "map/ui/TrackerCommands.h"
 #include "shell/base/Cp1252.h"
@@ -39,7 +40,9 @@ orbit::StationInfo CurrentStationOf(const MapWindow& window)
 {
     const MapTracker& tracker = window.Tracker();
     orbit::StationInfo station = tracker.Qth();
-    if (!tracker.Stations().empty()) {
+    // A text tracker shows every row for the home station, whatever tracking
+    // stations its desktop record carries (the shipped one holds 0, 0).
+    if (!tracker.Stations().empty() && !qobject_cast<const TextTrackerWindow*>(&window)) {
         const TrackingStation& s = tracker.Stations()[std::size_t(tracker.CurrentStation())];
         station.SetPosition(s.latitude, s.longitude);
         station.heightM = s.heightM;

@@ -20,7 +20,8 @@ void InstallStationControlCommands(shell::FrameServices& frame);
 StationController& StationControllerOf(shell::FrameServices& frame);
 
 /// The station a map window computes for: its current tracking station (the
-/// home station's time zone kept), or the home station.
+/// home station's time zone kept), or the home station; for a text tracker
+/// always the home station.
 orbit::StationInfo CurrentStationOf(const MapWindow& window);
 
 /// Opens the station control dialog for a window.

@@ -27,6 +27,8 @@
 #include "map/ui/PassListModel.h"
 #include "map/ui/PassListWindow.h"
 #include "map/ui/SkyPlotWindow.h"
+#include "map/ui/StationControlCommands.h"
+#include "map/ui/TextTrackerWindow.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/Sgp4Companion.h"
 #include "shell/base/CommandIds.h"
@@ -310,6 +312,34 @@ TEST_F(PassList, APassInProgressAtADateSetInTheMapIsHighlightedAndCountsDown)
     for (int row = 0; row < list->RowCount(); ++row)
         EXPECT_FALSE(list->PassAtRow(row).satelliteIndex == first.satelliteIndex && list->PassAtRow(row).aos == first.aos);
     EXPECT_TRUE(list->RowInProgress(0));
+}
+
+TEST_F(PassList, FollowingATextTrackerListsThePassesOfTheHomeStation)
+{
+    // A text tracker shows every row for the home station; its desktop
+    // record's first tracking station may be anywhere (the shipped desktop
+    // file's is 0 N 0 E).
+    const auto all = DatabaseSatellites(frame);
+    TextTrackerWindow tracker(frame, frame.Resources(), std::span(all).first(5));
+    tracker.Tracker().Stations().front() = {"", 0.0, 0.0, 0.0, kInvisible};
+    ASSERT_TRUE(SetWindowDate(tracker, [](DateDialog& dialog) {
+        const char* texts[] = {"18", "1", "21", "12", "0", "0"};
+        for (int i = 0; i < 6; ++i)
+            shell::FindControl<QLineEdit>(&dialog, 101 + i)->setText(texts[i]);
+        return true;
+    }));
+    const orbit::StationInfo home = frame.State().station.station;
+    const orbit::StationInfo used = CurrentStationOf(tracker);
+    EXPECT_EQ(used.latitude, home.latitude);
+    EXPECT_EQ(used.longitude, home.longitude);
+
+    PassListWindow* list = OpenPassList(frame, PassListSource::All, all, &tracker);
+    ASSERT_EQ(list->FollowedMap(), &tracker);
+    EXPECT_EQ(std::floor(list->Now()), kNoon);
+    WaitUntilUpToDate(*list);
+    EXPECT_EQ(list->Inputs().station.latitude, home.latitude);
+    EXPECT_EQ(list->Inputs().station.longitude, home.longitude);
+    ExpectRowsAreTheCliPasses(*list, kNoon, 24, 0);
 }
 
 TEST_F(PassList, DoubleClickOpensTheSkyPlotOfThatPass)
