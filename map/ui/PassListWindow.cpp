@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -380,11 +381,25 @@ void PassListWindow::UpdateRows(UnixSeconds now)
         if (!m_columnsSized && m_model->rowCount() > 0) {
             m_columnsSized = true;
             m_view->resizeColumnsToContents();
+            FitStatusColumn();
         }
     } else {
         m_model->Show({}, now);
     }
     UpdateStatus(now);
+}
+
+void PassListWindow::FitStatusColumn()
+{
+    // Sized once from the first rows: wide enough for any countdown to come
+    // (a pass in view is bold), so that no status is ever cut short.
+    QFont bold = m_view->font();
+    bold.setBold(true);
+    const int widest = std::max(QFontMetrics(bold).horizontalAdvance(QStringLiteral("in view, LOS in 00:00:00")),
+                                QFontMetrics(m_view->font()).horizontalAdvance(
+                                    QStringLiteral("AOS in %1:00:00").arg(kPassListLookAheadMax)));
+    const int column = int(PassListColumn::Status);
+    m_view->setColumnWidth(column, std::max(m_view->columnWidth(column), widest + 2 * kPassListCellPadding));
 }
 
 void PassListWindow::UpdateStatus(UnixSeconds now)

@@ -38,6 +38,9 @@ namespace tarvik::map::ui {
 class PassListModel;
 class SkyPlotWindow;
 
+/// Room a table cell leaves either side of its text.
+inline constexpr int kPassListCellPadding = 6;
+
 class PassListWindow : public shell::BaseChildWindow, public orbit::OrbitModelHolder {
     Q_OBJECT
 public:
@@ -120,6 +123,7 @@ private:
     void StartJob(UnixSeconds now);
     void UpdateRows(UnixSeconds now);
     void UpdateStatus(UnixSeconds now);
+    void FitStatusColumn();
     void CopyRows();
     void Print();
     int SourceRow(int viewRow) const;

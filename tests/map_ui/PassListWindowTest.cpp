@@ -342,6 +342,37 @@ TEST_F(PassList, FollowingATextTrackerListsThePassesOfTheHomeStation)
     ExpectRowsAreTheCliPasses(*list, kNoon, 24, 0);
 }
 
+TEST_F(PassList, TheStatusColumnHoldsEveryCountdownToCome)
+{
+    // Opened when none of its satellites is in view, its columns fit the
+    // first rows; the bold countdown of a pass that comes into view later
+    // still fits.
+    auto five = DatabaseSatellites(frame);
+    const std::vector<std::string> names = {"Iss (zarya)", "So-50", "Ao-91", "Fo-29", "Ao-7"};
+    std::erase_if(five, [&](const orbit::SatelliteRecord& r) { return std::ranges::count(names, r.name) == 0; });
+    ASSERT_EQ(five.size(), 5u);
+    UnixSeconds now = ToUnixSeconds({2018, 1, 21, 12, 8, 0, 0});
+    PassListWindow* list = OpenPassList(frame, PassListSource::Chosen, five, nullptr);
+    list->SetClock([&now] { return now; });
+    WaitUntilUpToDate(*list);
+    for (int row = 0; row < list->RowCount(); ++row)
+        ASSERT_FALSE(list->RowInProgress(row));
+    now += 9 * 60;
+    WaitUntilUpToDate(*list);
+    const auto model = list->Table()->model();
+    const int width = list->Table()->columnWidth(int(PassListColumn::Status));
+    int inView = 0;
+    for (int row = 0; row < list->RowCount(); ++row) {
+        const QModelIndex cell = model->index(row, int(PassListColumn::Status));
+        const QVariant font = cell.data(Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : list->Table()->font());
+        EXPECT_LE(metrics.horizontalAdvance(cell.data().toString()), width - 2 * kPassListCellPadding)
+            << cell.data().toString().toStdString();
+        inView += list->RowInProgress(row);
+    }
+    EXPECT_GE(inView, 1);
+}
+
 TEST_F(PassList, DoubleClickOpensTheSkyPlotOfThatPass)
 {
     PassListWindow* list = OpenPassList(frame, PassListSource::All, DatabaseSatellites(frame), nullptr);
