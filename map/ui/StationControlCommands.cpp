@@ -9,6 +9,7 @@
 #include "map/ui/MapWindow.h"
 #include "map/ui/SkyPlotWindow.h"
 #include "map/ui/StationControlDialog.h"
+#include "map/ui/TextTrackerWindow.h"
 #include "map/ui/StationController.h"
 #include "map/ui/TrackerCommands.h"
 #include "shell/base/Cp1252.h"
@@ -34,6 +35,15 @@ std::filesystem::path IniFile(shell::FrameServices& frame)
 }
 
 } // namespace
+
+orbit::StationInfo CurrentStationOf(const MapWindow& window)
+{
+    // A text tracker shows every row for the home station, whatever tracking
+    // stations its desktop record carries (the shipped one holds 0, 0).
+    if (qobject_cast<const TextTrackerWindow*>(&window))
+        return window.Tracker().Qth();
+    return window.Tracker().CurrentStationInfo();
+}
 
 StationController& StationControllerOf(shell::FrameServices& frame)
 {
@@ -109,7 +119,7 @@ void InstallStationControlCommands(shell::FrameServices& frame)
                      {[&frame] {
                           if (MapWindow* window = LastActiveMap(frame)) {
                               SkyPlotWindow* plot = OpenSkyPlot(
-                                  frame, window->Tracker().PrimarySatellite().model.record(), window->Tracker().CurrentStationInfo());
+                                  frame, window->Tracker().PrimarySatellite().model.record(), CurrentStationOf(*window));
                               // The plot keeps the map's time, simulated or real, while the map is open.
                               plot->SetClock([map = QPointer<MapWindow>(window)] {
                                   return map ? ToUnixSeconds(map->Tracker().Clock().Time())
