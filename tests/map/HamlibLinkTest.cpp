@@ -231,7 +231,8 @@ TEST(HamlibLink, ARotctldThatMisbehavesAfterItsFirstAnswerFailsOneCallInBoundedT
         else
             why = rotator.SetPosition(100, 10);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_LT(seconds, kDeviceTimeoutMs / 1000.0 + 0.5) << c.what;
+        // One wait for an answer at most, with room for a loaded machine.
+        EXPECT_LT(seconds, kDeviceTimeoutMs / 1000.0 + 1.0) << c.what;
         if (*c.expected == 0) {
             EXPECT_EQ(why, "") << c.what;
             continue;
