@@ -122,7 +122,11 @@ MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
 
     m_tracker.Clock().SetTime(orbit::UtcNow(ReadLocalClock(), m_tracker.Qth()));
     m_tracker.SetInitialCentre();
-    if (Prefs().sunTerminator)
+    // The terminator is the sun's footprint: a map opened for the sun itself
+    // (the active satellite of an empty database) already has it.
+    const auto& added = m_tracker.Satellites();
+    const bool hasSun = std::any_of(added.begin(), added.end(), [](const TrackedSatellite& s) { return s.IsSun(); });
+    if (Prefs().sunTerminator && !hasSun)
         m_tracker.AddSatellite(orbit::MakeSunRecord(m_tracker.Clock().year));
     if (m_tracker.Count() > 0)
         SetCaption(m_tracker.PrimarySatellite().Name());

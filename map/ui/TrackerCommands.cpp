@@ -177,6 +177,9 @@ bool SetWindowDate(MapWindow& window, const std::function<bool(DateDialog&)>& ru
     for (int i = 0; i < kDateFieldCount; ++i)
         if (values[std::size_t(i)])
             *fields[i] = std::int16_t(*values[std::size_t(i)]);
+    // The instant shown is the whole second typed: the hundredths left from
+    // the real-time clock would put the paused state up to a second later.
+    clock.hundredths = 0;
     // Countdowns found for the old instant would be wrong for the new one:
     // every search starts again (and waits while the clock is paused).
     for (TrackedSatellite& sat : window.Tracker().Satellites())

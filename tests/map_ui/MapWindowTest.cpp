@@ -15,6 +15,7 @@
 #include "map/ui/MapWindow.h"
 #include "map/ui/PixelLines.h"
 #include "orbit/SatelliteState.h"
+#include "orbit/Sun.h"
 #include "orbit/TimeUtil.h"
 #include "shell/base/CommandIds.h"
 #include "stream/ByteWriter.h"
@@ -351,6 +352,22 @@ TEST_F(MapWindowTest, SunTerminatorAndDefaultMapCommands)
     frame.currentMap = opened.get();
     frame.ExecuteCommand(shell::cmd::kAddToCurrentMap);
     EXPECT_EQ(opened->Tracker().Count(), 3); // ACTIVE, the sun, ACTIVE again
+}
+
+// In an empty folder the active satellite is the sun itself: its Mercator
+// map shows one sun, one label, one terminator.
+TEST_F(MapWindowTest, AMapOfTheSunHasTheSunOnce)
+{
+    frame.State().displayPreferences.sunTerminator = true;
+    const std::vector<orbit::SatelliteRecord> sun{orbit::MakeSunRecord(2026)};
+    MapWindow w(frame, frame.Resources(), sun, ProjectionKind::Mercator);
+    w.resize(900 + kTextPanelWidth, 500);
+    w.Tracker().Clock().SetTime(At(10, 0));
+    PressPause(w.Tracker().Clock());
+    w.TimerTick();
+    ASSERT_EQ(w.Tracker().Count(), 1);
+    EXPECT_TRUE(w.Tracker().Satellites()[0].IsSun());
+    EXPECT_EQ(w.LabelBoxes().size(), 1u);
 }
 
 TEST_F(MapWindowTest, NewWindowShowsTheHomeStationThenTheCurrentStationSet)

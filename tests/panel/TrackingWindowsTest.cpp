@@ -345,6 +345,38 @@ TEST_F(TrackingWindows, SetDateChangesOnlyThatWindowsClockAndPausesIt)
     EXPECT_EQ(b->Tracker().Clock().day, 21);
 }
 
+// The real-time clock carries hundredths; after Set new date the paused map
+// and text tracker show the state of the whole second in the dialog, as
+// "tarvik-cli state --at" gives it, not that of up to a second later.
+TEST_F(TrackingWindows, SetDateShowsTheStateOfTheInstantShown)
+{
+    auto map = Open(1);
+    auto tracker = Open<TextTrackerWindow>(1);
+    const orbit::SatelliteRecord record = Satellites(1)[0];
+    orbit::CalendarTime almostNext = At(10, 0);
+    almostNext.hundredths = 99;
+    localNow = almostNext;
+    for (MapWindow* w : {map.get(), static_cast<MapWindow*>(tracker.get())}) {
+        w->PressButton(ui::kButtonRealTime);
+        w->TimerTick();
+        ASSERT_EQ(w->Tracker().Clock().hundredths, 99);
+        EXPECT_TRUE(ui::SetWindowDate(*w, [](ui::DateDialog& dialog) {
+            EXPECT_EQ(dialog.Texts()[5], "0");
+            return true; // 26/12/21 10:00:00 as shown
+        }));
+        w->TimerTick();
+        const orbit::SatelliteState shown = StateAtHome(record, At(10, 0));
+        const orbit::SatelliteState later = StateAtHome(record, almostNext);
+        const orbit::SatelliteState& drawn = w->Tracker().Satellites()[0].state;
+        ASSERT_GT(std::abs(later.subLon - shown.subLon), 0.03); // a second moves the point visibly
+        EXPECT_DOUBLE_EQ(drawn.subLon, shown.subLon) << w->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(drawn.subLat, shown.subLat);
+        EXPECT_DOUBLE_EQ(drawn.azimuth, shown.azimuth);
+        EXPECT_EQ(w->Tracker().Clock().second, 0);
+        EXPECT_EQ(w->Tracker().Clock().hundredths, 0);
+    }
+}
+
 // Answers the next message box with the button of that text, keeping its text.
 void AnswerBox(const QString& button, QString* seen)
 {
