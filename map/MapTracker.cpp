@@ -147,6 +147,27 @@ void MapTracker::CopyQthToStation1()
     home.heightM = m_qth.heightM;
 }
 
+bool IsUsableStation(const TrackingStation& s)
+{
+    const bool inRange = std::isfinite(s.latitude) && std::isfinite(s.longitude) && std::isfinite(s.heightM)
+        && std::fabs(s.latitude) <= 90 && std::fabs(s.longitude) <= 180;
+    // 0N 0E is open sea: what a station list holds when its position was
+    // never set (a settings file without "Lat" and "Long" reads as 0 and 0).
+    const bool neverSet = s.latitude == 0 && s.longitude == 0;
+    return inRange && !neverSet;
+}
+
+TrackingStation MapTracker::LookoutStation() const
+{
+    if (m_currentStation >= 0 && m_currentStation < int(m_stations.size())) {
+        const TrackingStation& current = m_stations[std::size_t(m_currentStation)];
+        // Station 1 is the home station, whatever an old record held there.
+        if (m_currentStation > 0 && IsUsableStation(current))
+            return current;
+    }
+    return {m_qth.location, m_qth.latitude, m_qth.longitude, m_qth.heightM, kInvisible};
+}
+
 orbit::SatelliteState MapTracker::StateAt(TrackedSatellite& s, const orbit::CalendarTime& t)
 {
     const TrackingStation& st = m_stations[std::size_t(m_currentStation)];

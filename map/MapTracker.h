@@ -126,6 +126,10 @@ bool GroundDecayedState(orbit::SatelliteState& state);
 orbit::SatelliteState TrackedStateAt(orbit::OrbitModel& model, const orbit::CalendarTime& utc,
                                      double latitudeDeg, double longitudeDeg, double heightM);
 
+/// A station that stands for a real position: finite degrees within range,
+/// and not the 0N 0E of a station whose position was never set.
+bool IsUsableStation(const TrackingStation& station);
+
 /// What a satellite marker looks like.
 struct SatelliteMarker {
     ScreenPoint at;
@@ -198,6 +202,11 @@ public:
     void AddStation(TrackingStation station);
     /// Station 1 := the home station.
     void CopyQthToStation1();
+    /// The station the window looks from for others (the selection's
+    /// criteria): the current station when it is a real position, else the
+    /// home station of the settings (a list restored with nothing valid in
+    /// it, such as a station at 0N 0E that was never set).
+    TrackingStation LookoutStation() const;
 
     // ---- time and geometry ----
     MapClock& Clock() { return m_clock; }

@@ -101,6 +101,9 @@ void TextTrackerWindow::TimerTick()
 {
     EnsureTable();
     MapTracker& tracker = Tracker();
+    // Station 1 is the home station, as a map's full redraw makes it; the
+    // tracker has no such redraw, and a restored record may hold another.
+    tracker.CopyQthToStation1();
     TextTrackerTick(tracker, m_searches, ReadLocal(), Announcer());
     if (tracker.Count() != m_drawnCount) {
         // Satellites were added ("&Add to map"): room for their rows.

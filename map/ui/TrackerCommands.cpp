@@ -223,11 +223,13 @@ void InstallTrackerCommands(shell::FrameServices& frame)
     if (!hooks.activeMapStation) {
         hooks.activeMapStation = [&frame]() -> std::optional<orbit::StationInfo> {
             MapWindow* map = ActiveMapWindow(frame);
-            if (!map || map->Tracker().Stations().empty())
+            if (!map)
                 return std::nullopt;
-            const TrackingStation& s =
-                map->Tracker().Stations()[std::size_t(map->Tracker().CurrentStation())];
             orbit::StationInfo station = map->Tracker().Qth();
+            // A text tracker always looks from the home station.
+            if (qobject_cast<TextTrackerWindow*>(map))
+                return station;
+            const TrackingStation s = map->Tracker().LookoutStation();
             station.SetPosition(s.latitude, s.longitude);
             station.heightM = s.heightM;
             return station;

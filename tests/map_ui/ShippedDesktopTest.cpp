@@ -1,0 +1,108 @@
+// The shipped desk as a user first sees it: a copy of data/ started through
+// the program's own frame with every subsystem installed, on a 1920 x 1080
+// frame.
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+#include "map/ui/MapResources.h"
+#include "map/ui/MapWindow.h"
+#include "map/ui/TextTrackerWindow.h"
+#include "orbit/Geodesy.h"
+#include "orbit/ui/SelectionWindowHooks.h"
+#include "shell/app/InstallSubsystems.h"
+#include "shell/base/ShellState.h"
+#include "shell/core/SettingsFile.h"
+#include "shell/ui/FrameWindow.h"
+#include "tests/support/TestSupport.h"
+
+namespace tarvik::map::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShippedDesktop : public ::testing::Test {
+protected:
+    ShippedDesktop() : cwd(dir.path())
+    {
+        for (const char* name : {"TARVIK.INI", "TARVIK.CFG", "SATELLIT.DAT", "WORLD.DAT", "CITY.DAT"})
+            fs::copy_file(tarvik::test::DataFile(name), dir / name);
+        frame = std::make_unique<shell::FrameWindow>(dir.path());
+        // Tick by hand only.
+        frame->SetTimerStarter([f = frame.get()] { return f->startTimer(3600 * 1000); });
+        frame->State().station = *shell::ReadStationSettings(dir / "TARVIK.INI");
+        shell::InstallSubsystemCommands(*frame);
+        frame->resize(1920, 1080);
+        frame->show();
+        frame->Start();
+        QApplication::processEvents();
+    }
+
+    template <class W>
+    W* Child() const
+    {
+        for (shell::BaseChildWindow* child : frame->ChildWindows())
+            if (auto* w = dynamic_cast<W*>(child); w && typeid(*w) == typeid(W))
+                return w;
+        return nullptr;
+    }
+
+    void Activate(QWidget* child)
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        sub->mdiArea()->setActiveSubWindow(sub);
+        QApplication::processEvents();
+        ASSERT_EQ(frame->ActiveChild(), child);
+    }
+
+    tarvik::test::TempDir dir;
+    tarvik::test::ScopedCurrentDir cwd;
+    std::unique_ptr<shell::FrameWindow> frame;
+};
+
+// "Select satellites based on criteria | Visible satellites" looks from the
+// active window's station: from Tallinn, the home station of the shipped
+// TARVIK.INI, while the shipped text tracker or the map is active, never
+// from 0N 0E.
+TEST_F(ShippedDesktop, CriteriaLookFromTheHomeStationWhicheverWindowIsActive)
+{
+    auto* tracker = Child<ui::TextTrackerWindow>();
+    auto* map = Child<ui::MapWindow>();
+    ASSERT_TRUE(tracker && map);
+    const auto& hook = orbit::ui::SelectionHooks(frame->State()).activeMapStation;
+    ASSERT_TRUE(hook);
+    for (QWidget* window : {static_cast<QWidget*>(tracker), static_cast<QWidget*>(map)}) {
+        Activate(window);
+        const std::optional<orbit::StationInfo> station = hook();
+        ASSERT_TRUE(station.has_value());
+        // 59.26 and 24.45 in degrees and minutes.
+        EXPECT_NEAR(station->latitude, 59 + 26 / 60.0, 1e-9) << window->objectName().toStdString();
+        EXPECT_NEAR(station->longitude, 24 + 45 / 60.0, 1e-9) << window->objectName().toStdString();
+    }
+    // Every station the shipped windows carry is a real place.
+    for (const ui::MapWindow* w : {static_cast<const ui::MapWindow*>(tracker), static_cast<const ui::MapWindow*>(map)})
+        for (const TrackingStation& s : w->Tracker().Stations())
+            EXPECT_TRUE(IsUsableStation(s)) << s.name << " " << s.latitude << " " << s.longitude;
+}
+
+// A window whose station list holds nothing valid lends the home station.
+TEST_F(ShippedDesktop, AStationListWithNothingValidFallsBackToTheHomeStation)
+{
+    auto* map = Child<ui::MapWindow>();
+    ASSERT_NE(map, nullptr);
+    Activate(map);
+    auto& stations = map->Tracker().Stations();
+    stations.push_back({"qth", 0, 0, 0, kInvisible});
+    map->Tracker().SetCurrentStation(int(stations.size()) - 1);
+    const std::optional<orbit::StationInfo> station = orbit::ui::SelectionHooks(frame->State()).activeMapStation();
+    ASSERT_TRUE(station.has_value());
+    EXPECT_NEAR(station->latitude, 59 + 26 / 60.0, 1e-9);
+    stations.back() = {"Aachen", 50.77, 6.08, 170, kInvisible};
+    EXPECT_NEAR(orbit::ui::SelectionHooks(frame->State()).activeMapStation()->latitude, 50.77, 1e-9);
+}
+
+} // namespace
+} // namespace tarvik::map::test
