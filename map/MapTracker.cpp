@@ -209,6 +209,7 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
     if (AdvanceClock(m_clock, localReading, m_qth).minuteChanged)
         CountdownMinute(m_satellites, m_primary, m_prefs.warningsPrimaryOnly, view);
     m_redrawRequested = false;
+    m_hasStates = true;
     const int n = Count();
     for (int i = 0; i < n; ++i) {
         ComputeState(i);
@@ -237,6 +238,16 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
     }
 }
 
+void MapTracker::RedrawSatellites(TrackingView& view)
+{
+    if (!m_hasStates)
+        return;
+    for (int i = 0; i < Count(); ++i) {
+        m_satellites[std::size_t(i)].last.x = kForceRedrawX;
+        DrawSatellite(i, view, false);
+    }
+}
+
 void MapTracker::Recentre(const orbit::SatelliteState& s, TrackingView& view)
 {
     m_geometry.centreLat = s.subLat * kDegToRad;
@@ -245,7 +256,7 @@ void MapTracker::Recentre(const orbit::SatelliteState& s, TrackingView& view)
     view.RequestFullRedraw();
 }
 
-bool MapTracker::DrawSatellite(int i, TrackingView& view)
+bool MapTracker::DrawSatellite(int i, TrackingView& view, bool mayRecentre)
 {
     TrackedSatellite& sat = m_satellites[std::size_t(i)];
     const orbit::SatelliteState& st = sat.state;
@@ -266,7 +277,8 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view)
     const bool ortho = proj == ProjectionKind::Orthographic;
     const bool follows = (m_prefs.autoRedrawOrthographic && ortho) ||
                          (m_prefs.autoRedrawZoomed && int(proj) <= 3 && m_geometry.zoom > 1.0);
-    if (follows && primary && !paused && (!p.Visible() || Dist2(p, m_projectedCentre) / 10000.0 > 1.0)) {
+    if (mayRecentre && follows && primary && !paused
+        && (!p.Visible() || Dist2(p, m_projectedCentre) / 10000.0 > 1.0)) {
         Recentre(st, view);
         return true;
     }
@@ -319,7 +331,7 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view)
     if (i == Count() - 1)
         view.PresentSatelliteLayer();
 
-    if (ortho && m_prefs.autoRedrawOrthographic && primary && !allVisible && !paused &&
+    if (mayRecentre && ortho && m_prefs.autoRedrawOrthographic && primary && !allVisible && !paused &&
         (!p.Visible() || Dist2(p, m_projectedCentre) / 100.0 > 1.0))
         Recentre(st, view);
     return true;

@@ -233,6 +233,13 @@ public:
     /// One timer tick. `localReading` is the PC clock (local time), used in
     /// real time only.
     void Tick(const orbit::CalendarTime& localReading, TrackingView& view);
+    /// Draws every satellite again at the state the last tick computed,
+    /// without moving the clock, announcing, searching or re-centring: the
+    /// layer over a map image made again while tracking pauses (a dialog is
+    /// open). Nothing before the first tick.
+    void RedrawSatellites(TrackingView& view);
+    /// Whether a tick has computed the satellites' states.
+    bool HasStates() const { return m_hasStates; }
 
     /// Satellite under a map image pixel (|dx| < 7, |dy| < 7), or -1.
     int HitSatellite(int xm, int y) const;
@@ -242,7 +249,7 @@ public:
     bool Hovering(int xm, int y, int distance) const;
 
 private:
-    bool DrawSatellite(int i, TrackingView& view);
+    bool DrawSatellite(int i, TrackingView& view, bool mayRecentre = true);
     void SatelliteStep(int i, TrackingView& view);
     void PrimaryStep(TrackingView& view);
     void NextPassStep(TrackingView& view);
@@ -263,6 +270,7 @@ private:
     ScreenPoint m_projectedCentre{0, 0};
     int m_clientWidth = 0;
     bool m_redrawRequested = false;
+    bool m_hasStates = false;
     std::vector<LatLon> m_footprint;
     std::vector<ScreenPoint> m_footprintPixels;
 };

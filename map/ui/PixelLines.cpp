@@ -1,6 +1,7 @@
 #include "map/ui/PixelLines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #if defined(__SSE2__)
@@ -87,7 +88,89 @@ Clip ClipTo(const QImage& image, QPoint at, int w, int h)
             std::min(h, image.height() - at.y())};
 }
 
+// s over d with coverage a (0..255), s opaque; never beyond 255 a channel.
+inline QRgb Over(QRgb s, QRgb d, uint a)
+{
+    const uint b = 255u - a;
+    const uint r = ((s >> 16 & 0xffu) * a + (d >> 16 & 0xffu) * b + 127u) / 255u;
+    const uint g = ((s >> 8 & 0xffu) * a + (d >> 8 & 0xffu) * b + 127u) / 255u;
+    const uint bl = ((s & 0xffu) * a + (d & 0xffu) * b + 127u) / 255u;
+    return 0xff000000u | r << 16 | g << 8 | bl;
+}
+
+/// One antialiased segment: `major` runs along the axis the segment moves
+/// most in. Coordinates are swapped for a segment that is steeper than 45
+/// degrees, so that one loop serves both.
+void SmoothSegment(const Target& t, double x0, double y0, double x1, double y1, QRgb colour, double width)
+{
+    const bool steep = std::fabs(y1 - y0) > std::fabs(x1 - x0);
+    if (steep) {
+        std::swap(x0, y0);
+        std::swap(x1, y1);
+    }
+    const int majorSize = steep ? t.h : t.w;
+    const int minorSize = steep ? t.w : t.h;
+    const double dx = x1 - x0;
+    if (dx == 0)
+        return;
+    const double slope = (y1 - y0) / dx;
+    // The band of the line across a column is wider than the line where it runs slanted.
+    const double half = width * std::sqrt(1 + slope * slope) / 2;
+    const double from = std::min(x0, x1);
+    const double to = std::max(x0, x1);
+    const int first = std::max(0, int(std::ceil(from - 0.5)));
+    const int last = std::min(majorSize - 1, int(std::ceil(to - 0.5)) - 1);
+    for (int i = first; i <= last; ++i) {
+        const double yc = y0 + (i + 0.5 - x0) * slope;
+        const double top = yc - half;
+        const double bottom = yc + half;
+        const int j0 = std::max(0, int(std::floor(top)));
+        const int j1 = std::min(minorSize - 1, int(std::floor(bottom)));
+        for (int j = j0; j <= j1; ++j) {
+            const double cover = std::min(bottom, j + 1.0) - std::max(top, double(j));
+            if (cover <= 0)
+                continue;
+            const uint a = cover >= 1 ? 255u : uint(cover * 255 + 0.5);
+            QRgb* p = steep ? t.bits + qsizetype(i) * t.stride + j : t.bits + qsizetype(j) * t.stride + i;
+            *p = a == 255u ? colour : Over(colour, *p, a);
+        }
+    }
+}
+
 } // namespace
+
+void DrawSmoothPolyline(QImage& image, std::span<const QPointF> points, QRgb colour, double width)
+{
+    if (points.size() < 2 || image.isNull() || image.depth() != 32 || !(width > 0))
+        return;
+    colour |= 0xFF000000u;
+    const Target t{reinterpret_cast<QRgb*>(image.bits()), image.bytesPerLine() / 4, image.width(), image.height()};
+    const double margin = width + 1;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        const QPointF a = points[i - 1];
+        const QPointF b = points[i];
+        // Wholly beyond one edge: nothing of it is in the image.
+        if ((a.x() < -margin && b.x() < -margin) || (a.y() < -margin && b.y() < -margin)
+            || (a.x() > t.w + margin && b.x() > t.w + margin) || (a.y() > t.h + margin && b.y() > t.h + margin))
+            continue;
+        SmoothSegment(t, a.x(), a.y(), b.x(), b.y(), colour, width);
+    }
+}
+
+void ShadeImage(const QImage& base, QImage& out, const std::uint8_t* alpha, QRgb shade, const QRect& rect)
+{
+    if (base.isNull() || out.size() != base.size() || base.depth() != 32 || out.depth() != 32 || !alpha)
+        return;
+    const QRect r = rect.intersected(base.rect());
+    shade |= 0xFF000000u;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb* src = reinterpret_cast<const QRgb*>(base.constScanLine(y));
+        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        const std::uint8_t* a = alpha + qsizetype(y) * base.width();
+        for (int x = r.left(); x <= r.right(); ++x)
+            dst[x] = a[x] == 0 ? src[x] : Over(shade, src[x], a[x]) | 0xFF000000u;
+    }
+}
 
 void DrawPixelPolyline(QImage& image, std::span<const ScreenPoint> points, QRgb colour)
 {

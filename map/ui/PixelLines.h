@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointF>
+#include <QRect>
+#include <cstdint>
 #include <span>
 
 #include "map/MapGeometry.h"
@@ -26,5 +29,18 @@ void StampOpaque(QImage& image, QPoint at, const QImage& stamp);
 /// same arithmetic as the raster painter's image drawing, so the result is
 /// the same pixel for pixel, without a painter's per-call overhead.
 void BlendPremultiplied(QImage& image, QPoint at, const QImage& src);
+
+/// An antialiased polyline `width` pixels wide over the 32-bit `image`,
+/// through points in image pixels with fractions ((i + 0.5, j + 0.5) is the
+/// centre of pixel (i, j)): each pixel near the line takes `colour` by the
+/// share of it the line covers. Along its main direction each segment covers
+/// the pixels from its first point up to its last one, so that the joints of
+/// a polyline are not covered twice; what falls outside the image is left out.
+void DrawSmoothPolyline(QImage& image, std::span<const QPointF> points, QRgb colour, double width);
+
+/// `out` := `base` darkened towards `shade` by `alpha` (one byte a pixel,
+/// row by row, base's size) inside `rect` (image pixels); both images 32-bit
+/// and of one size.
+void ShadeImage(const QImage& base, QImage& out, const std::uint8_t* alpha, QRgb shade, const QRect& rect);
 
 } // namespace tarvik::map::ui

@@ -64,6 +64,7 @@ protected:
 
 TEST_F(MapWindowTest, TickDrawsTheSatelliteAtItsSubSatellitePixel)
 {
+    frame.Resources().antialiased = false; // the old drawing, pixel for pixel
     auto w = Open(1);
     w->TimerTick();
     const TrackedSatellite& sat = w->Tracker().Satellites()[0];
