@@ -408,6 +408,12 @@ void MapWindow::TimerTick()
         return;
     ++m_ticksSinceShade;
     m_tracker.Tick(ReadLocalClock(), *this);
+    // The night moves on once a minute, the satellites over it drawn again.
+    if (NightDue()) {
+        EndPainters();
+        ShadeNight();
+        m_tracker.RedrawSatellites(*this);
+    }
     EndPainters();
 }
 

@@ -103,6 +103,9 @@ public:
     void SetDeviceScale(double scale);
     /// How dark the night shading made a map pixel (0 .. 255; 0 without it).
     int NightLevelAt(int x, int y) const;
+    /// The shading follows the clock's minute, at most once in this many
+    /// ticks while the clock runs fast.
+    static constexpr int kShadeEveryTicks = 20;
     bool ForceTextRedraw() const { return m_forceText; }
     void ClearForceTextRedraw() { m_forceText = false; }
     int TextPanelWidth() const { return m_tracker.Geometry().textPanelWidth; }
@@ -249,8 +252,7 @@ private:
     int m_nightMinute = -1;
     int m_ticksSinceShade = 0;
     std::unique_ptr<orbit::OrbitModel> m_sunModel;
-    /// At most this often while the clock runs fast (ticks).
-    static constexpr int kShadeEveryTicks = 20;
+
     bool m_needsFullRedraw = true;
     bool m_forceText = true;
 

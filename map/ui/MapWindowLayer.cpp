@@ -38,8 +38,6 @@ void MapWindow::EndPainters()
 void MapWindow::BeginSatelliteLayer()
 {
     EndPainters();
-    if (NightDue())
-        ShadeNight();
     // The same buffer every tick while the size stays: a fresh copy would
     // cost a new allocation and its page faults each time.
     if (m_layer.size() == m_mapImage.size() && m_layer.format() == m_mapImage.format()

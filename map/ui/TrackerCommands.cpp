@@ -147,10 +147,10 @@ bool AddSelectedToLastMap(shell::FrameServices& frame, const std::vector<orbit::
     MapWindow* map = LastActiveMap(frame);
     if (!map)
         return false;
+    // Each newcomer is drawn with the others; the map image and its traces stay.
     for (const auto& satellite : Bounded(satellites))
         if (!map->AddSatellite(satellite))
             break;
-    map->InvalidateMap();
     return true;
 }
 

@@ -104,5 +104,53 @@ TEST_F(ShippedDesktop, AStationListWithNothingValidFallsBackToTheHomeStation)
     EXPECT_NEAR(orbit::ui::SelectionHooks(frame->State()).activeMapStation()->latitude, 50.77, 1e-9);
 }
 
+// The shipped map of every satellite on a 1920 x 1080 frame, at a dozen
+// instants through a day: every label inside the map, none over another or
+// over the home station's; the primary and the text tracker's satellites
+// labelled first; the home station labelled with its name.
+TEST_F(ShippedDesktop, MapLabelsStayInsideTheMapAndDoNotOverlap)
+{
+    auto* map = Child<ui::MapWindow>();
+    auto* tracker = Child<ui::TextTrackerWindow>();
+    ASSERT_TRUE(map && tracker);
+    ASSERT_EQ(frame->frameGeometry().size(), QSize(1920, 1080));
+    const QRect shown(0, 0, map->width() - map->TextPanelWidth(), map->height());
+    for (int step = 0; step < 12; ++step) {
+        SCOPED_TRACE(step);
+        MapClock& clock = map->Tracker().Clock();
+        clock.SetTime(orbit::CalendarTime{2027, 1, 4, std::uint16_t(2 * step), 7, 0, 0});
+        PressPause(clock);
+        map->Tracker().Satellites().front().last.x = kForceRedrawX;
+        map->TimerTick();
+        const QRect area = map->MapArea();
+        ASSERT_TRUE(shown.contains(area));
+        ASSERT_GT(area.width(), 600);
+        const auto& boxes = map->LabelBoxes();
+        const auto& labelled = map->LabelledSatellites();
+        ASSERT_EQ(boxes.size(), labelled.size());
+        EXPECT_GT(boxes.size(), 50u);
+        const auto& stations = map->StationLabelBoxes();
+        ASSERT_EQ(stations.size(), 1u); // "Tallinn"
+        EXPECT_TRUE(area.contains(stations[0]));
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            EXPECT_TRUE(area.contains(boxes[a])) << labelled[a];
+            const QRect text = boxes[a].adjusted(1, 1, -1, -1);
+            EXPECT_FALSE(text.intersects(stations[0])) << labelled[a];
+            for (std::size_t b = 0; b < boxes.size(); ++b)
+                if (b != a) {
+                    EXPECT_FALSE(text.intersects(boxes[b])) << labelled[a] << " and " << labelled[b];
+                }
+        }
+        // The primary first; then the tracker's satellites have their place.
+        ASSERT_FALSE(labelled.empty());
+        EXPECT_EQ(labelled.front(), map->Tracker().Primary());
+        int trackedLabelled = 0;
+        for (const TrackedSatellite& t : tracker->Tracker().Satellites())
+            for (std::size_t a = 0; a < labelled.size(); ++a)
+                trackedLabelled += map->Tracker().Satellites()[std::size_t(labelled[a])].Name() == t.Name();
+        EXPECT_GE(trackedLabelled, tracker->Tracker().Count() - 1);
+    }
+}
+
 } // namespace
 } // namespace tarvik::map::test
