@@ -219,6 +219,13 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
             return;
         if (moved && n > 1) {
             for (int j = 0; j < n; ++j) {
+                // Satellite 1 was just drawn on a fresh layer at this very
+                // state: drawing it again would give the same pixels.
+                if (j == 0 && i == 0) {
+                    if (m_primary == 0)
+                        view.UpdateTextPanel();
+                    continue;
+                }
                 m_satellites[std::size_t(j)].last.x = kForceRedrawX;
                 ComputeState(j);
                 // The primary's text again; its pass search only when it has

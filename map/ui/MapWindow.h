@@ -20,6 +20,7 @@
 #include "map/MapBackground.h"
 #include "map/MapTracker.h"
 #include "map/ui/MapResources.h"
+#include "map/ui/PixelLines.h"
 #include "orbit/ActiveSatellite.h"
 #include "shell/base/BaseChildWindow.h"
 
@@ -241,6 +242,25 @@ private:
     const CircleStamp& Circle(QRgb pen, int penWidth, QRgb brush, int r);
     void Stamp(QImage& image, ScreenPoint at, const CircleStamp& circle);
     std::vector<QPointF> m_smoothPoints;
+    /// Antialiased drawing keeps the layer in order: footprints under
+    /// markers under labels. The footprints of the secondary satellites are
+    /// gathered in one mask and laid down at once; the primary's and the
+    /// sun's go over them, then the markers.
+    CoverageMask m_secondaryMask;
+    struct PendingRun {
+        std::vector<QPointF> points;
+        QRgb colour = 0;
+        double width = 1;
+    };
+    std::vector<PendingRun> m_pendingRuns;
+    std::size_t m_pendingRunCount = 0;
+    struct PendingMarker {
+        ScreenPoint at;
+        QRgb pen;
+        int penWidth;
+    };
+    std::vector<PendingMarker> m_pendingMarkers;
+    void DrawMarkerNow(ScreenPoint at, QRgb pen, int penWidth);
 
     double m_deviceScale = 1.0; ///< of the images now
     double m_forcedScale = 0;   ///< set by a test; 0: the screen's

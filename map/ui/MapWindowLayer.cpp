@@ -46,18 +46,29 @@ void MapWindow::BeginSatelliteLayer()
     else
         m_layer = m_mapImage.copy();
     m_pendingLabels.clear();
+    m_pendingMarkers.clear();
+    m_pendingRunCount = 0;
+    if (m_smooth)
+        m_secondaryMask.Reset(m_layer.width(), m_layer.height());
+}
+
+void MapWindow::DrawMarkerNow(ScreenPoint at, QRgb pen, int penWidth)
+{
+    // The circle from (x - 3, y - 3) to (x + 3, y + 3).
+    constexpr int kMarkerRadius = 3;
+    Stamp(m_layer, at, Circle(pen, penWidth, Colour(ColourIndex::MapBackground).rgb(), kMarkerRadius));
 }
 
 void MapWindow::DrawMarker(const SatelliteMarker& marker)
 {
-    const QColor colour = Colour(marker.colour);
-    // The circle from (x - 3, y - 3) to (x + 3, y + 3).
-    constexpr int kMarkerRadius = 3;
-    Stamp(m_layer, marker.at,
-          Circle(colour.rgb(), marker.penWidth, Colour(ColourIndex::MapBackground).rgb(), kMarkerRadius));
+    const QRgb colour = Colour(marker.colour).rgb();
+    if (m_smooth)
+        m_pendingMarkers.push_back({marker.at, colour, marker.penWidth});
+    else
+        DrawMarkerNow(marker.at, colour, marker.penWidth);
     // Labels go on after the last satellite, by rank.
     if (!marker.label.empty())
-        m_pendingLabels.push_back({marker.satellite, marker.at, colour.rgb()});
+        m_pendingLabels.push_back({marker.satellite, marker.at, colour});
 }
 
 const MapWindow::CircleStamp& MapWindow::Circle(QRgb pen, int penWidth, QRgb brush, int r)
@@ -219,21 +230,31 @@ void MapWindow::DrawTrace(ScreenPoint at, ColourIndex colour, bool thick)
     const CircleStamp& dot = Circle(c, 1, c, r);
     QImage& image = MapDrawingImage();
     Stamp(image, at, dot);
-    if (!m_baseImage.isNull()) {
-        const QPoint centre(DevicePixel(at.x), DevicePixel(at.y));
-        const int reach = dot.pattern.width();
-        AfterMapDrawing(QRect(centre - QPoint(reach, reach), QSize(2 * reach + 1, 2 * reach + 1)));
-    }
+    if (!m_baseImage.isNull())
+        AfterMapDrawing(QRect(QPoint(DevicePixel(at.x) - dot.centre, DevicePixel(at.y) - dot.centre),
+                              dot.pattern.size()));
 }
 
 void MapWindow::DrawFootprintRun(std::span<const ScreenPoint> run, ColourIndex colour, int penWidth)
 {
     const QRgb rgb = Colour(colour).rgb();
     if (m_smooth) {
-        m_smoothPoints.resize(run.size());
-        for (std::size_t i = 0; i < run.size(); ++i)
-            m_smoothPoints[i] = QPointF(DeviceCoordinate(run[i].x), DeviceCoordinate(run[i].y));
-        DrawSmoothPolyline(m_layer, m_smoothPoints, rgb, penWidth * m_deviceScale);
+        auto toImage = [&](std::vector<QPointF>& points) {
+            points.resize(run.size());
+            for (std::size_t i = 0; i < run.size(); ++i)
+                points[i] = QPointF(DeviceCoordinate(run[i].x), DeviceCoordinate(run[i].y));
+        };
+        if (colour == ColourIndex::SecondaryTracks) {
+            toImage(m_smoothPoints);
+            CoverSmoothPolyline(m_secondaryMask, m_smoothPoints, penWidth * m_deviceScale);
+            return;
+        }
+        if (m_pendingRuns.size() <= m_pendingRunCount)
+            m_pendingRuns.resize(m_pendingRunCount + 1);
+        PendingRun& pending = m_pendingRuns[m_pendingRunCount++];
+        toImage(pending.points);
+        pending.colour = rgb;
+        pending.width = penWidth * m_deviceScale;
         return;
     }
     if (penWidth == 1 && m_deviceScale == 1.0) {
@@ -258,6 +279,16 @@ void MapWindow::DrawFootprintRun(std::span<const ScreenPoint> run, ColourIndex c
 void MapWindow::PresentSatelliteLayer()
 {
     EndPainters();
+    if (m_smooth) {
+        PaintCoverage(m_layer, m_secondaryMask, Colour(ColourIndex::SecondaryTracks).rgb());
+        for (std::size_t i = 0; i < m_pendingRunCount; ++i)
+            DrawSmoothPolyline(m_layer, m_pendingRuns[i].points, m_pendingRuns[i].colour, m_pendingRuns[i].width);
+        for (const PendingMarker& marker : m_pendingMarkers)
+            DrawMarkerNow(marker.at, marker.pen, marker.penWidth);
+        m_pendingRunCount = 0;
+        m_pendingMarkers.clear();
+        m_secondaryMask.Reset(m_layer.width(), m_layer.height()); // laid down: empty for the next layer
+    }
     PlaceLabels();
     update(QRect(TextPanelWidth(), 0, width() - TextPanelWidth(), height()));
 }

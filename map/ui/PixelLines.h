@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRect>
 #include <cstdint>
+#include <vector>
 #include <span>
 
 #include "map/MapGeometry.h"
@@ -37,6 +38,25 @@ void BlendPremultiplied(QImage& image, QPoint at, const QImage& src);
 /// the pixels from its first point up to its last one, so that the joints of
 /// a polyline are not covered twice; what falls outside the image is left out.
 void DrawSmoothPolyline(QImage& image, std::span<const QPointF> points, QRgb colour, double width);
+
+/// How much of each pixel of a w x h image lines cover (0 .. 255, row by
+/// row): lines of one colour gathered before they are laid over the image
+/// in one pass.
+struct CoverageMask {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+    bool used = false;
+    /// Empty again, for an image of w x h pixels.
+    void Reset(int w, int h);
+};
+
+/// DrawSmoothPolyline's coverage into a mask: each pixel keeps the most any
+/// line covers of it.
+void CoverSmoothPolyline(CoverageMask& mask, std::span<const QPointF> points, double width);
+
+/// Lays `colour` over the 32-bit image by the mask's coverage.
+void PaintCoverage(QImage& image, const CoverageMask& mask, QRgb colour);
 
 /// `out` := `base` darkened towards `shade` by `alpha` (one byte a pixel,
 /// row by row, base's size) inside `rect` (image pixels); both images 32-bit

@@ -828,6 +828,19 @@ TEST(PixelLines, SmoothLinesCoverTheirAreaAtEveryAngle)
         const std::vector<QPointF> two{c.a, mid, c.b};
         ui::DrawSmoothPolyline(split, two, qRgb(0, 0, 0), c.width);
         EXPECT_NEAR(Ink(split), Ink(image), 0.5) << c.a.x() << "," << c.a.y();
+        // Gathered in a mask and laid over a busy image at once: the same
+        // pixels as drawn straight onto it.
+        QImage busy(60, 40, QImage::Format_RGB32);
+        for (int y = 0; y < busy.height(); ++y)
+            for (int x = 0; x < busy.width(); ++x)
+                busy.setPixel(x, y, qRgb(x * 4, y * 6, (x * y) % 256));
+        QImage straight = busy, masked = busy;
+        ui::DrawSmoothPolyline(straight, line, qRgb(200, 30, 90), c.width);
+        ui::CoverageMask mask;
+        mask.Reset(60, 40);
+        ui::CoverSmoothPolyline(mask, line, c.width);
+        ui::PaintCoverage(masked, mask, qRgb(200, 30, 90));
+        EXPECT_EQ(masked, straight) << c.a.x() << "," << c.a.y();
     }
     // Across and beyond the edges: clipped, no crash.
     QImage image(20, 10, QImage::Format_RGB32);
