@@ -23,45 +23,62 @@ std::array<LabelBox, 10> LabelPlaces(int x, int y, int w, int h)
 void LabelPlacer::Begin(const LabelBox& area)
 {
     m_area = area;
-    m_columns = std::max(1, (area.w + kCell - 1) / kCell);
-    m_rows = std::max(1, (area.h + kCell - 1) / kCell);
-    m_boxes.clear();
+    m_words = std::max(0, (area.w + 63) / 64);
+    m_taken.assign(std::size_t(m_words) * std::size_t(std::max(0, area.h)), 0);
     m_placed.clear();
-    m_cells.resize(std::size_t(m_columns) * std::size_t(m_rows));
-    for (auto& cell : m_cells)
-        cell.clear();
 }
 
-std::pair<int, int> LabelPlacer::CellRange(int from, int size, int cells) const
+bool LabelPlacer::Clip(const LabelBox& box, int& x0, int& x1, int& y0, int& y1) const
 {
-    const int first = std::clamp(from / kCell, 0, cells - 1);
-    const int last = std::clamp((from + std::max(1, size) - 1) / kCell, 0, cells - 1);
-    return {first, last};
+    x0 = std::max(box.x, m_area.x) - m_area.x;
+    x1 = std::min(box.Right(), m_area.Right()) - m_area.x;
+    y0 = std::max(box.y, m_area.y) - m_area.y;
+    y1 = std::min(box.Bottom(), m_area.Bottom()) - m_area.y;
+    return x0 < x1 && y0 < y1;
 }
+
+namespace {
+
+/// Bits first .. last (inclusive, 0..63) of a word.
+std::uint64_t Bits(int first, int last)
+{
+    const std::uint64_t upTo = last == 63 ? ~std::uint64_t(0) : (std::uint64_t(1) << (last + 1)) - 1;
+    return upTo & ~((std::uint64_t(1) << first) - 1);
+}
+
+} // namespace
 
 bool LabelPlacer::Free(const LabelBox& box) const
 {
-    const auto [c0, c1] = CellRange(box.x - m_area.x, box.w, m_columns);
-    const auto [r0, r1] = CellRange(box.y - m_area.y, box.h, m_rows);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            for (const std::uint32_t i : m_cells[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)])
-                if (m_boxes[i].Intersects(box))
-                    return false;
+    int x0, x1, y0, y1;
+    if (!Clip(box, x0, x1, y0, y1))
+        return true;
+    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint64_t* row = &m_taken[std::size_t(y) * std::size_t(m_words)];
+        for (int w = w0; w <= w1; ++w) {
+            const int first = w == w0 ? x0 & 63 : 0;
+            const int last = w == w1 ? (x1 - 1) & 63 : 63;
+            if (row[w] & Bits(first, last))
+                return false;
+        }
+    }
     return true;
 }
 
 void LabelPlacer::Take(const LabelBox& box, bool placed)
 {
-    const auto index = std::uint32_t(m_boxes.size());
-    m_boxes.push_back(box);
     if (placed)
         m_placed.push_back(box);
-    const auto [c0, c1] = CellRange(box.x - m_area.x, box.w, m_columns);
-    const auto [r0, r1] = CellRange(box.y - m_area.y, box.h, m_rows);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            m_cells[std::size_t(r) * std::size_t(m_columns) + std::size_t(c)].push_back(index);
+    int x0, x1, y0, y1;
+    if (!Clip(box, x0, x1, y0, y1))
+        return;
+    const int w0 = x0 >> 6, w1 = (x1 - 1) >> 6;
+    for (int y = y0; y < y1; ++y) {
+        std::uint64_t* row = &m_taken[std::size_t(y) * std::size_t(m_words)];
+        for (int w = w0; w <= w1; ++w)
+            row[w] |= Bits(w == w0 ? x0 & 63 : 0, w == w1 ? (x1 - 1) & 63 : 63);
+    }
 }
 
 void LabelPlacer::Block(const LabelBox& box)

@@ -65,15 +65,14 @@ public:
 private:
     bool Free(const LabelBox& box) const;
     void Take(const LabelBox& box, bool placed);
-    std::pair<int, int> CellRange(int from, int size, int cells) const;
+    /// The part of `box` inside the area, as columns and rows of the area.
+    bool Clip(const LabelBox& box, int& x0, int& x1, int& y0, int& y1) const;
 
-    static constexpr int kCell = 64;
     LabelBox m_area;
-    int m_columns = 0;
-    int m_rows = 0;
-    std::vector<LabelBox> m_boxes; ///< placed and blocked
+    int m_words = 0; ///< 64-bit words a row of the area
+    /// One bit a pixel of the area, set where a placed or blocked box lies.
+    std::vector<std::uint64_t> m_taken;
     std::vector<LabelBox> m_placed;
-    std::vector<std::vector<std::uint32_t>> m_cells; ///< indices into m_boxes by cell
 };
 
 } // namespace tarvik::map

@@ -293,8 +293,7 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view, bool mayRecentre)
     m_footprintPixels.clear();
     if (m_prefs.drawGroundTracks) {
         ComputeFootprint(m_trig, beta, lat, lon, m_footprint);
-        for (const LatLon& q : m_footprint)
-            m_footprintPixels.push_back(ProjectToScreen(m_geometry, m_trig, q.lat, q.lon));
+        ProjectPointsToScreen(m_geometry, m_trig, m_footprint, m_footprintPixels);
     }
 
     if (i == 0)

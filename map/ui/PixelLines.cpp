@@ -32,20 +32,31 @@ void Segment(const Target& t, int x0, int y0, int x1, int y1, QRgb colour)
     int err = dx + dy;
     if (x0 >= 0 && y0 >= 0 && x1 >= 0 && y1 >= 0 && x0 < t.w && x1 < t.w && y0 < t.h && y1 < t.h) {
         // Wholly inside: every pixel of the line is, so no test per pixel.
+        // Along its main axis the line steps at every pixel (max(dx, -dy)
+        // pixels in all), so only the other axis needs a test.
         QRgb* p = t.bits + y0 * t.stride + x0;
         const qsizetype stepY = sy * t.stride;
-        while (x0 != x1 || y0 != y1) {
-            *p = colour;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
+        if (dx >= -dy) {
+            for (int n = dx; n > 0; --n) {
+                *p = colour;
+                const int e2 = 2 * err;
                 err += dy;
-                x0 += sx;
                 p += sx;
+                if (e2 <= dx) {
+                    err += dx;
+                    p += stepY;
+                }
             }
-            if (e2 <= dx) {
+        } else {
+            for (int n = -dy; n > 0; --n) {
+                *p = colour;
+                const int e2 = 2 * err;
                 err += dx;
-                y0 += sy;
                 p += stepY;
+                if (e2 >= dy) {
+                    err += dy;
+                    p += sx;
+                }
             }
         }
         return;
