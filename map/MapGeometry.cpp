@@ -109,26 +109,7 @@ ScreenPoint ProjectToScreen(const MapGeometry& g, const TrigTable& trig, double 
 
 namespace {
 
-inline ScreenPoint ProjectOffset(const MapGeometry& g, const TrigTable& trig, double lat, double d);
-
-} // namespace
-
-ScreenPoint ProjectOffsetToScreen(const MapGeometry& g, const TrigTable& trig, double lat, double d)
-{
-    return ProjectOffset(g, trig, lat, d);
-}
-
-void ProjectPointsToScreen(const MapGeometry& g, const TrigTable& trig, std::span<const LatLon> points,
-                           std::vector<ScreenPoint>& out)
-{
-    out.resize(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i)
-        out[i] = ProjectOffset(g, trig, points[i].lat, LongitudeDifference(points[i].lon, g.centreLon));
-}
-
-namespace {
-
-inline ScreenPoint ProjectOffset(const MapGeometry& g, const TrigTable& trig, double lat, double d)
+[[gnu::always_inline]] inline ScreenPoint ProjectOffset(const MapGeometry& g, const TrigTable& trig, double lat, double d)
 {
     if (g.unit <= 0)
         return kInvisible;
@@ -173,6 +154,20 @@ inline ScreenPoint ProjectOffset(const MapGeometry& g, const TrigTable& trig, do
 }
 
 } // namespace
+
+ScreenPoint ProjectOffsetToScreen(const MapGeometry& g, const TrigTable& trig, double lat, double d)
+{
+    return ProjectOffset(g, trig, lat, d);
+}
+
+void ProjectPointsToScreen(const MapGeometry& g, const TrigTable& trig, std::span<const LatLon> points,
+                           std::vector<ScreenPoint>& out)
+{
+    out.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        out[i] = ProjectOffset(g, trig, points[i].lat, LongitudeDifference(points[i].lon, g.centreLon));
+}
+
 
 std::optional<LatLon> ScreenToLatLon(const MapGeometry& g, int clientX, int clientY)
 {

@@ -218,7 +218,8 @@ private:
         QRgb colour;
     };
     std::vector<PendingLabel> m_pendingLabels;
-    std::vector<std::size_t> m_labelOrder;
+    std::vector<std::pair<LabelRank, std::size_t>> m_labelOrder;
+    std::vector<const std::string*> m_elsewhere;
     LabelPlacer m_placer;
     std::vector<QRect> m_labelBoxes;
     std::vector<int> m_labelled;
@@ -236,6 +237,7 @@ private:
         QImage pattern;
         int centre = 0; ///< image pixel of the circle's centre in the pattern
         bool blend = false;
+        StampRuns runs; ///< the pattern's pixels, when it is copied
     };
     std::vector<CircleStamp> m_circles;
     static constexpr int kCircleMargin = 4;

@@ -76,7 +76,7 @@ const MapWindow::CircleStamp& MapWindow::Circle(QRgb pen, int penWidth, QRgb bru
     for (const CircleStamp& c : m_circles)
         if (c.pen == pen && c.penWidth == penWidth && c.brush == brush && c.radius == r)
             return c;
-    CircleStamp stamp{pen, penWidth, brush, r, {}, 0, false};
+    CircleStamp stamp{pen, penWidth, brush, r, {}, 0, false, {}};
     if (!m_smooth && m_deviceScale == 1.0) {
         // The circle in the box (x - r, y - r, 2r, 2r), drawn once by the
         // painter a margin in from the corner (room for a wide pen) and then
@@ -89,7 +89,9 @@ const MapWindow::CircleStamp& MapWindow::Circle(QRgb pen, int penWidth, QRgb bru
         p.setPen(QPen(QColor(pen), penWidth == 1 ? 0 : penWidth));
         p.setBrush(QColor(brush));
         p.drawEllipse(QRect(kCircleMargin, kCircleMargin, 2 * r, 2 * r));
+        p.end();
         stamp.centre = kCircleMargin + r;
+        stamp.runs = RunsOf(stamp.pattern);
     } else {
         // Drawn at the image's scale round the centre of one of its pixels
         // and blended: smooth, or with pens of whole image pixels.
@@ -117,7 +119,7 @@ void MapWindow::Stamp(QImage& image, ScreenPoint at, const CircleStamp& circle)
     if (circle.blend)
         BlendPremultiplied(image, corner, circle.pattern);
     else
-        StampOpaque(image, corner, circle.pattern);
+        StampOpaque(image, corner, circle.runs);
 }
 
 MapWindow::LabelText& MapWindow::Label(int satellite, std::string_view name)
@@ -174,7 +176,8 @@ void MapWindow::PlaceLabels()
         return;
     // What the user looks at elsewhere: the satellites of the text trackers
     // and the primaries of the other maps.
-    std::vector<const std::string*> elsewhere;
+    std::vector<const std::string*>& elsewhere = m_elsewhere;
+    elsewhere.clear();
     for (shell::BaseChildWindow* child : Frame().ChildWindows()) {
         const auto* other = dynamic_cast<const MapWindow*>(child);
         if (!other || other == this || other->Tracker().Count() == 0)
@@ -198,8 +201,8 @@ void MapWindow::PlaceLabels()
                 return LabelRank::Selected;
         return LabelRank::Other;
     };
-    std::vector<std::pair<LabelRank, std::size_t>> order;
-    order.reserve(m_pendingLabels.size());
+    std::vector<std::pair<LabelRank, std::size_t>>& order = m_labelOrder;
+    order.clear();
     for (std::size_t i = 0; i < m_pendingLabels.size(); ++i)
         order.emplace_back(rank(m_pendingLabels[i]), i);
     std::stable_sort(order.begin(), order.end(),

@@ -328,6 +328,53 @@ void StampOpaque(QImage& image, QPoint at, const QImage& stamp)
     }
 }
 
+StampRuns RunsOf(const QImage& stamp)
+{
+    StampRuns out;
+    if (stamp.depth() != 32)
+        return out;
+    out.width = stamp.width();
+    out.height = stamp.height();
+    for (int y = 0; y < stamp.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(stamp.constScanLine(y));
+        for (int x = 0; x < stamp.width();) {
+            if (qAlpha(line[x]) == 0) {
+                ++x;
+                continue;
+            }
+            const int x0 = x;
+            while (x < stamp.width() && qAlpha(line[x]) != 0)
+                out.pixels.push_back(line[x++] | 0xFF000000u);
+            out.runs.push_back({y, x0, x});
+        }
+    }
+    return out;
+}
+
+void StampOpaque(QImage& image, QPoint at, const StampRuns& stamp)
+{
+    if (image.isNull() || image.depth() != 32)
+        return;
+    const Clip c = ClipTo(image, at, stamp.width, stamp.height);
+    if (c.x0 >= c.x1 || c.y0 >= c.y1)
+        return;
+    uchar* bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const QRgb* src = stamp.pixels.data();
+    for (const StampRuns::Run& run : stamp.runs) {
+        const QRgb* from = src;
+        src += run.x1 - run.x0;
+        if (run.y < c.y0 || run.y >= c.y1)
+            continue;
+        const int x0 = std::max(run.x0, c.x0);
+        const int x1 = std::min(run.x1, c.x1);
+        if (x0 >= x1)
+            continue;
+        QRgb* dst = reinterpret_cast<QRgb*>(bits + (at.y() + run.y) * stride) + at.x();
+        std::memcpy(dst + x0, from + (x0 - run.x0), std::size_t(x1 - x0) * sizeof(QRgb));
+    }
+}
+
 void BlendPremultiplied(QImage& image, QPoint at, const QImage& src)
 {
     if (image.isNull() || image.depth() != 32 || src.format() != QImage::Format_ARGB32_Premultiplied)

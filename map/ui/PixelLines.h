@@ -25,6 +25,22 @@ void DrawPixelPolyline(QImage& image, std::span<const ScreenPoint> points, QRgb 
 /// into a stamp and copied gives the pixels a painter draws at each place.
 void StampOpaque(QImage& image, QPoint at, const QImage& stamp);
 
+/// The pixels of a stamp that are not fully transparent, as runs of one row,
+/// opaque: StampOpaque without looking at the clear pixels again each time.
+struct StampRuns {
+    struct Run {
+        int y, x0, x1; ///< x1 exclusive
+    };
+    std::vector<Run> runs;
+    std::vector<QRgb> pixels; ///< the runs' pixels, one after another
+    int width = 0;
+    int height = 0;
+};
+StampRuns RunsOf(const QImage& stamp);
+/// The same pixels as StampOpaque(image, at, stamp) for the stamp the runs
+/// were made of.
+void StampOpaque(QImage& image, QPoint at, const StampRuns& stamp);
+
 /// Draws the premultiplied ARGB image `src` over the 32-bit `image` with its
 /// top left corner at `at` (source over, clipped to the image), with the
 /// same arithmetic as the raster painter's image drawing, so the result is

@@ -588,12 +588,16 @@ TEST(PixelLines, FastPathsGiveThePaintersPixels)
         QPainter p(&painted);
         p.setPen(QPen(QColor(200, 30, 40), 0));
         p.setBrush(QColor(200, 30, 40));
+        QImage byRuns = background;
+        const ui::StampRuns runs = ui::RunsOf(dot);
         for (const QPoint at : places) {
             ui::StampOpaque(stamped, at - QPoint(r + 2, r + 2), dot);
+            ui::StampOpaque(byRuns, at - QPoint(r + 2, r + 2), runs);
             p.drawEllipse(QRect(at.x() - r, at.y() - r, 2 * r, 2 * r));
         }
         p.end();
         EXPECT_EQ(stamped, painted) << "radius " << r;
+        EXPECT_EQ(byRuns, painted) << "radius " << r;
     }
 
     // Labels: antialiased text with partly transparent edges over a busy
