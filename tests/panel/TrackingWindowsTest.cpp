@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -291,20 +292,43 @@ TEST_F(TrackingWindows, TextTrackerRunsAPassSearchForEverySatelliteInRealTime)
     }
 }
 
-TEST_F(TrackingWindows, TextTrackerFontShrinksInNarrowWindowsAndStopsAt2Pixels)
+// Narrowing the window shrinks the font, but not below the frame's 13-pixel
+// text font (grown with the screen's resolution): in a window too narrow for
+// the table at that size the table scrolls sideways instead.
+TEST_F(TrackingWindows, TextTrackerFontShrinksToAReadableSizeThenTheTableScrolls)
 {
-    auto t = Open<TextTrackerWindow>(1);
-    t->TimerTick();
-    const int wide = t->Sheet().FontHeight();
-    t->resize(400, 300);
-    t->TimerTick();
-    EXPECT_LT(t->Sheet().FontHeight(), wide);
-    t->resize(20, 300);
-    t->TimerTick();
-    EXPECT_EQ(t->Sheet().FontHeight(), 2);
-    t->resize(1060, 300);
-    t->TimerTick();
-    EXPECT_EQ(t->Sheet().FontHeight(), wide);
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        auto t = Open<TextTrackerWindow>(1);
+        t->SetPixelScale(scale);
+        t->resize(2000, 300);
+        t->TimerTick();
+        const int wide = t->Sheet().FontHeight();
+        const int readable = ui::TextTrackerSheet::ReadableHeight(scale);
+        EXPECT_EQ(readable, scale == 1.0 ? 15 : 22);
+        EXPECT_GT(wide, readable);
+        EXPECT_TRUE(t->SideScrollBar()->isHidden());
+        t->resize(800, 300);
+        t->TimerTick();
+        EXPECT_LT(t->Sheet().FontHeight(), wide);
+        EXPECT_GE(t->Sheet().FontHeight(), readable);
+        for (const int narrow : {300, 20}) {
+            t->resize(narrow, 300);
+            t->TimerTick();
+            EXPECT_EQ(t->Sheet().FontHeight(), readable) << narrow;
+            EXPECT_FALSE(t->SideScrollBar()->isHidden()) << narrow;
+            EXPECT_GT(t->Sheet().ContentWidth(), narrow);
+            // Scrolled to its end, the last column's right edge is in view.
+            t->SideScrollBar()->setValue(t->SideScrollBar()->maximum());
+            t->TimerTick();
+            const int right = t->Sheet().ContentWidth() - t->SideScrollBar()->value() * ui::kScrollUnitX;
+            EXPECT_LE(right, t->width() - t->ScrollBar()->width() + ui::kScrollUnitX) << narrow;
+        }
+        t->resize(2000, 300);
+        t->TimerTick();
+        EXPECT_EQ(t->Sheet().FontHeight(), wide);
+        EXPECT_TRUE(t->SideScrollBar()->isHidden());
+    }
 }
 
 TEST_F(TrackingWindows, SetDateChangesOnlyThatWindowsClockAndPausesIt)
