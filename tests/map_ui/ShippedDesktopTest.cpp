@@ -104,6 +104,27 @@ TEST_F(ShippedDesktop, AStationListWithNothingValidFallsBackToTheHomeStation)
     EXPECT_NEAR(orbit::ui::SelectionHooks(frame->State()).activeMapStation()->latitude, 50.77, 1e-9);
 }
 
+// The shipped desk shades the night, with smooth drawing; a folder without
+// TARVIK.INI draws smooth but shades nothing.
+TEST_F(ShippedDesktop, NightShadingIsOnInTheShippedDeskOffInAnEmptyFolder)
+{
+    const ui::MapResources& shipped = ui::MapResourcesOf(*frame);
+    EXPECT_TRUE(shipped.nightShading);
+    EXPECT_TRUE(shipped.antialiased);
+    auto* map = Child<ui::MapWindow>();
+    ASSERT_NE(map, nullptr);
+    map->EnsureMapImage();
+    int shaded = 0;
+    const QRect area = map->MapArea();
+    for (int y = area.top(); y <= area.bottom(); y += 7)
+        for (int x = area.left(); x <= area.right(); x += 7)
+            shaded += map->NightLevelAt(x, y) > 0;
+    EXPECT_GT(shaded, 100); // some of the map is night at any hour
+    tarvik::test::TempDir empty;
+    EXPECT_FALSE(ui::ReadMapSwitch(empty.path(), ui::kNightShadingKey, false));
+    EXPECT_TRUE(ui::ReadMapSwitch(empty.path(), ui::kAntialiasedDrawingKey, true));
+}
+
 // The shipped map of every satellite on a 1920 x 1080 frame, at a dozen
 // instants through a day: every label inside the map, none over another or
 // over the home station's; the primary and the text tracker's satellites
