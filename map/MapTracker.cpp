@@ -247,8 +247,13 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
 
 void MapTracker::RedrawSatellites(TrackingView& view)
 {
-    if (!m_hasStates)
-        return;
+    // Before the first tick (a message box opened at start): the states at
+    // the clock's instant, nothing said or searched.
+    if (!m_hasStates) {
+        for (int i = 0; i < Count(); ++i)
+            ComputeState(i);
+        m_hasStates = true;
+    }
     for (int i = 0; i < Count(); ++i) {
         m_satellites[std::size_t(i)].last.x = kForceRedrawX;
         DrawSatellite(i, view, false);

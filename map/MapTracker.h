@@ -236,7 +236,8 @@ public:
     /// Draws every satellite again at the state the last tick computed,
     /// without moving the clock, announcing, searching or re-centring: the
     /// layer over a map image made again while tracking pauses (a dialog is
-    /// open). Nothing before the first tick.
+    /// open). Before the first tick the states are computed for the clock's
+    /// instant first.
     void RedrawSatellites(TrackingView& view);
     /// Whether a tick has computed the satellites' states.
     bool HasStates() const { return m_hasStates; }

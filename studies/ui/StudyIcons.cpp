@@ -36,15 +36,15 @@ QPixmap DiagramPicture(double devicePixelRatio)
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     // The doughnut of a vertical dipole's pattern, seen a little from
-    // above: its two lobes in grey, the rings of the wire frame round them.
+    // above: its two lobes in grey, the ring of the wire frame round its
+    // waist, in front of the lobes and behind the dipole.
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(kFill);
-    p.drawEllipse(QRectF(2.5, 9.5, 13, 13));
-    p.drawEllipse(QRectF(16.5, 9.5, 13, 13));
+    p.drawEllipse(QRectF(2.5, 8.5, 13, 15));
+    p.drawEllipse(QRectF(16.5, 8.5, 13, 15));
+    p.setPen(QPen(QColor(64, 64, 64), 1));
     p.setBrush(Qt::NoBrush);
-    p.drawEllipse(QRectF(2.5, 13, 27, 6));   // the equator of the pattern
-    p.drawEllipse(QRectF(5.5, 10.5, 21, 3.5)); // a ring above it
-    p.drawEllipse(QRectF(5.5, 18, 21, 3.5));   // and one below
+    p.drawEllipse(QRectF(2.5, 13.5, 27, 5));
     // The dipole through its middle.
     p.setPen(QPen(kRed, 2, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(16, 3), QPointF(16, 29));

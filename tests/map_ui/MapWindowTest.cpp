@@ -646,11 +646,21 @@ TEST_F(MapWindowTest, OverlayStaysWhileTrackingPauses)
 {
     frame.State().displayPreferences.sunTerminator = true;
     frame.Resources().antialiased = false; // colours compared pixel for pixel
+    const QColor sun(255, 255, 0), primary(255, 0, 0), secondary(128, 128, 128);
+    {
+        // A message box opens before the first tick: the map it covers shows
+        // the satellites at the clock's instant all the same.
+        frame.pauses = 1;
+        auto first = Open(3);
+        first->EnsureMapImage();
+        EXPECT_GT(CountColour(first->SatelliteLayer(), sun), 500);
+        EXPECT_EQ(first->LabelBoxes().size(), 4u);
+        frame.pauses = 0;
+    }
     auto w = Open(3);
     w->PressButton(ui::kButtonForward); // moving: the layer is drawn each tick
     w->TimerTick();
     w->TimerTick();
-    const QColor sun(255, 255, 0), primary(255, 0, 0), secondary(128, 128, 128);
     const int sunBefore = CountColour(w->SatelliteLayer(), sun);
     const int tracesBefore = CountColour(w->MapImage(), primary);
     ASSERT_GT(sunBefore, 500);
