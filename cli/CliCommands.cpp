@@ -8,8 +8,11 @@
 
 #include "cli/CliCallbook.h"
 #include "cli/CliData.h"
+#include "cli/CliJson.h"
 #include "cli/CliOptions.h"
+#include "cli/CliPasses.h"
 #include "cli/CliLogbook.h"
+#include "cli/CliMutual.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "cli/StudyCli.h"
@@ -18,6 +21,7 @@
 #include "orbit/SatelliteList.h"
 #include "orbit/SatelliteState.h"
 #include "orbit/Schedule.h"
+#include "orbit/SystemClock.h"
 #include "orbit/omm/OmmReader.h"
 #include "orbit/update/ElementDownload.h"
 #include "shell/core/SettingsFile.h"
@@ -45,9 +49,10 @@ int Import(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     std::optional<ImportSummary> summary;
     if (o.command == Command::ImportOmm) {
         const auto text = ReadElementFile(o.file);
-        if (text && omm::DetectOmmFormat(text->text) == omm::OmmFormat::None)
+        if (text && !StopOfUnreadFile(*text) && omm::DetectOmmFormat(text->text) == omm::OmmFormat::None)
             throw CliFailure(EscapeControls(o.file) + " is not an OMM file (CSV with OMM column names, XML or JSON)");
-        summary = omm::ImportElementFileByContent(o.file, format, mode, currentYear, report, nullptr, dir);
+        if (text)
+            summary = omm::ImportElementFileText(*text, format, mode, currentYear, report, nullptr, dir);
     } else {
         summary = ImportElementFile(o.file, format, mode, currentYear, report, nullptr, dir);
     }
@@ -72,13 +77,13 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         throw CliFailure("no data directory " + dir.string());
+    const auto settings = shell::ReadSettingsText(dir / std::string(shell::kSettingsFileName));
+    const std::string settingsText = settings ? *settings : std::string();
     QStringList urls;
     for (const std::string& url : o.urls)
         urls.append(QString::fromStdString(url));
-    if (urls.isEmpty()) {
-        const auto settings = shell::ReadSettingsText(dir / std::string(shell::kSettingsFileName));
-        urls = update::ElementUrlsFromSettings(settings ? *settings : std::string());
-    }
+    if (urls.isEmpty())
+        urls = update::ElementUrlsFromSettings(settingsText);
     // Qt's network classes want an application object.
     int argc = 1;
     char name[] = "tarvik-cli";
@@ -91,7 +96,7 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     const update::UpdateOutcome outcome = update::UpdateElementsFromInternet(
         urls, currentYear,
         [&](const std::string& setName) { err << PrintableText(InvalidElementCaption(setName)) << ": " << flat << '\n'; },
-        nullptr, dir);
+        nullptr, dir, {}, kDatabaseLockWait, update::DownloadLimitsFromSettings(settingsText));
     if (outcome.download.cancelled)
         throw CliFailure("the download was cancelled; nothing has been changed");
     if (!outcome.summary)
@@ -106,8 +111,12 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     return kExitOk;
 }
 
-int List(const CliOptions& o, std::ostream& out)
+int List(const CliOptions& o, std::ostream& out, const CalendarTime& utcNow)
 {
+    if (o.json) {
+        out << ListJson(ReadDatabase(o.dir), utcNow);
+        return kExitOk;
+    }
     for (const auto& record : ReadDatabase(o.dir))
         out << PrintableText(record.name) << '\n';
     return kExitOk;
@@ -153,6 +162,19 @@ int Schedule(const CliOptions& o, std::ostream& out)
     request.dateFormat = o.dateFormat;
     request.threads = o.threads;
     request.model = o.model;
+    if (o.json) {
+        std::vector<std::string> lines;
+        RunSchedule(
+            request,
+            [&lines](std::string_view line) {
+                lines.emplace_back(line);
+                return true;
+            },
+            [] { return true; });
+        out << ScheduleJson(lines, request, o.fromYear);
+        out.flush();
+        return kExitOk;
+    }
     RunSchedule(
         request,
         [&out](std::string_view line) {
@@ -166,17 +188,39 @@ int Schedule(const CliOptions& o, std::ostream& out)
 
 } // namespace
 
+std::string ShortUsage()
+{
+    return "usage: tarvik-cli [--dir DIR] COMMAND ...\n"
+           "commands: import, update, list, state, schedule, passes, mutual, track, skyplot, logbook,\n"
+           "          callbook, dipole, diagram, gain, groundwave, where\n"
+           "tarvik-cli --help describes them; tarvik-cli --version gives the version and the data folder.\n";
+}
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear)
 {
+    return RunCli(args, out, err, currentYear, SystemUtcNow());
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear,
+           const orbit::CalendarTime& utcNow)
+{
+    if (args.empty()) {
+        err << ShortUsage();
+        return kExitError;
+    }
     if (IsStudyCommand(args))
         return RunStudyCli(args, out, err);
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
+    if (const auto done = RunPassesCli(args, out, err, utcNow))
+        return *done;
     if (const auto done = RunLogbookCli(args, out, err))
+        return *done;
+    if (const auto done = RunMutualCli(args, out, err, utcNow))
         return *done;
     if (const std::optional<int> code = RunCallbookCli(args, out, err))
         return *code;
-    const ParsedCommandLine parsed = ParseCommandLine(args);
+    const ParsedCommandLine parsed = ParseCommandLine(args, utcNow);
     if (!parsed.options) {
         err << "tarvik-cli: " << parsed.error << '\n';
         return kExitError;
@@ -185,7 +229,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText();
+            out << HelpText() << PassesHelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText() << MutualHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
@@ -194,7 +238,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case Command::Update:
             return Update(o, out, err, currentYear);
         case Command::List:
-            return List(o, out);
+            return List(o, out, utcNow);
         case Command::State:
             return State(o, out);
         case Command::Schedule:
