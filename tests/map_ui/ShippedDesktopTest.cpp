@@ -170,6 +170,25 @@ TEST_F(ShippedDesktop, MapLabelsStayInsideTheMapAndDoNotOverlap)
             for (std::size_t a = 0; a < labelled.size(); ++a)
                 trackedLabelled += map->Tracker().Satellites()[std::size_t(labelled[a])].Name() == t.Name();
         EXPECT_GE(trackedLabelled, tracker->Tracker().Count() - 1);
+        // Places go by rank: the primary (and the active satellite), those
+        // in view of the station, the text tracker's, the rest.
+        const auto& sats = map->Tracker().Satellites();
+        const orbit::SatelliteRecord* active = frame->ActiveSatellite();
+        const auto rankOf = [&](int i) {
+            const TrackedSatellite& s = sats[std::size_t(i)];
+            if (i == map->Tracker().Primary() || (active && active->name == s.Name()))
+                return 0;
+            if (s.state.elevation >= 0)
+                return 1;
+            for (const TrackedSatellite& t : tracker->Tracker().Satellites())
+                if (t.Name() == s.Name())
+                    return 2;
+            return 3;
+        };
+        for (std::size_t a = 1; a < labelled.size(); ++a) {
+            EXPECT_LE(rankOf(labelled[a - 1]), rankOf(labelled[a]))
+                << sats[std::size_t(labelled[a - 1])].Name() << " before " << sats[std::size_t(labelled[a])].Name();
+        }
     }
 }
 
