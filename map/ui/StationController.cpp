@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "map/ui/MapWindow.h"
+#include "map/ui/StationControlCommands.h"
 #include "orbit/StationInfo.h"
 #include "shell/base/Cp1252.h"
 
@@ -214,7 +215,8 @@ void StationController::Step()
     view.speed = tracker.Clock().speed;
     view.wall = wall;
     view.primary = &tracker.PrimarySatellite().model;
-    view.station = tracker.CurrentStationInfo();
+    // The station the window shows its satellites for (a text tracker's is the home station).
+    view.station = CurrentStationOf(*window);
     const SessionCommands commands = m_session->Step(view);
     if (m_settings.rotatorModel != 0 && commands.point) {
         if (commands.point->park)
