@@ -234,7 +234,10 @@ void MapTracker::UpdateTracksAhead()
             continue;
         TrackAhead& track = m_ahead.emplace_back();
         track.satellite = i;
-        ComputeTrackAhead(s.model, now, m_aheadRevolutions, track);
+        // On a copy: the model keeps the state of the clock's instant (what
+        // the panel shows and the desktop file stores).
+        orbit::OrbitModel model = s.model;
+        ComputeTrackAhead(model, now, m_aheadRevolutions, track);
         ++m_aheadComputations;
     }
 }
@@ -302,9 +305,15 @@ void MapTracker::RedrawSatellites(TrackingView& view)
 {
     // Before the first tick (a message box opened at start): the states at
     // the clock's instant, nothing said or searched.
+    // The models themselves are left as they were read (a desktop written
+    // again before the first tick keeps its bytes): the states come from
+    // copies.
     if (!m_hasStates) {
-        for (int i = 0; i < Count(); ++i)
-            ComputeState(i);
+        const TrackingStation& st = m_stations[std::size_t(m_currentStation)];
+        for (TrackedSatellite& s : m_satellites) {
+            orbit::OrbitModel model = s.model;
+            s.state = TrackedStateAt(model, m_clock.Time(), st.latitude, st.longitude, st.heightM);
+        }
         m_hasStates = true;
     }
     UpdateTracksAhead();
