@@ -1,4 +1,4 @@
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 
 #include "callbook/ui/CallbookCommands.h"
 #include "logbook/ui/LogBookView.h"
