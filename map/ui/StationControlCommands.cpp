@@ -9,6 +9,7 @@
 #include "map/ui/MapWindow.h"
 #include "map/ui/SkyPlotWindow.h"
 #include "map/ui/StationControlDialog.h"
+#include "map/ui/TextTrackerWindow.h"
 #include "map/ui/StationController.h"
 #include "map/ui/TrackerCommands.h"
 #include "shell/base/Cp1252.h"
@@ -33,19 +34,22 @@ std::filesystem::path IniFile(shell::FrameServices& frame)
     return frame.DataDirectory() / std::string(shell::kSettingsFileName);
 }
 
-orbit::StationInfo CurrentStation(MapWindow& window)
+} // namespace
+
+orbit::StationInfo CurrentStationOf(const MapWindow& window)
 {
     const MapTracker& tracker = window.Tracker();
     orbit::StationInfo station = tracker.Qth();
-    if (!tracker.Stations().empty()) {
-        const TrackingStation& s = tracker.Stations()[std::size_t(tracker.CurrentStation())];
+    // A text tracker shows every row for the home station, whatever tracking
+    // stations its desktop record carries (the shipped one holds 0, 0).
+    const auto current = std::size_t(tracker.CurrentStation());
+    if (current < tracker.Stations().size() && !qobject_cast<const TextTrackerWindow*>(&window)) {
+        const TrackingStation& s = tracker.Stations()[current];
         station.SetPosition(s.latitude, s.longitude);
         station.heightM = s.heightM;
     }
     return station;
 }
-
-} // namespace
 
 StationController& StationControllerOf(shell::FrameServices& frame)
 {
@@ -64,11 +68,17 @@ StationController& StationControllerOf(shell::FrameServices& frame)
 void ShowStationControlDialog(shell::FrameServices& frame, MapWindow& window)
 {
     StationController& controller = StationControllerOf(frame);
-    const StationControlSettings saved = controller.Connected() ? controller.Settings()
-                                                                : ReadStationControlSettings(IniFile(frame));
+    StationControlSettings saved = controller.Connected() ? controller.Settings()
+                                                          : ReadStationControlSettings(IniFile(frame));
+    // The transmitters as SATELLIT.TRX holds them now (an import since the
+    // connection counts).
+    const orbit::TransmitterCompanion transmitters = orbit::ReadTransmitterFile(frame.DataDirectory());
+    UseTransmitters(saved, transmitters);
     const orbit::SatelliteRecord& primary = window.Tracker().PrimarySatellite().model.record();
+    const orbit::SatelliteTransmitters* own = orbit::FindTransmitters(transmitters, primary.name);
     shell::DialogScope scope(frame, shell::help::kStationControl);
-    StationControlDialog dialog(saved, primary, frame.FrameWidget());
+    StationControlDialog dialog(saved, primary, own ? own->transmitters : std::vector<orbit::Transmitter>{},
+                                frame.FrameWidget());
     dialog.SetStatus(controller.StatusLine(), controller.StatusIsFailure());
     QObject::connect(&controller, &StationController::StatusChanged, &dialog,
                      [&] { dialog.SetStatus(controller.StatusLine(), controller.StatusIsFailure()); });
@@ -115,7 +125,7 @@ void InstallStationControlCommands(shell::FrameServices& frame)
                      {[&frame] {
                           if (MapWindow* window = LastActiveMap(frame)) {
                               SkyPlotWindow* plot = OpenSkyPlot(
-                                  frame, window->Tracker().PrimarySatellite().model.record(), CurrentStation(*window));
+                                  frame, window->Tracker().PrimarySatellite().model.record(), CurrentStationOf(*window));
                               // The plot keeps the map's time, simulated or real, while the map is open.
                               plot->SetClock([map = QPointer<MapWindow>(window)] {
                                   return map ? ToUnixSeconds(map->Tracker().Clock().Time())

@@ -10,7 +10,10 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimerEvent>
+
+#include "shell/base/ScreenFit.h"
 #include <array>
+#include <cmath>
 #include <map>
 
 namespace tarvik::shell {
@@ -25,36 +28,36 @@ constexpr QColor kHelpBackground(255, 255, 192);
 constexpr ToolbarEntry Sep{0, kSeparatorWidth, 0};
 
 // The big set; the small set is the same with bitmaps 100 higher.
-constexpr std::array<ToolbarEntry, 29> kBigSet{{
+constexpr std::array<ToolbarEntry, 30> kBigSet{{
     {200, 24332, 80}, {201, 24333, 81}, Sep,
     {202, 251, 82}, Sep,
     {203, 24320, 83}, {204, 24321, 84}, {205, 24322, 85}, Sep,
     {206, 102, 86}, {207, 101, 87}, Sep,
     {208, 201, 88}, Sep,
-    {210, 225, 90}, {211, 239, 91}, Sep,
+    {210, 225, 90}, {211, 239, 91}, {221, 286, 101}, Sep,
     {212, 218, 92}, {213, 219, 93}, {214, 220, 94}, {215, 221, 95}, {216, 222, 96}, Sep,
     {219, 262, 99}, {220, 263, 100}, Sep,
     {217, 217, 97}, Sep,
     {218, 247, 98},
 }};
 
-constexpr std::array<ToolbarEntry, 29> SmallSet()
+constexpr std::array<ToolbarEntry, 30> SmallSet()
 {
-    std::array<ToolbarEntry, 29> out = kBigSet;
+    std::array<ToolbarEntry, 30> out = kBigSet;
     for (auto& e : out)
         if (e.bitmap != 0)
             e.bitmap += 100;
     return out;
 }
-constexpr std::array<ToolbarEntry, 29> kSmallSet = SmallSet();
+constexpr std::array<ToolbarEntry, 30> kSmallSet = SmallSet();
 
-// The image files of bitmaps 200..220 (the small set draws the same ones smaller).
-constexpr std::array<const char*, 21> kImageNames{
+// The image files of bitmaps 200..221 (the small set draws the same ones smaller).
+constexpr std::array<const char*, 22> kImageNames{
     "200-open",        "201-save",     "202-print",      "203-cut",          "204-copy",
     "205-paste",       "206-viewlog",  "207-addlog",     "208-findcall",     "209-findname",
     "210-selectsat",   "211-quicksat", "212-mercator",   "213-equidistant",  "214-sinusoidal",
     "215-hammer",      "216-orthographic", "217-locator", "218-help",        "219-zoomin",
-    "220-zoomout",
+    "220-zoomout",     "221-passlist",
 };
 
 // A grayed button: the image in light shades of gray, so it reads as unavailable.
@@ -68,7 +71,9 @@ QPixmap Grayed(const QPixmap& image)
             line[x] = qRgba(v, v, v, qAlpha(line[x]));
         }
     }
-    return QPixmap::fromImage(gray);
+    QPixmap out = QPixmap::fromImage(gray);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
 }
 
 } // namespace
@@ -101,25 +106,34 @@ QString ToolbarHelpText(int stringId)
         {98, "Help!"},
         {99, "Zoom in"},
         {100, "Zoom out"},
+        {101, "Upcoming passes"},
     };
     const auto it = texts.find(stringId);
     return it == texts.end() ? QString() : QString::fromLatin1(it->second);
 }
 
-QPixmap ToolbarBitmap(int bitmap)
+QPixmap ToolbarBitmap(int bitmap, double devicePixelRatio, double screenScale)
 {
-    const bool big = bitmap >= 200 && bitmap <= 220;
-    const bool small = bitmap >= 300 && bitmap <= 320;
+    const bool big = bitmap >= 200 && bitmap <= 221;
+    const bool small = bitmap >= 300 && bitmap <= 321;
     if (!big && !small)
         return {};
     const int index = (bitmap % 100);
-    const QSize size = big ? QSize(32, 30) : QSize(24, 22);
+    const double grow = screenScale > 1 ? screenScale : 1.0;
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QSize base = big ? QSize(32, 30) : QSize(24, 22);
+    const QSize size(int(std::lround(base.width() * grow)), int(std::lround(base.height() * grow)));
     QSvgRenderer renderer(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(kImageNames[std::size_t(index)])));
-    QPixmap pixmap(size);
+    // Drawn from the vector image at the screen's own pixels: sharp at any
+    // device pixel ratio, not a small bitmap scaled up.
+    QPixmap pixmap(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+    }
+    pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
 
@@ -201,6 +215,7 @@ FrameToolbar::FrameToolbar(bool big, const QFont& helpFont, std::function<void(i
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kFace);
     setPalette(palette);
+    m_imageRatio = devicePixelRatioF();
     int x = 2;
     int tallest = 0;
     for (const ToolbarEntry& entry : ToolbarData(big)) {
@@ -212,9 +227,9 @@ FrameToolbar::FrameToolbar(bool big, const QFont& helpFont, std::function<void(i
         b.bitmap = entry.bitmap;
         b.command = entry.command;
         b.help = ToolbarHelpText(entry.helpString);
-        b.image = ToolbarBitmap(entry.bitmap);
+        b.image = ToolbarBitmap(entry.bitmap, m_imageRatio, ScreenScale(parent));
         b.grayed = Grayed(b.image);
-        b.rect = QRect(QPoint(x, 2), b.image.size() + QSize(4, 4));
+        b.rect = QRect(QPoint(x, 2), b.image.deviceIndependentSize().toSize() + QSize(4, 4));
         x += b.rect.width();
         tallest = std::max(tallest, b.rect.height());
         m_buttons.push_back(std::move(b));
@@ -266,6 +281,14 @@ int FrameToolbar::ButtonAt(QPoint at) const
 
 void FrameToolbar::paintEvent(QPaintEvent*)
 {
+    // On a screen of another pixel ratio the images are drawn again for it.
+    if (devicePixelRatioF() != m_imageRatio) {
+        m_imageRatio = devicePixelRatioF();
+        for (Button& b : m_buttons) {
+            b.image = ToolbarBitmap(b.bitmap, m_imageRatio, ScreenScale(this));
+            b.grayed = Grayed(b.image);
+        }
+    }
     QPainter p(this);
     p.setPen(Qt::white);
     p.drawLine(0, 0, width() - 1, 0);
