@@ -1,6 +1,7 @@
 #include "orbit/OrbitModel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "orbit/Angles.h"
 #include "orbit/SatelliteList.h"
@@ -112,11 +113,11 @@ void OrbitModel::SetKind(OrbitModelKind kind)
 void OrbitModel::MakeSgp4()
 {
     m_sgp4.reset();
-    if (m_kind != OrbitModelKind::Sgp4 || !m_record.sgp4 || m_record.elements.meanMotion <= 0.0)
+    if (m_kind != OrbitModelKind::Sgp4 || !m_record.sgp4)
         return;
-    Sgp4 model(MakeSgp4Elements(m_record.elements, *m_record.sgp4));
-    if (model.initError() == 0)
-        m_sgp4.emplace(model);
+    // A set that fails at epoch is not given to the J2 model: each instant
+    // is SGP4's to compute or to refuse, as the reference does it.
+    m_sgp4.emplace(MakeSgp4Elements(m_record.elements, *m_record.sgp4));
 }
 
 OrbitModel::OrbitModel(const SatelliteRecord& record, const OrbitParameters& params, const StationVectors& station)
@@ -259,15 +260,30 @@ OrbitPosition PropagateJ2Position(const OrbitModel& model, double T)
 
 namespace {
 
+/// No position: every value NaN, so that whatever is derived from it is not
+/// finite either and the state counts as decayed.
+OrbitPosition NoPosition(int error)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const Vec3 none{nan, nan, nan};
+    OrbitPosition pos;
+    pos.X = pos.Y = pos.A = pos.R = pos.M = pos.RN = nan;
+    pos.earth = pos.celestial = pos.spinEarth = pos.spinCelestial = pos.normal = none;
+    pos.sgp4Error = error;
+    return pos;
+}
+
 /// SGP4/SDP4's state in the shape of the J2 model's result.
-bool PropagateSgp4(const OrbitModel& model, const Sgp4& sgp4, double T, OrbitPosition& pos)
+OrbitPosition PropagateSgp4(const OrbitModel& model, const Sgp4& sgp4, double T)
 {
     const OrbitParameters& p = model.parameters();
     const Sgp4Result s = sgp4.Propagate(T * 1440.0);
     if (s.error != 0 && s.error != 6)
-        return false;
+        return NoPosition(s.error);
     if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y) || !std::isfinite(s.position.z))
-        return false;
+        return NoPosition(s.error);
+    OrbitPosition pos;
+    pos.sgp4Error = s.error;
 
     const double dr = std::trunc(s.meanAnomaly * kRevolutionsPerRadian);
     pos.M = s.meanAnomaly - dr * kTwoPi;
@@ -307,18 +323,15 @@ bool PropagateSgp4(const OrbitModel& model, const Sgp4& sgp4, double T, OrbitPos
         pos.spinEarth = toEarth(pos.spinCelestial);
     }
     pos.normal = {si * sn, -si * cn, ci};
-    return true;
+    return pos;
 }
 
 } // namespace
 
 OrbitPosition PropagatePosition(const OrbitModel& model, double T)
 {
-    if (const Sgp4* sgp4 = model.sgp4()) {
-        OrbitPosition pos;
-        if (PropagateSgp4(model, *sgp4, T, pos))
-            return pos;
-    }
+    if (const Sgp4* sgp4 = model.sgp4())
+        return PropagateSgp4(model, *sgp4, T);
     return PropagateJ2Position(model, T);
 }
 

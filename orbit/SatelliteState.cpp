@@ -91,7 +91,10 @@ ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, con
     o.t1 = DayNumber(now.year, now.day) - model.epochDayNumber();
     o.pos = PropagatePosition(model, o.t1);
     const Vec3 range{o.pos.earth.x - st.O.x, o.pos.earth.y - st.O.y, o.pos.earth.z - st.O.z};
-    model.SetLastRange(range);
+    // An instant without a position keeps the last range: the stored form
+    // holds finite values only.
+    if (std::isfinite(range.x) && std::isfinite(range.y) && std::isfinite(range.z))
+        model.SetLastRange(range);
     o.rho1 = Length(range);
     o.unit = {range.x / o.rho1, range.y / o.rho1, range.z / o.rho1};
     o.u = Dot(o.unit, st.U);

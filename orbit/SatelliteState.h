@@ -89,8 +89,9 @@ VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, co
 
 /// Decayed at this instant: the decay term of an old element set has taken the
 /// orbit below the Earth's surface (a negative height), or a value came out not
-/// finite. A decayed satellite is never visible and has no passes; the other
-/// values of its state are those computed.
+/// finite, as every value does where SGP4/SDP4 cannot compute the instant
+/// (OrbitPosition::sgp4Error). A decayed satellite is never visible and has no
+/// passes; the other values of its state are those computed.
 bool IsDecayed(const SatelliteState& state);
 /// The same from the visibility-only step (its values come from the same
 /// position, so they are finite exactly when the full state's are).
