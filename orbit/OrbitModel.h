@@ -114,6 +114,9 @@ public:
     const OrbitParameters& parameters() const { return m_params; }
     const StationVectors& station() const { return m_station; }
     bool attitudeKnown() const { return m_attitudeKnown; }
+    /// The spin axis in the satellite's orbit frame (x to perigee), from ALAT
+    /// and ALON; meaningful when attitudeKnown().
+    const Vec3& spinAxisInOrbit() const { return m_spinAxisInOrbit; }
     /// DayNumber(YE, TE).
     double epochDayNumber() const { return m_epochDayNumber; }
 
@@ -140,9 +143,16 @@ private:
     OrbitParameters m_params;
     StationVectors m_station;
     bool m_attitudeKnown = false;
+    Vec3 m_spinAxisInOrbit;
     double m_epochDayNumber = 0;
     std::optional<std::array<double, 3>> m_stationFor; ///< position m_station was made for
 };
+
+/// What a caller needs of a position: everything, or the Earth-fixed
+/// position with X, Y, A, R, M and RN alone (the observer's view of it:
+/// elevation, azimuth, range; the celestial position, the attitude vectors
+/// and the orbit normal stay zero). The values computed are the same either way.
+enum class PositionParts { Everything, EarthFixed };
 
 /// The position at T days after epoch. Does not allocate. With SGP4/SDP4 the
 /// celestial frame is the true equator and mean equinox of date and the
@@ -150,10 +160,11 @@ private:
 /// instant SGP4/SDP4 cannot compute (the set's orbit has collapsed or its
 /// elements left their range) the position carries the error and NaN values,
 /// never another model's position.
-OrbitPosition PropagatePosition(const OrbitModel& model, double T);
+OrbitPosition PropagatePosition(const OrbitModel& model, double T, PositionParts parts = PositionParts::Everything);
 
 /// The J2 model's position whatever the model's kind.
-OrbitPosition PropagateJ2Position(const OrbitModel& model, double T);
+OrbitPosition PropagateJ2Position(const OrbitModel& model, double T,
+                                  PositionParts parts = PositionParts::Everything);
 
 /// When the list holds an entry with the model's satellite name, the model takes
 /// a fresh copy of it and initialises again; otherwise it is left unchanged.

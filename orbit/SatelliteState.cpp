@@ -84,12 +84,13 @@ struct ObserverStart {
     double u;
 };
 
-ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, const CalendarTime& utc)
+ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, const CalendarTime& utc,
+                                PositionParts parts)
 {
     ObserverStart o;
     const YearAndDay now = DayOfYear(utc);
     o.t1 = DayNumber(now.year, now.day) - model.epochDayNumber();
-    o.pos = PropagatePosition(model, o.t1);
+    o.pos = PropagatePosition(model, o.t1, parts);
     const Vec3 range{o.pos.earth.x - st.O.x, o.pos.earth.y - st.O.y, o.pos.earth.z - st.O.z};
     // An instant without a position keeps the last range: the stored form
     // holds finite values only.
@@ -107,12 +108,30 @@ VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, do
                                   double longitudeDeg, double heightM)
 {
     const StationVectors& st = model.UseStation(latitudeDeg, longitudeDeg, heightM);
-    const ObserverStart o = StartObserverStep(model, st, utc);
+    const ObserverStart o = StartObserverStep(model, st, utc, PositionParts::EarthFixed);
     VisibilityState v;
     v.elevation = ArcSin(o.u) * kRadToDeg;
     v.rangeKm = o.rho1;
     v.heightKm = o.pos.R - model.parameters().RE;
     return v;
+}
+
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, double latitudeDeg, double longitudeDeg,
+                             double heightM)
+{
+    const StationVectors& st = model.UseStation(latitudeDeg, longitudeDeg, heightM);
+    const ObserverStart o = StartObserverStep(model, st, utc, PositionParts::EarthFixed);
+    LookAngles a;
+    a.azimuth = ObserverAzimuth(Dot(o.unit, st.E), Dot(o.unit, st.N));
+    a.elevation = ArcSin(o.u) * kRadToDeg;
+    a.rangeKm = o.rho1;
+    a.heightKm = o.pos.R - model.parameters().RE;
+    return a;
+}
+
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, const StationInfo& station)
+{
+    return ComputeLookAngles(model, utc, station.latitude, station.longitude, station.heightM);
 }
 
 VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, const StationInfo& station)
@@ -144,7 +163,7 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
     const double epochDay = model.epochDayNumber();
 
     // Observer step, first evaluation.
-    const ObserverStart o = StartObserverStep(model, st, utc);
+    const ObserverStart o = StartObserverStep(model, st, utc, PositionParts::Everything);
     const double t1 = o.t1;
     const OrbitPosition& pos = o.pos;
     const double rho1 = o.rho1;
@@ -196,7 +215,7 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
         whole.hundredths = 0;
         const YearAndDay later = DayOfYear(whole);
         const double t2 = DayNumber(later.year, later.day + kTwoSeconds) - epochDay;
-        const OrbitPosition pos2 = PropagatePosition(model, t2);
+        const OrbitPosition pos2 = PropagatePosition(model, t2, PositionParts::EarthFixed);
         const Vec3 range2{pos2.earth.x - st.O.x, pos2.earth.y - st.O.y, pos2.earth.z - st.O.z};
         const double rho2 = Length(range2);
         state.dopplerHz = ((rho1 - rho2) / (t1 - t2)) * kSecondsPerDay * (-p.beacon) * 1000000.0 / kLightKmPerSecond;

@@ -87,6 +87,23 @@ VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, do
                                   double longitudeDeg, double heightM);
 VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, const StationInfo& station);
 
+/// The observer's view alone: the visibility-only step with the azimuth.
+/// Each value is the one ComputeSatelliteState gives for the same call, bit
+/// for bit.
+struct LookAngles {
+    double azimuth = 0;   ///< 0 <= Az < 360
+    double elevation = 0; ///< degrees, visible when > 0
+    double rangeKm = 0;   ///< slant range
+    double heightKm = 0;  ///< R − RE
+};
+
+/// The position step and azimuth, elevation and range, without the sun, the
+/// sub-satellite point, phase, mode or Doppler. Keeps the station vectors and
+/// the range vector in the model as ComputeSatelliteState does.
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, double latitudeDeg, double longitudeDeg,
+                             double heightM);
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, const StationInfo& station);
+
 /// Decayed at this instant: the decay term of an old element set has taken the
 /// orbit below the Earth's surface (a negative height), or a value came out not
 /// finite, as every value does where SGP4/SDP4 cannot compute the instant
