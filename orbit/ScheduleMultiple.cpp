@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <atomic>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "orbit/OrbitModel.h"
@@ -56,16 +58,14 @@ struct ScanSatellite {
 };
 
 /// The scan of the multiple schedule, one satellite at a time: the same steps
-/// whichever thread takes them.
+/// whichever thread takes them. A satellite's model is built at its first
+/// step, by the thread that takes it.
 class MultipleScan {
 public:
-    MultipleScan(const ScheduleRequest& request, const std::vector<SatelliteRecord>& picked,
-                 const ScanOptions& options)
-        : m_station(request.station), m_format(request.dateFormat), m_options(options), m_picked(picked)
+    MultipleScan(const ScheduleRequest& request, std::span<const SatelliteRecord> picked, const ScanOptions& options)
+        : m_station(request.station), m_format(request.dateFormat), m_options(options), m_kind(request.model),
+          m_picked(picked), m_satellites(picked.size())
     {
-        m_satellites.reserve(picked.size());
-        for (const auto& record : picked)
-            m_satellites.emplace_back(record, request.model);
     }
 
     std::size_t size() const { return m_satellites.size(); }
@@ -74,7 +74,10 @@ public:
     /// start of its line (date, time, name, azimuth) is then in `line`.
     bool Rises(std::size_t i, long minute, const CalendarTime& t, std::string& line)
     {
-        ScanSatellite& sat = m_satellites[i];
+        std::optional<ScanSatellite>& slot = m_satellites[i];
+        if (!slot)
+            slot.emplace(m_picked[i], m_kind);
+        ScanSatellite& sat = *slot;
         if (minute < sat.nextMinute)
             return false;
         OrbitModel& model = sat.model;
@@ -90,7 +93,7 @@ public:
             InView(sat, minute, v, t);
             if (sat.inPass)
                 return false;
-            azimuth = ComputeSatelliteState(model, t, m_station).azimuth;
+            azimuth = ComputeLookAngles(model, t, m_station).azimuth;
         } else {
             const SatelliteState s = ComputeSatelliteState(model, t, m_station);
             elevation = PassElevation(s);
@@ -116,7 +119,7 @@ public:
     template <typename KeepGoing>
     bool CompleteLine(std::size_t i, const CalendarTime& t, std::string& line, const KeepGoing& keepGoing)
     {
-        OrbitModel& model = m_satellites[i].model;
+        OrbitModel& model = m_satellites[i]->model;
         ScanClock set(t);
         Duration duration;
         double elevation = 0;
@@ -139,7 +142,7 @@ public:
             step = NextStep(StepRule::SetSearch, elevation);
         }
         if (m_options.visibilityOnly)
-            azimuth = ComputeSatelliteState(model, set.time(), m_station).azimuth;
+            azimuth = ComputeLookAngles(model, set.time(), m_station).azimuth;
         line += FormatReportTime(set.time()) + "  " + FormatAzimuth(azimuth) + " |  ";
         if (duration.hours > kSetSearchHours)
             line += kLongPassDuration;
@@ -169,8 +172,9 @@ private:
     const StationInfo& m_station;
     const DateFormat m_format;
     const ScanOptions m_options;
-    const std::vector<SatelliteRecord>& m_picked;
-    std::vector<ScanSatellite> m_satellites;
+    const OrbitModelKind m_kind;
+    const std::span<const SatelliteRecord> m_picked;
+    std::vector<std::optional<ScanSatellite>> m_satellites;
 };
 
 /// Writes the pass lines, with " " and the column header again before the
@@ -193,32 +197,7 @@ private:
     int m_headerDay;
 };
 
-ScheduleOutcome ScanOnOneThread(MultipleScan& scan, const ScheduleRequest& request, ReportWriter& out,
-                                const ContinueScan& keepGoing)
-{
-    PassLineWriter days(out, request.start.day);
-    ScanClock clock(request.start);
-    std::string line;
-    for (long minute = 0; out.open() && clock.elapsedDays() < request.days; ++minute) {
-        const CalendarTime& t = clock.time();
-        for (std::size_t i = 0; i < scan.size() && out.open(); ++i) {
-            if (!scan.Rises(i, minute, t, line))
-                continue;
-            days.NewDayHeader(t);
-            if (!scan.CompleteLine(i, t, line, keepGoing))
-                return FinishReport(out, true);
-            out.Write(line);
-        }
-        clock.Advance(1);
-        if (!keepGoing())
-            return FinishReport(out, true);
-    }
-    if (!out.open())
-        return ScheduleOutcome::SinkClosed;
-    return FinishReport(out, false);
-}
-
-/// One pass line found by a thread: its minute in the block and satellite.
+/// One pass line found in a block: its minute in the block and satellite.
 struct FoundPass {
     long minute;
     std::size_t satellite;
@@ -229,93 +208,195 @@ struct FoundPass {
     }
 };
 
-/// The threads scan a block of minutes, each taking batches of satellites
-/// through the whole block; this thread then writes the block's lines in the
-/// order of one thread (by minute, then selection order) and asks whether to
-/// go on while it waits. Each satellite's steps depend only on its own
-/// earlier steps, so the lines are the same.
-ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request, ReportWriter& out,
-                              const ContinueScan& keepGoing, int threads, const ScanOptions& options)
-{
-    const std::size_t count = scan.size();
-    const long blockMinutes = options.blockMinutes > 0
-        ? options.blockMinutes
-        : std::clamp(kBlockSatelliteMinutes / static_cast<long>(count), 60L, kMaxBlockMinutes);
-    const std::size_t batch =
-        std::max<std::size_t>(1, count / (static_cast<std::size_t>(threads) * kBatchesPerThread));
-
-    WorkerPool pool(threads);
-    std::vector<std::vector<FoundPass>> found(static_cast<std::size_t>(pool.size()));
+/// A block of scan minutes and the passes found in it (one list for each
+/// thread that scans).
+struct Block {
+    long start = 0; ///< scan minute of its first minute
     std::vector<CalendarTime> times;
-    std::vector<FoundPass> lines;
-    std::atomic<std::size_t> nextBatch{0};
-    std::atomic<bool> stop{false};
-    const auto notStopped = [&stop] { return !stop.load(std::memory_order_relaxed); };
+    std::vector<std::vector<FoundPass>> found;
 
-    PassLineWriter days(out, request.start.day);
-    ScanClock clock(request.start);
-    long blockStart = 0;
-    while (out.open() && clock.elapsedDays() < request.days) {
+    /// The next minutes of the clock, at most `minutes` of them, until the
+    /// scan's end; false when there are none.
+    bool Take(ScanClock& clock, long& nextStart, long minutes, int days)
+    {
         times.clear();
-        while (static_cast<long>(times.size()) < blockMinutes && clock.elapsedDays() < request.days) {
+        start = nextStart;
+        while (static_cast<long>(times.size()) < minutes && clock.elapsedDays() < days) {
             times.push_back(clock.time());
             clock.Advance(1);
         }
-        nextBatch.store(0);
-        pool.Start([&, blockStart](int worker) {
-            std::vector<FoundPass>& mine = found[static_cast<std::size_t>(worker)];
-            std::string line;
-            for (;;) {
-                const std::size_t first = nextBatch.fetch_add(batch);
-                if (first >= count || stop.load(std::memory_order_relaxed))
-                    return;
-                const std::size_t last = std::min(first + batch, count);
-                for (std::size_t i = first; i < last; ++i) {
-                    for (std::size_t m = 0; m < times.size(); ++m) {
-                        const long minute = blockStart + static_cast<long>(m);
-                        if (!scan.Rises(i, minute, times[m], line))
-                            continue;
-                        if (!scan.CompleteLine(i, times[m], line, notStopped))
-                            return;
-                        mine.push_back({static_cast<long>(m), i, line});
-                    }
-                }
-            }
-        });
-        bool goOn = true;
-        while (!pool.WaitFor(kAskEveryMs)) {
-            if (goOn && !keepGoing()) {
-                goOn = false;
-                stop.store(true);
-            }
-        }
-        if (!goOn)
-            return FinishReport(out, true);
+        nextStart += static_cast<long>(times.size());
+        return !times.empty();
+    }
 
-        lines.clear();
+    /// The block's passes in the order of a scan minute by minute: by
+    /// minute, then in selection order.
+    std::vector<FoundPass> Sorted()
+    {
+        std::vector<FoundPass> lines;
         for (auto& mine : found) {
             std::move(mine.begin(), mine.end(), std::back_inserter(lines));
             mine.clear();
         }
         std::sort(lines.begin(), lines.end());
-        for (const FoundPass& pass : lines) {
-            if (!out.open())
-                break;
-            days.NewDayHeader(times[static_cast<std::size_t>(pass.minute)]);
-            out.Write(pass.line);
+        return lines;
+    }
+};
+
+/// Satellite i through every minute of the block; false when `keepGoing`
+/// said stop during a set search (the line under construction is dropped).
+template <typename KeepGoing>
+bool ScanThroughBlock(MultipleScan& scan, std::size_t i, Block& block, std::vector<FoundPass>& found,
+                      std::string& line, const KeepGoing& keepGoing)
+{
+    for (std::size_t m = 0; m < block.times.size(); ++m) {
+        const long minute = block.start + static_cast<long>(m);
+        if (!scan.Rises(i, minute, block.times[m], line))
+            continue;
+        if (!scan.CompleteLine(i, block.times[m], line, keepGoing))
+            return false;
+        found.push_back({static_cast<long>(m), i, line});
+    }
+    return true;
+}
+
+/// Writes a block's passes; false once the report window is gone.
+bool WriteBlock(ReportWriter& out, PassLineWriter& days, Block& block, const std::vector<FoundPass>& lines)
+{
+    for (const FoundPass& pass : lines) {
+        if (!out.open())
+            break;
+        days.NewDayHeader(block.times[static_cast<std::size_t>(pass.minute)]);
+        out.Write(pass.line);
+    }
+    return out.open();
+}
+
+/// Minutes in one block: about kBlockSatelliteMinutes satellite-minutes, at
+/// least an hour, at most a week.
+long BlockMinutes(std::size_t count, const ScanOptions& options)
+{
+    return options.blockMinutes > 0
+        ? options.blockMinutes
+        : std::clamp(kBlockSatelliteMinutes / static_cast<long>(std::max<std::size_t>(count, 1)), 60L,
+                     kMaxBlockMinutes);
+}
+
+/// On the calling thread: each satellite through a whole block of minutes
+/// in turn (its model stays at hand for the block, however many satellites
+/// there are), then the block's lines in the order of a scan minute by
+/// minute. Asks `keepGoing` after each satellite's share of a block and after
+/// every step of a set search.
+ScheduleOutcome ScanOnOneThread(MultipleScan& scan, const ScheduleRequest& request, ReportWriter& out,
+                                const ContinueScan& keepGoing, const ScanOptions& options)
+{
+    const long blockMinutes = BlockMinutes(scan.size(), options);
+    PassLineWriter days(out, request.start.day);
+    ScanClock clock(request.start);
+    long nextStart = 0;
+    Block block;
+    block.found.resize(1);
+    std::string line;
+    while (out.open() && block.Take(clock, nextStart, blockMinutes, request.days)) {
+        for (std::size_t i = 0; i < scan.size(); ++i) {
+            if (!ScanThroughBlock(scan, i, block, block.found[0], line, keepGoing) || !keepGoing())
+                return FinishReport(out, true);
         }
-        blockStart += static_cast<long>(times.size());
-        if (out.open() && !keepGoing())
-            return FinishReport(out, true);
+        WriteBlock(out, days, block, block.Sorted());
     }
     if (!out.open())
         return ScheduleOutcome::SinkClosed;
     return FinishReport(out, false);
 }
 
+/// The threads scan a block of minutes, each taking batches of satellites
+/// through the whole block; this thread then writes the block's lines in the
+/// order of one thread (by minute, then selection order) while the threads
+/// go on with the next block, and asks whether to go on while it waits. Each
+/// satellite's steps depend only on its own earlier steps, so the lines are
+/// the same.
+ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request, ReportWriter& out,
+                              const ContinueScan& keepGoing, int threads, const ScanOptions& options)
+{
+    const std::size_t count = scan.size();
+    const long blockMinutes = BlockMinutes(count, options);
+    const std::size_t batch =
+        std::max<std::size_t>(1, count / (static_cast<std::size_t>(threads) * kBatchesPerThread));
+
+    WorkerPool pool(threads);
+    // Two blocks: the threads scan one while this thread writes the other.
+    Block blocks[2];
+    for (Block& b : blocks)
+        b.found.resize(static_cast<std::size_t>(pool.size()));
+    std::atomic<std::size_t> nextBatch{0};
+    std::atomic<bool> stop{false};
+    const auto notStopped = [&stop] { return !stop.load(std::memory_order_relaxed); };
+    const auto start = [&](Block& block) {
+        nextBatch.store(0);
+        pool.Start([&](int worker) {
+            std::vector<FoundPass>& mine = block.found[static_cast<std::size_t>(worker)];
+            std::string line;
+            for (;;) {
+                const std::size_t first = nextBatch.fetch_add(batch);
+                if (first >= count || stop.load(std::memory_order_relaxed))
+                    return;
+                const std::size_t last = std::min(first + batch, count);
+                for (std::size_t i = first; i < last; ++i)
+                    if (!ScanThroughBlock(scan, i, block, mine, line, notStopped))
+                        return;
+            }
+        });
+    };
+    // Waits for the running block, asking whether to go on meanwhile; false
+    // once told to stop (the threads are stopped and done then).
+    bool goOn = true;
+    const auto finish = [&] {
+        while (!pool.WaitFor(kAskEveryMs)) {
+            if (goOn && !keepGoing()) {
+                goOn = false;
+                stop.store(true);
+            }
+        }
+        return goOn;
+    };
+    const auto stopThreads = [&] {
+        stop.store(true);
+        pool.Wait();
+    };
+
+    PassLineWriter days(out, request.start.day);
+    ScanClock clock(request.start);
+    long nextStart = 0;
+    int current = 0;
+    if (!blocks[0].Take(clock, nextStart, blockMinutes, request.days))
+        return FinishReport(out, false);
+    start(blocks[0]);
+    for (;;) {
+        if (!finish())
+            return FinishReport(out, true);
+        Block& done = blocks[current];
+        const std::vector<FoundPass> lines = done.Sorted();
+        current = 1 - current;
+        const bool more = blocks[current].Take(clock, nextStart, blockMinutes, request.days);
+        if (more)
+            start(blocks[current]);
+        if (!WriteBlock(out, days, done, lines)) {
+            stopThreads();
+            return ScheduleOutcome::SinkClosed;
+        }
+        if (!keepGoing()) {
+            stopThreads();
+            return FinishReport(out, true);
+        }
+        if (!more)
+            break;
+    }
+    return FinishReport(out, false);
+}
+
 } // namespace
 
-std::vector<std::string> NameListLines(const std::vector<SatelliteRecord>& satellites)
+std::vector<std::string> NameListLines(std::span<const SatelliteRecord> satellites)
 {
     std::vector<std::string> lines;
     std::string line(kNameIndent);
@@ -335,9 +416,8 @@ std::vector<std::string> NameListLines(const std::vector<SatelliteRecord>& satel
 ScheduleOutcome RunMultipleSchedule(const ScheduleRequest& request, ReportWriter& out,
                                     const ContinueScan& keepGoing, const ScanOptions& options)
 {
-    const std::size_t count = std::min(request.satellites.size(), kMaxScheduleSatellites);
-    const std::vector<SatelliteRecord> picked(request.satellites.begin(),
-                                              request.satellites.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::size_t count = std::min(request.satellites.size(), options.maxSatellites);
+    const std::span<const SatelliteRecord> picked(request.satellites.data(), count);
 
     out.Write(kMultiTitle);
     out.Write(" ");
@@ -351,7 +431,7 @@ ScheduleOutcome RunMultipleSchedule(const ScheduleRequest& request, ReportWriter
     const int threads = std::min<long>(request.threads > 0 ? request.threads : AllCoreThreads(),
                                        static_cast<long>(std::max<std::size_t>(count, 1)));
     if (threads <= 1)
-        return ScanOnOneThread(scan, request, out, keepGoing);
+        return ScanOnOneThread(scan, request, out, keepGoing, options);
     return ScanOnThreads(scan, request, out, keepGoing, threads, options);
 }
 
