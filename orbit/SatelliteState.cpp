@@ -84,12 +84,10 @@ struct ObserverStart {
     double u;
 };
 
-ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, const CalendarTime& utc,
-                                PositionParts parts)
+ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, double dayNumber, PositionParts parts)
 {
     ObserverStart o;
-    const YearAndDay now = DayOfYear(utc);
-    o.t1 = DayNumber(now.year, now.day) - model.epochDayNumber();
+    o.t1 = dayNumber - model.epochDayNumber();
     o.pos = PropagatePosition(model, o.t1, parts);
     const Vec3 range{o.pos.earth.x - st.O.x, o.pos.earth.y - st.O.y, o.pos.earth.z - st.O.z};
     // An instant without a position keeps the last range: the stored form
@@ -102,13 +100,9 @@ ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, con
     return o;
 }
 
-} // namespace
-
-VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
-                                  double longitudeDeg, double heightM)
+VisibilityState Visibility(OrbitModel& model, const StationVectors& st, double dayNumber)
 {
-    const StationVectors& st = model.UseStation(latitudeDeg, longitudeDeg, heightM);
-    const ObserverStart o = StartObserverStep(model, st, utc, PositionParts::EarthFixed);
+    const ObserverStart o = StartObserverStep(model, st, dayNumber, PositionParts::EarthFixed);
     VisibilityState v;
     v.elevation = ArcSin(o.u) * kRadToDeg;
     v.rangeKm = o.rho1;
@@ -116,11 +110,9 @@ VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, do
     return v;
 }
 
-LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, double latitudeDeg, double longitudeDeg,
-                             double heightM)
+LookAngles Look(OrbitModel& model, const StationVectors& st, double dayNumber)
 {
-    const StationVectors& st = model.UseStation(latitudeDeg, longitudeDeg, heightM);
-    const ObserverStart o = StartObserverStep(model, st, utc, PositionParts::EarthFixed);
+    const ObserverStart o = StartObserverStep(model, st, dayNumber, PositionParts::EarthFixed);
     LookAngles a;
     a.azimuth = ObserverAzimuth(Dot(o.unit, st.E), Dot(o.unit, st.N));
     a.elevation = ArcSin(o.u) * kRadToDeg;
@@ -129,14 +121,44 @@ LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, double 
     return a;
 }
 
-LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, const StationInfo& station)
+} // namespace
+
+double DayNumberOf(const CalendarTime& utc)
 {
-    return ComputeLookAngles(model, utc, station.latitude, station.longitude, station.heightM);
+    const YearAndDay now = DayOfYear(utc);
+    return DayNumber(now.year, now.day);
+}
+
+VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
+                                  double longitudeDeg, double heightM)
+{
+    return Visibility(model, model.UseStation(latitudeDeg, longitudeDeg, heightM), DayNumberOf(utc));
 }
 
 VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, const StationInfo& station)
 {
     return ComputeVisibility(model, utc, station.latitude, station.longitude, station.heightM);
+}
+
+VisibilityState ComputeVisibility(OrbitModel& model, double dayNumber, const StationInfo& station)
+{
+    return Visibility(model, model.UseStation(station.latitude, station.longitude, station.heightM), dayNumber);
+}
+
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, double latitudeDeg, double longitudeDeg,
+                             double heightM)
+{
+    return Look(model, model.UseStation(latitudeDeg, longitudeDeg, heightM), DayNumberOf(utc));
+}
+
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, const StationInfo& station)
+{
+    return ComputeLookAngles(model, utc, station.latitude, station.longitude, station.heightM);
+}
+
+LookAngles ComputeLookAngles(OrbitModel& model, double dayNumber, const StationInfo& station)
+{
+    return Look(model, model.UseStation(station.latitude, station.longitude, station.heightM), dayNumber);
 }
 
 bool IsDecayed(const SatelliteState& s)
@@ -163,7 +185,7 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
     const double epochDay = model.epochDayNumber();
 
     // Observer step, first evaluation.
-    const ObserverStart o = StartObserverStep(model, st, utc, PositionParts::Everything);
+    const ObserverStart o = StartObserverStep(model, st, DayNumberOf(utc), PositionParts::Everything);
     const double t1 = o.t1;
     const OrbitPosition& pos = o.pos;
     const double rho1 = o.rho1;

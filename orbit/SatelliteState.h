@@ -86,6 +86,13 @@ struct VisibilityState {
 VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
                                   double longitudeDeg, double heightM);
 VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, const StationInfo& station);
+/// The same for an instant given as DayNumberOf(utc), which a scan of many
+/// satellites computes once for all of them.
+VisibilityState ComputeVisibility(OrbitModel& model, double dayNumber, const StationInfo& station);
+
+/// The day number the position step counts time by: DayNumber of the
+/// instant's year (two digits) and day of year with its fraction.
+double DayNumberOf(const CalendarTime& utc);
 
 /// The observer's view alone: the visibility-only step with the azimuth.
 /// Each value is the one ComputeSatelliteState gives for the same call, bit
@@ -103,6 +110,7 @@ struct LookAngles {
 LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, double latitudeDeg, double longitudeDeg,
                              double heightM);
 LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, const StationInfo& station);
+LookAngles ComputeLookAngles(OrbitModel& model, double dayNumber, const StationInfo& station);
 
 /// Decayed at this instant: the decay term of an old element set has taken the
 /// orbit below the Earth's surface (a negative height), or a value came out not

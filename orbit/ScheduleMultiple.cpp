@@ -35,8 +35,9 @@ constexpr long kMaxBlockMinutes = 7 * 1440;
 /// How long the scanning thread waits for the others before it asks whether
 /// to go on, milliseconds.
 constexpr int kAskEveryMs = 5;
-/// Batches a thread takes at a time, per thread and block (for an even share).
-constexpr std::size_t kBatchesPerThread = 16;
+/// A thread takes this fraction, per thread, of the satellites still left in
+/// a block at a time.
+constexpr std::size_t kBatchesPerThread = 4;
 
 std::string NameColumn(const std::string& name)
 {
@@ -70,9 +71,10 @@ public:
 
     std::size_t size() const { return m_satellites.size(); }
 
-    /// The satellite's step at a scan minute. True when it rises there: the
-    /// start of its line (date, time, name, azimuth) is then in `line`.
-    bool Rises(std::size_t i, long minute, const CalendarTime& t, std::string& line)
+    /// The satellite's step at a scan minute (`day` is DayNumberOf(t)). True
+    /// when it rises there: the start of its line (date, time, name,
+    /// azimuth) is then in `line`.
+    bool Rises(std::size_t i, long minute, const CalendarTime& t, double day, std::string& line)
     {
         std::optional<ScanSatellite>& slot = m_satellites[i];
         if (!slot)
@@ -84,25 +86,25 @@ public:
         double elevation;
         double azimuth = 0;
         if (m_options.visibilityOnly) {
-            const VisibilityState v = ComputeVisibility(model, t, m_station);
+            const VisibilityState v = ComputeVisibility(model, day, m_station);
             elevation = PassElevation(v);
             if (!IsVisible(elevation)) {
-                Hidden(sat, minute, v, t);
+                Hidden(sat, minute, v, day);
                 return false;
             }
-            InView(sat, minute, v, t);
+            InView(sat, minute, v, day);
             if (sat.inPass)
                 return false;
-            azimuth = ComputeLookAngles(model, t, m_station).azimuth;
+            azimuth = ComputeLookAngles(model, day, m_station).azimuth;
         } else {
             const SatelliteState s = ComputeSatelliteState(model, t, m_station);
             elevation = PassElevation(s);
             const VisibilityState v{s.elevation, s.rangeKm, s.heightKm};
             if (!IsVisible(elevation)) {
-                Hidden(sat, minute, v, t);
+                Hidden(sat, minute, v, day);
                 return false;
             }
-            InView(sat, minute, v, t);
+            InView(sat, minute, v, day);
             if (sat.inPass)
                 return false;
             azimuth = s.azimuth;
@@ -152,21 +154,21 @@ public:
     }
 
 private:
-    void Hidden(ScanSatellite& sat, long minute, const VisibilityState& v, const CalendarTime& t) const
+    void Hidden(ScanSatellite& sat, long minute, const VisibilityState& v, double day) const
     {
         sat.inPass = false;
         if (m_options.passOverHiddenMinutes)
             sat.nextMinute =
-                minute + 1 + HiddenMinutesAhead(sat.model, v, sat.model.TimeSinceEpoch(t), kMinutesPerDay);
+                minute + 1 + HiddenMinutesAhead(sat.model, v, day - sat.model.epochDayNumber(), kMinutesPerDay);
     }
 
     /// Minutes in which a satellite in a pass certainly stays in view would
     /// change nothing (its in-pass flag is set): they are passed over too.
-    void InView(ScanSatellite& sat, long minute, const VisibilityState& v, const CalendarTime& t) const
+    void InView(ScanSatellite& sat, long minute, const VisibilityState& v, double day) const
     {
         if (m_options.passOverMinutesInView)
             sat.nextMinute =
-                minute + 1 + VisibleMinutesAhead(sat.model, v, sat.model.TimeSinceEpoch(t), kMinutesPerDay);
+                minute + 1 + VisibleMinutesAhead(sat.model, v, day - sat.model.epochDayNumber(), kMinutesPerDay);
     }
 
     const StationInfo& m_station;
@@ -213,16 +215,19 @@ struct FoundPass {
 struct Block {
     long start = 0; ///< scan minute of its first minute
     std::vector<CalendarTime> times;
+    std::vector<double> days; ///< DayNumberOf each of the times
     std::vector<std::vector<FoundPass>> found;
 
     /// The next minutes of the clock, at most `minutes` of them, until the
     /// scan's end; false when there are none.
-    bool Take(ScanClock& clock, long& nextStart, long minutes, int days)
+    bool Take(ScanClock& clock, long& nextStart, long minutes, int scanDays)
     {
         times.clear();
+        days.clear();
         start = nextStart;
-        while (static_cast<long>(times.size()) < minutes && clock.elapsedDays() < days) {
+        while (static_cast<long>(times.size()) < minutes && clock.elapsedDays() < scanDays) {
             times.push_back(clock.time());
+            days.push_back(DayNumberOf(clock.time()));
             clock.Advance(1);
         }
         nextStart += static_cast<long>(times.size());
@@ -251,7 +256,7 @@ bool ScanThroughBlock(MultipleScan& scan, std::size_t i, Block& block, std::vect
 {
     for (std::size_t m = 0; m < block.times.size(); ++m) {
         const long minute = block.start + static_cast<long>(m);
-        if (!scan.Rises(i, minute, block.times[m], line))
+        if (!scan.Rises(i, minute, block.times[m], block.days[m], line))
             continue;
         if (!scan.CompleteLine(i, block.times[m], line, keepGoing))
             return false;
@@ -320,8 +325,9 @@ ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request
 {
     const std::size_t count = scan.size();
     const long blockMinutes = BlockMinutes(count, options);
-    const std::size_t batch =
-        std::max<std::size_t>(1, count / (static_cast<std::size_t>(threads) * kBatchesPerThread));
+    // Batches shrink with what is left of the block, so that the threads
+    // finish it together however the satellites' work differs.
+    const std::size_t share = static_cast<std::size_t>(threads) * kBatchesPerThread;
 
     WorkerPool pool(threads);
     // Two blocks: the threads scan one while this thread writes the other.
@@ -337,10 +343,14 @@ ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request
             std::vector<FoundPass>& mine = block.found[static_cast<std::size_t>(worker)];
             std::string line;
             for (;;) {
-                const std::size_t first = nextBatch.fetch_add(batch);
-                if (first >= count || stop.load(std::memory_order_relaxed))
-                    return;
-                const std::size_t last = std::min(first + batch, count);
+                std::size_t first = nextBatch.load(std::memory_order_relaxed);
+                std::size_t take = 0;
+                do {
+                    if (first >= count || stop.load(std::memory_order_relaxed))
+                        return;
+                    take = std::max<std::size_t>(1, (count - first) / share);
+                } while (!nextBatch.compare_exchange_weak(first, first + take, std::memory_order_relaxed));
+                const std::size_t last = first + take;
                 for (std::size_t i = first; i < last; ++i)
                     if (!ScanThroughBlock(scan, i, block, mine, line, notStopped))
                         return;

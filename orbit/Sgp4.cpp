@@ -31,6 +31,27 @@ constexpr double kZes = 0.01675, kZel = 0.05490, kZns = 1.19459e-5, kZnl = 1.583
 // Resonance constants.
 constexpr double kRptim = 4.37526908801129966e-3; // Earth rotation, rad/min
 
+/// fmod(x, 2π), the same number, without the library's loop: x less the
+/// whole quotient's 2π in one rounding (exact, as fmod's result is a double),
+/// the quotient mended where x / 2π rounded across a whole number.
+inline double ReduceTwoPi(double x)
+{
+    const double n = std::trunc(x / kTwoPi);
+    double r = std::fma(-n, kTwoPi, x);
+    if (x >= 0.0) {
+        if (r < 0.0)
+            r = std::fma(-(n - 1.0), kTwoPi, x);
+        else if (r >= kTwoPi)
+            r = std::fma(-(n + 1.0), kTwoPi, x);
+    } else {
+        if (r > 0.0)
+            r = std::fma(-(n + 1.0), kTwoPi, x);
+        else if (r <= -kTwoPi)
+            r = std::fma(-(n - 1.0), kTwoPi, x);
+    }
+    return r;
+}
+
 } // namespace
 
 double Sgp4::JulianDate(int year, double dayOfYear)
@@ -47,7 +68,7 @@ double Sgp4::GreenwichSiderealTime(double jd)
     const double tut1 = (jd - 2451545.0) / 36525.0;
     double seconds = -6.2e-6 * tut1 * tut1 * tut1 + 0.093104 * tut1 * tut1
         + (876600.0 * 3600.0 + 8640184.812866) * tut1 + 67310.54841;
-    double theta = std::fmod(seconds * kDeg / 240.0, kTwoPi);
+    double theta = ReduceTwoPi(seconds * kDeg / 240.0);
     if (theta < 0.0)
         theta += kTwoPi;
     return theta;
@@ -513,7 +534,7 @@ void Sgp4::DeepSpaceSecular(double t, double& em, double& argpm, double& inclm, 
     mm += m_dmdt * t;
     if (m_irez == 0)
         return;
-    const double theta = std::fmod(m_gsto + t * kRptim, kTwoPi);
+    const double theta = ReduceTwoPi(m_gsto + t * kRptim);
 
     // Integrate the resonance from epoch in fixed steps of half a day, going
     // on from the last call's step when it lies between epoch and t (the
@@ -591,7 +612,7 @@ void Sgp4::DeepSpacePeriodic(double t, double& ep, double& inclp, double& nodep,
         const double dbet = -ph * sinop + pinc * cosip * cosop;
         alfdp += dalf;
         betdp += dbet;
-        nodep = std::fmod(nodep, kTwoPi);
+        nodep = ReduceTwoPi(nodep);
         double xls = mp + argpp + cosip * nodep;
         const double dls = pl + pgh - pinc * nodep * sinip;
         xls += dls;
@@ -660,10 +681,10 @@ Sgp4Result Sgp4::Propagate(double t, Sgp4Output output) const
         em = 1.0e-6;
     mm += m_no * templ;
     double xlm = mm + argpm + nodem;
-    nodem = std::fmod(nodem, kTwoPi);
-    argpm = std::fmod(argpm, kTwoPi);
-    xlm = std::fmod(xlm, kTwoPi);
-    mm = std::fmod(xlm - argpm - nodem, kTwoPi);
+    nodem = ReduceTwoPi(nodem);
+    argpm = ReduceTwoPi(argpm);
+    xlm = ReduceTwoPi(xlm);
+    mm = ReduceTwoPi(xlm - argpm - nodem);
     // The reduced mean anomaly with the whole revolutions since epoch that the
     // secular rate gives (the resonance terms keep only the angle).
     const double secular = m_mo + (m_mdot + m_dmdt) * t;
@@ -711,7 +732,7 @@ Sgp4Result Sgp4::Propagate(double t, Sgp4Output output) const
     // each new guess are the last ones turned on by the step, while it is
     // small; they are those of the guess before the last step, as the
     // reference uses them.
-    const double u = std::fmod(xl - nodep, kTwoPi);
+    const double u = ReduceTwoPi(xl - nodep);
     double eo1 = u;
     double tem5 = 9999.9;
     double sineo1 = std::sin(eo1), coseo1 = std::cos(eo1);
