@@ -476,15 +476,15 @@ inline void Turn(double& s, double& c, double d)
     s = turned;
 }
 
-/// sin and cos of a + d: turned from those of a when d is small, afresh
-/// otherwise.
-inline void TurnOrCompute(double& s, double& c, double a, double d)
+/// sin and cos of the angle `to`, d on from the angle of s and c: turned when
+/// d is small, afresh otherwise.
+inline void TurnOrCompute(double& s, double& c, double to, double d)
 {
     if (std::fabs(d) <= kSmallTurn) {
         Turn(s, c, d);
     } else {
-        s = std::sin(a + d);
-        c = std::cos(a + d);
+        s = std::sin(to);
+        c = std::cos(to);
     }
 }
 
@@ -653,7 +653,7 @@ Sgp4Result Sgp4::Propagate(double t, Sgp4Output output) const
         const double temp = delomg + delm;
         mm = xmdf + temp;
         argpm = argpdf - temp;
-        TurnOrCompute(sinmm, cosmm, xmdf, temp);
+        TurnOrCompute(sinmm, cosmm, mm, temp);
         const double t3 = t2 * t;
         const double t4 = t3 * t;
         tempa = tempa - m_d2 * t2 - m_d3 * t3 - m_d4 * t4;
@@ -738,7 +738,7 @@ Sgp4Result Sgp4::Propagate(double t, Sgp4Output output) const
     double sineo1 = std::sin(eo1), coseo1 = std::cos(eo1);
     for (int k = 1; std::fabs(tem5) >= 1.0e-12 && k <= 10; ++k) {
         if (k > 1)
-            TurnOrCompute(sineo1, coseo1, eo1 - tem5, tem5);
+            TurnOrCompute(sineo1, coseo1, eo1, tem5);
         tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
         tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
         if (std::fabs(tem5) >= 0.95)
@@ -784,7 +784,7 @@ Sgp4Result Sgp4::Propagate(double t, Sgp4Output output) const
         sinsu = std::sin(su);
         cossu = std::cos(su);
     }
-    TurnOrCompute(sini, cosi, xincp, dinc);
+    TurnOrCompute(sini, cosi, xinc, dinc);
     const double snod = std::sin(xnode), cnod = std::cos(xnode);
     const double xmx = -snod * cosi;
     const double xmy = cnod * cosi;
