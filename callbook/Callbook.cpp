@@ -7,6 +7,8 @@
 #include <memory>
 #include <system_error>
 
+#include "callbook/LetterCase.h"
+
 namespace tarvik::callbook {
 
 namespace fs = std::filesystem;
@@ -97,24 +99,11 @@ std::optional<stream::StreamError> ScanRecords(const fs::path& dir, const Record
     }
 }
 
-std::string Upper(std::string_view text)
+/// A letter that stands in a word written in capitals: a capital, or ß,
+/// which has no capital of its own ("STRAßE").
+bool InCapitalWord(char c)
 {
-    std::string s(text);
-    for (char& c : s) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    }
-    return s;
-}
-
-bool IsUpper(char c)
-{
-    return c >= 'A' && c <= 'Z';
-}
-
-char Lower(char c)
-{
-    return IsUpper(c) ? char(c - 'A' + 'a') : c;
+    return IsCapitalLetter(c) || c == '\xDF';
 }
 
 std::string_view TrimTrailingBlanks(std::string_view s)
@@ -152,7 +141,7 @@ std::size_t KeyLength(SearchField field)
 
 std::string SearchKey(SearchField field, std::string_view typed)
 {
-    return Upper(typed.substr(0, KeyLength(field)));
+    return InCapitals(typed.substr(0, KeyLength(field)));
 }
 
 std::string PadRecord(std::string_view text, std::size_t length)
@@ -372,7 +361,7 @@ std::string LogbookName(std::string_view nameRecord)
         name = name.substr(name.size() - 12);
     std::string s(name);
     for (std::size_t i = 1; i < s.size(); ++i)
-        s[i] = Lower(s[i]);
+        s[i] = ToSmallLetter(s[i]);
     return s;
 }
 
@@ -383,8 +372,8 @@ std::string LogbookLocation(std::string_view addressRecord)
         address = address.substr(address.size() - 44);
     std::string s(address);
     for (std::size_t i = s.size() >= 2 ? s.size() - 2 : 0; i >= 1 && i < s.size(); --i) {
-        if (IsUpper(s[i]) && IsUpper(s[i - 1]))
-            s[i] = Lower(s[i]);
+        if (IsCapitalLetter(s[i]) && InCapitalWord(s[i - 1]))
+            s[i] = ToSmallLetter(s[i]);
     }
     return s;
 }

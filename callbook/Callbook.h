@@ -45,8 +45,8 @@ enum class SearchField { Call, Name, Address };
 std::size_t TypedLimit(SearchField field);
 std::size_t KeyLength(SearchField field);
 
-/// The key of a search: the typed text cut to the key length, in upper case
-/// (a..z only; cp1252 letters above 127 stay as typed).
+/// The key of a search: the typed text cut to the key length, in capitals
+/// (the accented letters of cp1252 too, as the dialogs' edits type them).
 std::string SearchKey(SearchField field, std::string_view typed);
 
 /// Pads (or cuts) a text to a record length with blanks.
@@ -108,12 +108,14 @@ stream::Result<std::optional<CallbookLookup>> LookUpCallbook(const std::filesyst
 
 /// The logbook Name of a 25-character name record: trailing blanks dropped,
 /// the last word (after the last blank), at most its last 12 characters, the
-/// first character kept and every further A..Z in lower case.
+/// first character kept and every further capital (A..Z and the accented
+/// capitals of cp1252, LetterCase.h) in small letters: "MÜLLER" is "Müller".
 std::string LogbookName(std::string_view nameRecord);
 /// The logbook QTH of a 45-character address record: trailing blanks dropped,
 /// at most the last 44 characters; from the next-to-last back to the second
-/// character, an upper-case letter that follows an upper-case letter becomes
-/// lower case.
+/// character, a capital that follows a capital (or ß, which has none of its
+/// own) becomes a small letter: "HAUPTSTRAßE 5, MÜNCHEN" is "Hauptstraße 5,
+/// München".
 std::string LogbookLocation(std::string_view addressRecord);
 
 } // namespace tarvik::callbook

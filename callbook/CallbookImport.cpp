@@ -5,22 +5,11 @@
 #include <set>
 #include <tuple>
 
+#include "callbook/LetterCase.h"
+
 namespace tarvik::callbook {
 
 namespace {
-
-char UpperChar(char c)
-{
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = UpperChar(c);
-    return out;
-}
 
 std::string Trim(std::string_view s)
 {
@@ -37,7 +26,7 @@ bool ContainsNoCase(std::string_view text, std::string_view upperNeedle)
         return false;
     for (std::size_t i = 0; i + upperNeedle.size() <= text.size(); ++i) {
         std::size_t k = 0;
-        while (k < upperNeedle.size() && UpperChar(text[i + k]) == upperNeedle[k])
+        while (k < upperNeedle.size() && ToCapitalLetter(text[i + k]) == upperNeedle[k])
             ++k;
         if (k == upperNeedle.size())
             return true;
@@ -48,7 +37,7 @@ bool ContainsNoCase(std::string_view text, std::string_view upperNeedle)
 /// Adds one record, or counts it as skipped.
 void Take(ImportedEntries& out, std::string_view call, std::string_view name, std::string_view address)
 {
-    CallbookEntry e{Upper(Trim(call)), Upper(Trim(name)), Upper(Trim(address))};
+    CallbookEntry e{InCapitals(Trim(call)), InCapitals(Trim(name)), InCapitals(Trim(address))};
     if (e.call.empty() || e.call.size() > kCallLength || e.call.find(' ') != std::string::npos
         || e.name.size() > kNameLength || e.address.size() > kAddressLength) {
         ++out.skipped;
@@ -118,7 +107,7 @@ void ParseCsv(std::string_view text, ImportedEntries& out)
     const auto rows = CsvRows(text);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& row = rows[r];
-        if (r == 0 && !row.empty() && Upper(Trim(row[0])) == "CALL")
+        if (r == 0 && !row.empty() && InCapitals(Trim(row[0])) == "CALL")
             continue; // header line
         if (row.size() == 1 && Trim(row[0]).empty())
             continue; // blank line
@@ -133,7 +122,7 @@ void ParseAdif(std::string_view text, ImportedEntries& out)
     std::size_t at = 0;
     const std::size_t eoh = [&] {
         for (std::size_t i = 0; i + 5 <= text.size(); ++i) {
-            if (text[i] == '<' && Upper(text.substr(i, 5)) == "<EOH>")
+            if (text[i] == '<' && InCapitals(text.substr(i, 5)) == "<EOH>")
                 return i + 5;
         }
         return std::string_view::npos;
@@ -149,7 +138,7 @@ void ParseAdif(std::string_view text, ImportedEntries& out)
         const std::size_t close = text.find('>', open);
         if (close == std::string_view::npos)
             break;
-        const std::string tag = Upper(text.substr(open + 1, close - open - 1));
+        const std::string tag = InCapitals(text.substr(open + 1, close - open - 1));
         at = close + 1;
         if (tag == "EOR") {
             if (inRecord)

@@ -74,6 +74,22 @@ stream::StreamError FileError(const std::filesystem::path& file, const std::stri
     return stream::StreamError(0, file.filename().string(), what);
 }
 
+std::string TooLargeText()
+{
+    return "is larger than " + std::to_string(kMaxPrefixFileBytes / (1024 * 1024)) + " MB: not a prefix table";
+}
+
+/// An error for a file whose size is above the limit (the sequential look-up
+/// also stops reading there, for what has no size of its own).
+std::optional<stream::StreamError> SizeError(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxPrefixFileBytes)
+        return FileError(file, TooLargeText());
+    return std::nullopt;
+}
+
 /// Runs the look-up over lines given one by one; `next` yields the next line
 /// (without its line end) or false at the end.
 template <class NextLine>
@@ -134,15 +150,21 @@ stream::Result<std::optional<PrefixEntry>> LookUpPrefix(const std::filesystem::p
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return FileError(file, std::string("cannot be opened: ") + std::strerror(errno));
+    if (auto tooLarge = SizeError(file))
+        return *tooLarge;
     std::string buffer;
+    std::uintmax_t read = 0;
     std::optional<PrefixEntry> result = Scan(call, [&](std::string_view& line) {
-        if (!std::getline(in, buffer))
+        if (read > kMaxPrefixFileBytes || !std::getline(in, buffer))
             return false;
+        read += buffer.size() + 1;
         line = WithoutCr(buffer);
         return true;
     });
     if (in.bad())
         return FileError(file, "could not be read");
+    if (read > kMaxPrefixFileBytes)
+        return FileError(file, TooLargeText());
     return result;
 }
 
@@ -228,6 +250,8 @@ stream::Result<PrefixTable> PrefixTable::Load(const std::filesystem::path& file)
     if (!probe)
         return FileError(file, std::string("cannot be opened: ") + std::strerror(errno));
     probe.close();
+    if (auto tooLarge = SizeError(file))
+        return *tooLarge;
     std::optional<std::vector<std::uint8_t>> bytes = stream::ReadWholeFile(file);
     if (!bytes)
         return FileError(file, "could not be read");
@@ -264,7 +288,9 @@ DxTexts MakeDxTexts(const orbit::StationInfo& station, const PrefixEntry& entry)
     const orbit::GreatCircleResult gc =
         orbit::GreatCircle(station.latitude, station.longitude, entry.latitude, entry.longitude);
     DxTexts texts;
-    texts.azimuth = kAzimuthLabel + std::to_string(std::lround(gc.bearingDeg)) + '\xB0';
+    // A bearing just west of north rounds to 0, not 360.
+    const long azimuth = std::lround(gc.bearingDeg) % 360;
+    texts.azimuth = kAzimuthLabel + std::to_string(azimuth) + '\xB0';
     texts.distance = kDistanceLabel + std::to_string(std::lround(gc.distanceKm)) + "Km";
     return texts;
 }

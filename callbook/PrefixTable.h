@@ -30,6 +30,8 @@ inline constexpr std::size_t kLocationTextLength = 44;
 inline constexpr std::size_t kRangePrefixLength = 6;
 /// Characters of the latitude and longitude fields that are read.
 inline constexpr std::size_t kPositionFieldLength = 10;
+/// A prefix file above this size is refused (the shipped one has about 1.1 MB).
+inline constexpr std::uintmax_t kMaxPrefixFileBytes = 16u * 1024 * 1024;
 
 struct PrefixEntry {
     std::string prefix;  ///< as in the file (blanks kept)
@@ -53,7 +55,8 @@ std::optional<PrefixEntry> LookUpPrefixInText(std::string_view text, std::string
 
 /// The sequential look-up reading "PREFIXES.DAT" (or another prefix file)
 /// line by line; stops at the deciding line. An error when the file cannot be
-/// opened or read (the message names the file and the reason).
+/// opened or read, or is larger than kMaxPrefixFileBytes (the message names
+/// the file and the reason).
 stream::Result<std::optional<PrefixEntry>> LookUpPrefix(const std::filesystem::path& file, std::string_view call);
 
 /// The in-memory copy for repeated look-ups (the logbook scan). It holds the
@@ -65,7 +68,8 @@ public:
     PrefixTable() = default;
     /// The table of a file's text.
     explicit PrefixTable(std::string text);
-    /// Reads a prefix file; an error when it cannot be opened or read.
+    /// Reads a prefix file; an error when it cannot be opened or read, or is
+    /// larger than kMaxPrefixFileBytes.
     static stream::Result<PrefixTable> Load(const std::filesystem::path& file);
 
     std::optional<PrefixEntry> LookUp(std::string_view call) const;

@@ -9,6 +9,7 @@
 
 #include "callbook/Callbook.h"
 #include "callbook/CallbookImport.h"
+#include "callbook/LetterCase.h"
 #include "callbook/PrefixTable.h"
 #include "cli/CliText.h"
 #include "orbit/Geodesy.h"
@@ -200,14 +201,7 @@ int Callbook(const Args& a, std::ostream& out, std::ostream& err)
             return Usage(err, "callbook add: the address has more than 45 characters");
         if (auto missing = MissingCallbook(a.dir))
             return Usage(err, *missing);
-        callbook::ImportedEntries one;
-        const auto upper = [](std::string s) {
-            for (char& c : s) {
-                if (c >= 'a' && c <= 'z')
-                    c = char(c - 'a' + 'A');
-            }
-            return s;
-        };
+        const auto upper = [](const std::string& s) { return callbook::InCapitals(s); };
         if (auto error = callbook::AddCallbookEntry(a.dir, upper(call), upper(name), upper(address)))
             return Usage(err, FileMessage(*error));
         return kExitOk;

@@ -47,9 +47,10 @@ int Import(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     std::optional<ImportSummary> summary;
     if (o.command == Command::ImportOmm) {
         const auto text = ReadElementFile(o.file);
-        if (text && omm::DetectOmmFormat(text->text) == omm::OmmFormat::None)
+        if (text && !StopOfUnreadFile(*text) && omm::DetectOmmFormat(text->text) == omm::OmmFormat::None)
             throw CliFailure(EscapeControls(o.file) + " is not an OMM file (CSV with OMM column names, XML or JSON)");
-        summary = omm::ImportElementFileByContent(o.file, format, mode, currentYear, report, nullptr, dir);
+        if (text)
+            summary = omm::ImportElementFileText(*text, format, mode, currentYear, report, nullptr, dir);
     } else {
         summary = ImportElementFile(o.file, format, mode, currentYear, report, nullptr, dir);
     }
@@ -74,13 +75,13 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         throw CliFailure("no data directory " + dir.string());
+    const auto settings = shell::ReadSettingsText(dir / std::string(shell::kSettingsFileName));
+    const std::string settingsText = settings ? *settings : std::string();
     QStringList urls;
     for (const std::string& url : o.urls)
         urls.append(QString::fromStdString(url));
-    if (urls.isEmpty()) {
-        const auto settings = shell::ReadSettingsText(dir / std::string(shell::kSettingsFileName));
-        urls = update::ElementUrlsFromSettings(settings ? *settings : std::string());
-    }
+    if (urls.isEmpty())
+        urls = update::ElementUrlsFromSettings(settingsText);
     // Qt's network classes want an application object.
     int argc = 1;
     char name[] = "tarvik-cli";
@@ -93,7 +94,7 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     const update::UpdateOutcome outcome = update::UpdateElementsFromInternet(
         urls, currentYear,
         [&](const std::string& setName) { err << PrintableText(InvalidElementCaption(setName)) << ": " << flat << '\n'; },
-        nullptr, dir);
+        nullptr, dir, {}, kDatabaseLockWait, update::DownloadLimitsFromSettings(settingsText));
     if (outcome.download.cancelled)
         throw CliFailure("the download was cancelled; nothing has been changed");
     if (!outcome.summary)

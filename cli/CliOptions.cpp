@@ -250,20 +250,34 @@ Commands:
       "Satellite: NAME: There was an error due to an invalid element value. The
       satellite is beeing ignored." At the end one line on stdout says how many
       sets were added, updated and skipped: "FILE: 3 element sets added, 5
-      updated, 2 skipped". A file without element sets ("no element sets found
-      in FILE") or with a line longer than 1024 characters imports nothing.
-      While another import or the station program changes SATELLIT.DAT, the
-      import waits up to 3 seconds, then gives up saying the database is in use.
-      An OMM file (CSV, XML or JSON, told apart by its content) also keeps
-      each set's catalogue number (up to 339999), B* and mean-motion
-      derivatives in SATELLIT.SGP, as a two-line import does.
+      updated, 2 skipped"; a set whose epoch equals the stored one (as
+      SATELLIT.DAT holds it) is skipped, so a file imported twice updates
+      nothing the second time. A file without element sets ("no element sets
+      found in FILE"), larger than 64 MB, or with a line longer than 1024
+      characters imports nothing; the line rule is for the line formats
+      (two-line, AMSAT, OMM CSV): OMM XML and JSON may be written without line
+      breaks. While another import or the station program changes SATELLIT.DAT,
+      the import waits up to 3 seconds, then gives up saying the database is
+      in use. An OMM file (CSV, XML or JSON, told apart by its content) also
+      keeps each set's catalogue number (up to 339999), B* and mean-motion
+      derivatives in SATELLIT.SGP, as a two-line import does; its names (UTF-8)
+      are stored in the Windows character set as two-line names are, and a set
+      without REV_AT_EPOCH or MEAN_MOTION_DDOT takes 0 for them.
   update [--url URL]...
       Fetch current element sets from the Internet and import them as
       "import tle" does without --read-all (OMM CSV, XML or JSON, or two-line
-      sets, told apart by their content). Without --url the addresses are the
-      keys ElementUrl1, ElementUrl2, ... of TARVIK.INI, or, when it has none,
-      the amateur group of CelesTrak in OMM CSV and two-line form. Nothing is
-      changed unless every address answered in full with element sets.
+      sets, told apart by their content; gzip and deflate answers unpacked).
+      Without --url the addresses are the keys ElementUrl1, ElementUrl2, ... of
+      TARVIK.INI, or, when it has none, the amateur group of CelesTrak in OMM
+      CSV and two-line form. Nothing is changed unless every address answered
+      in full with element sets: an error, a cut answer (also a compressed one,
+      or two-line sets that end inside a set) or a damaged compressed one
+      change nothing and say why. Limits, as keys of TARVIK.INI (a missing
+      value, or one below 1, keeps the default): ElementSizeLimit, the
+      megabytes one address may send (default 64); ElementIdleLimit, the
+      seconds an address may send nothing (default 60); ElementTimeLimit, the
+      seconds the whole update may take (default 300). Past a limit the
+      download stops, changing nothing and saying which limit it was.
   list
       One satellite name per line, in list order.
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]

@@ -19,9 +19,22 @@ struct DecimalPosition {
 /// either is not a number or is beyond 90 (latitude) or 180 (longitude).
 std::optional<std::string> LocatorFromEdits(const std::string& latitude, const std::string& longitude);
 
+/// What is wrong with the two edits for "--&>" (which one, and what it must
+/// hold), or nothing when they give a locator.
+std::optional<std::string> PositionProblem(const std::string& latitude, const std::string& longitude);
+
 /// "&<--": the position (decimal degrees) of a locator as typed (blanks
-/// around it ignored, any case), or nothing when it is not a locator.
+/// around it ignored, any case): a point inside its sub-square; for the four
+/// characters of a square (the grid of FT8, "JO51"), the square's centre.
+/// Nothing when it is neither.
 std::optional<DecimalPosition> PositionFromLocator(const std::string& locator);
+
+/// What is wrong with a typed locator (its length, or which characters are
+/// out of their range), or nothing when PositionFromLocator takes it.
+std::optional<std::string> LocatorProblem(const std::string& locator);
+
+/// The locator as typed, without blanks, in capitals.
+std::string CleanLocator(const std::string& locator);
 
 /// A position as the edits show it: two decimals.
 std::string FormatDecimal(double degrees);

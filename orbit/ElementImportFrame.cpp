@@ -8,6 +8,7 @@
 #include "orbit/ActiveSatellite.h"
 #include "orbit/AmsatReader.h"
 #include "orbit/TwoLineReader.h"
+#include "stream/Real48.h"
 #include "stream/TextLines.h"
 
 namespace tarvik::orbit {
@@ -17,12 +18,32 @@ namespace {
 /// Equal to the precision of the stored epoch (Real48).
 bool SameEpoch(double a, double b) { return std::fabs(a - b) < 1e-6; }
 
+/// The record an imported set becomes. Its epoch is held as SATELLIT.DAT
+/// will hold it (a 6-byte real), so that the same set read again compares
+/// equal to its stored entry and does not count as newer.
+SatelliteRecord ImportedRecord(const ElementSetReading& set)
+{
+    SatelliteRecord record = NewElementRecord(set.name, set.elements);
+    if (const auto stored = stream::EncodeReal48(record.elements.epoch))
+        record.elements.epoch = stream::DecodeReal48(*stored);
+    record.sgp4 = set.sgp4;
+    return record;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 } // namespace
+
+bool IsMarkupText(std::string_view text)
+{
+    text = stream::SkipUtf8Bom(text);
+    const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
+    return first != text.end() && (*first == '<' || *first == '[' || *first == '{');
+}
 
 InsertOutcome StoreElementSet(SatelliteList& list, const ElementSetReading& set, ImportMode mode)
 {
-    SatelliteRecord record = NewElementRecord(set.name, set.elements);
-    record.sgp4 = set.sgp4;
+    SatelliteRecord record = ImportedRecord(set);
     if (const auto index = list.Find(set.name)) {
         // The same set again gives an entry stored without them its SGP4 terms.
         SatelliteRecord& entry = list[*index];
@@ -51,15 +72,38 @@ std::optional<ElementFileText> ReadElementFile(const std::filesystem::path& path
         return std::nullopt;
     ElementFileText file;
     stream::LineLengthGuard guard;
-    char buffer[65536];
+    // Whether the line rule applies is known at the first character that is
+    // no blank; until then the text is kept, and checked once it is known.
+    enum class Kind { Unknown, Lines, Markup } kind = Kind::Unknown;
+    std::vector<char> buffer(65536);
     while (in) {
-        in.read(buffer, sizeof buffer);
-        const std::string_view piece(buffer, static_cast<std::size_t>(in.gcount()));
-        if (!guard.Feed(piece)) {
-            file.overlongLine = guard.overlongLine();
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const std::string_view piece(buffer.data(), static_cast<std::size_t>(in.gcount()));
+        if (file.text.size() + piece.size() > kMaxElementTextBytes) {
+            file.tooLarge = true;
+            file.text.clear();
             return file;
         }
         file.text.append(piece);
+        std::string_view unchecked = piece;
+        if (kind == Kind::Unknown) {
+            const std::string_view fresh = file.text.size() == piece.size() ? stream::SkipUtf8Bom(piece) : piece;
+            if (std::all_of(fresh.begin(), fresh.end(), IsBlank))
+                continue;
+            kind = IsMarkupText(file.text) ? Kind::Markup : Kind::Lines;
+            unchecked = file.text;
+        }
+        if (kind == Kind::Lines && !guard.Feed(unchecked)) {
+            file.overlongLine = guard.overlongLine();
+            file.text.clear();
+            return file;
+        }
+    }
+    // Only blanks: the line rule still holds for them.
+    if (kind == Kind::Unknown && !guard.Feed(file.text)) {
+        file.overlongLine = guard.overlongLine();
+        file.text.clear();
+        return file;
     }
     file.complete = !in.bad();
     if (!file.complete && file.text.empty())
@@ -96,8 +140,7 @@ public:
         } else if (const auto it = m_newIndex.find(set.name); it != m_newIndex.end()) {
             stored = &m_new[it->second];
         }
-        SatelliteRecord record = NewElementRecord(set.name, set.elements);
-        record.sgp4 = set.sgp4;
+        SatelliteRecord record = ImportedRecord(set);
         if (!stored) {
             m_newIndex.emplace(record.name, m_new.size());
             m_new.push_back(std::move(record));
@@ -145,12 +188,8 @@ std::optional<ImportSummary> ImportElementFile(const std::filesystem::path& file
     const auto contents = ReadElementFile(file);
     if (!contents)
         return std::nullopt;
-    if (contents->overlongLine) {
-        ImportSummary summary;
-        summary.stop = ImportStop::LineTooLong;
-        summary.stopDetail = std::to_string(*contents->overlongLine);
-        return summary;
-    }
+    if (auto stop = StopOfUnreadFile(*contents))
+        return stop;
     return ImportElementSets(ReadElementSets(contents->text, format), contents->complete, mode, currentYear,
                              reportInvalid, active, folder, lockWait);
 }
@@ -208,6 +247,20 @@ ImportSummary ImportElementSets(const std::vector<ElementSetReading>& sets, bool
     return summary;
 }
 
+std::optional<ImportSummary> StopOfUnreadFile(const ElementFileText& contents)
+{
+    ImportSummary summary;
+    if (contents.overlongLine) {
+        summary.stop = ImportStop::LineTooLong;
+        summary.stopDetail = std::to_string(*contents.overlongLine);
+    } else if (contents.tooLarge) {
+        summary.stop = ImportStop::TooLarge;
+    } else {
+        return std::nullopt;
+    }
+    return summary;
+}
+
 std::string ImportStopMessage(const ImportSummary& summary, const std::string& fileName)
 {
     switch (summary.stop) {
@@ -219,6 +272,9 @@ std::string ImportStopMessage(const ImportSummary& summary, const std::string& f
         return "line " + summary.stopDetail + " of " + fileName + " is longer than " +
                std::to_string(stream::kMaxTextLineLength) +
                " characters: it is not an element file. Nothing has been imported.";
+    case ImportStop::TooLarge:
+        return fileName + " is larger than " + std::to_string(kMaxElementTextBytes / (1024 * 1024)) +
+               " MB: it is not an element file. Nothing has been imported.";
     case ImportStop::DatabaseBusy:
     case ImportStop::DatabaseError:
         return summary.stopDetail;

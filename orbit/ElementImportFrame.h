@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orbit/ElementImport.h"
@@ -30,20 +31,36 @@ enum class ImportMode {
 /// attitude and modes, read-all mode deletes it first.
 InsertOutcome StoreElementSet(SatelliteList& list, const ElementSetReading& set, ImportMode mode);
 
+/// The most an element text (a file or a download) may hold. The full
+/// catalogue of every tracked object is a few MB in any format; anything
+/// larger is not an element file.
+inline constexpr std::size_t kMaxElementTextBytes = std::size_t(64) * 1024 * 1024;
+
+/// True when the text, after a UTF-8 byte-order mark and blanks, starts as
+/// XML or JSON does ("<", "[" or "{"): such texts may be written without line
+/// ends (an OMM as CelesTrak or Space-Track deliver it), so the line-length
+/// rule of the line formats does not apply to them.
+bool IsMarkupText(std::string_view text);
+
 /// An element file as far as it could be read.
 struct ElementFileText {
     std::string text;
     /// False when reading stopped early with an error; `text` holds what came before.
     bool complete = true;
-    /// The first line (from 1) longer than stream::kMaxTextLineLength; reading
-    /// stopped there and the file is not to be imported.
+    /// The first line (from 1) longer than stream::kMaxTextLineLength in a
+    /// file of a line format; reading stopped there and the file is not to be
+    /// imported.
     std::optional<std::size_t> overlongLine;
+    /// The file is larger than kMaxElementTextBytes; reading stopped there and
+    /// the file is not to be imported.
+    bool tooLarge = false;
 };
 
 /// Reads an element file; nothing when it cannot be opened or nothing at all
-/// could be read from it. Reading stops at a line longer than
-/// stream::kMaxTextLineLength, so that a file without line ends (a device, a
-/// binary file) cannot fill the memory.
+/// could be read from it. Reading stops past kMaxElementTextBytes and, in a
+/// file of a line format (two-line, AMSAT, OMM CSV), at a line longer than
+/// stream::kMaxTextLineLength; XML and JSON (IsMarkupText) are read whatever
+/// their line lengths. So a device or a binary file cannot fill the memory.
 std::optional<ElementFileText> ReadElementFile(const std::filesystem::path& path);
 
 /// The sets of an element file's text in the given format.
@@ -54,6 +71,7 @@ enum class ImportStop {
     None,          ///< the import ran
     NoElementSets, ///< the file holds no element set in the chosen format
     LineTooLong,   ///< a line is longer than any element file's
+    TooLarge,      ///< the file is larger than any element file (kMaxElementTextBytes)
     DatabaseBusy,  ///< another program kept the database locked
     DatabaseError, ///< the lock could not be taken, or SATELLIT.DAT cannot be read
     BackupFailed,  ///< SATELLIT.BAK could not be written (see `backup`)
@@ -95,6 +113,10 @@ std::optional<ImportSummary> ImportElementFile(const std::filesystem::path& file
                                                ActiveSatellite* active = nullptr,
                                                const std::filesystem::path& folder = ".",
                                                std::chrono::milliseconds lockWait = kDatabaseLockWait);
+
+/// The stop for a file that was not read whole (an overlong line, too large),
+/// or nothing when its text is to be imported.
+std::optional<ImportSummary> StopOfUnreadFile(const ElementFileText& contents);
 
 /// The message for an import that stopped (summary.stop != None), about the
 /// element file named `fileName`; for BackupFailed it names SATELLIT.BAK and

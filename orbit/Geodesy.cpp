@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "orbit/Angles.h"
 
@@ -14,10 +15,45 @@ double Frac(double x)
     return x - std::trunc(x);
 }
 
-/// Rounds halves away from zero.
-long RoundHalfAway(double x)
+// The locator's grid in millionths of a minute of arc: a field is 20 by 10
+// degrees, a square 2 by 1 degrees, a sub-square 5 by 2.5 minutes.
+constexpr std::int64_t kUnitsPerMinute = 1'000'000;
+constexpr std::int64_t kLonField = 20 * 60 * kUnitsPerMinute;
+constexpr std::int64_t kLonSquare = 2 * 60 * kUnitsPerMinute;
+constexpr std::int64_t kLonSubSquare = 5 * kUnitsPerMinute;
+constexpr std::int64_t kLatField = 10 * 60 * kUnitsPerMinute;
+constexpr std::int64_t kLatSquare = 60 * kUnitsPerMinute;
+constexpr std::int64_t kLatSubSquare = 5 * kUnitsPerMinute / 2;
+constexpr std::int64_t kFullTurn = 360 * 60 * kUnitsPerMinute;
+constexpr std::int64_t kPoleToPole = 180 * 60 * kUnitsPerMinute;
+
+/// The locator of a position given in minutes of arc, north and east
+/// positive. All six characters come from one reading of the position,
+/// rounded to the grid's unit (which absorbs the binary noise of decimal
+/// input), so a point on a boundary falls wholly into the sub-square north
+/// and east of it: its square and field are those of that sub-square.
+/// Longitude goes round (180 east is 180 west); latitude stops at the poles.
+std::string LocatorOfMinutes(double latMinutes, double lonMinutes)
 {
-    return std::lround(x);
+    // Callers pass positions; what is not a number is taken as 0.
+    const auto units = [](double minutes, double limit) {
+        if (!std::isfinite(minutes))
+            return std::int64_t(0);
+        return std::int64_t(std::llround(std::clamp(minutes, -limit, limit) * double(kUnitsPerMinute)));
+    };
+    // From the south-west corner of field AA (90 S, 180 W).
+    std::int64_t x = (units(lonMinutes, 1e9) + kFullTurn / 2) % kFullTurn;
+    if (x < 0)
+        x += kFullTurn;
+    const std::int64_t y = std::clamp<std::int64_t>(units(latMinutes, 90 * 60) + kPoleToPole / 2, 0, kPoleToPole - 1);
+    std::string loc(6, 'A');
+    loc[0] = char('A' + x / kLonField);
+    loc[1] = char('A' + y / kLatField);
+    loc[2] = char('0' + x % kLonField / kLonSquare);
+    loc[3] = char('0' + y % kLatField / kLatSquare);
+    loc[4] = char('A' + x % kLonSquare / kLonSubSquare);
+    loc[5] = char('A' + y % kLatSquare / kLatSubSquare);
+    return loc;
 }
 
 } // namespace
@@ -25,8 +61,13 @@ long RoundHalfAway(double x)
 GreatCircleResult GreatCircle(double lat1, double lon1, double lat2, double lon2)
 {
     const double r = kGreatCircleRadiusKm;
-    const double c1 = (90.001 - lat1) * kDegToRad;
-    const double c2 = (90.001 - lat2) * kDegToRad;
+    // The 0.001 degree keeps the north pole off the singular point; the south
+    // pole it would push past itself (to the far side of the earth, turning
+    // the bearing to it round to north), so there the colatitude stops the
+    // same 0.001 degree short.
+    const auto colatitude = [](double lat) { return std::min(90.001 - lat, 179.999) * kDegToRad; };
+    const double c1 = colatitude(lat1);
+    const double c2 = colatitude(lat2);
     const double l1 = -lon1 * kDegToRad;
     const double l2 = -lon2 * kDegToRad;
 
@@ -68,35 +109,10 @@ GreatCircleResult GreatCircle(double lat1, double lon1, double lat2, double lon2
 
 std::string LatLonToLocator(double latDmm, double lonDmm)
 {
-    const double w = -lonDmm; // west positive
-    std::string loc(6, 'A');
-    loc[0] = char('A' + int(std::trunc((180 - w) / 20)));
-    loc[1] = char('A' + int(std::trunc((latDmm + 90) / 10)));
-
-    double a = Frac(w / 20) * 10;
-    a = a > 0 ? 10 - a : -a;
-    loc[2] = char('0' + int(std::trunc(a)));
-
-    double b = Frac(latDmm / 10) * 10 - 0.00001;
-    if (latDmm < 0)
-        b = 10 + b;
-    loc[3] = char('0' + int(std::trunc(b)));
-
-    // Minutes of longitude inside the 2-degree square; the remainder takes the
-    // sign of Trunc(W).
-    const long wholeW = long(std::trunc(w));
-    const double m = Frac(w) * 100 + double(wholeW % 2) * 60;
-    long i = w < 0 ? RoundHalfAway(-m / 5 + 0.5) : RoundHalfAway((120 - m) / 5 + 0.5);
-    if (i >= 25)
-        i = 1;
-    loc[4] = char('A' + i - 1);
-
-    const double n = Frac(latDmm) * 100;
-    long j = latDmm > 0 ? RoundHalfAway(n / 2.5 + 0.5) : RoundHalfAway((60 + n) / 2.5 + 0.5);
-    if (j >= 25)
-        j = 1;
-    loc[5] = char('A' + j - 1);
-    return loc;
+    // D.MM: the whole degrees and the minutes as the first two decimals, the
+    // sign carried by both parts.
+    const auto minutes = [](double dmm) { return std::trunc(dmm) * 60 + Frac(dmm) * 100; };
+    return LocatorOfMinutes(minutes(latDmm), minutes(lonDmm));
 }
 
 LocatorPosition LocatorToLatLon(std::string_view locator)
@@ -134,7 +150,7 @@ double DegreesToDegreesMinutes(double degrees)
 
 std::string LocatorOfDegrees(double latDeg, double lonDeg)
 {
-    return LatLonToLocator(DegreesToDegreesMinutes(latDeg), DegreesToDegreesMinutes(lonDeg));
+    return LocatorOfMinutes(latDeg * 60, lonDeg * 60);
 }
 
 double Tan(double x)

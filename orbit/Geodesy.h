@@ -19,13 +19,18 @@ struct GreatCircleResult {
 
 /// Distance and initial bearing from point 1 to point 2; decimal degrees,
 /// north and east positive. The colatitudes are taken 0.001 degree larger so
-/// that a pole is never the singular point.
+/// that a pole is never the singular point (the south pole 0.001 degree
+/// short of it, so that the way there still leads south).
 GreatCircleResult GreatCircle(double lat1, double lon1, double lat2, double lon2);
 
 /// Six-character locator (upper case) of a position given in D.MM (degrees,
 /// then the minutes as the first two decimals), north and east positive.
 /// Positions in decimal degrees must go through DegreesToDegreesMinutes first
-/// (or use LocatorOfDegrees).
+/// (or use LocatorOfDegrees). A point on a boundary (a whole multiple of 5
+/// minutes of longitude or 2.5 minutes of latitude, a whole degree) belongs
+/// to the sub-square north and east of it, with that sub-square's square and
+/// field. 180 degrees of longitude east is 180 west (field A); latitudes at
+/// or beyond a pole give the sub-square next to it.
 std::string LatLonToLocator(double latDmm, double lonDmm);
 
 struct LocatorPosition {

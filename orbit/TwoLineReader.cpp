@@ -113,14 +113,19 @@ ElementSetReading ReadOneSet(std::string_view name, std::string_view line1, std:
 
 } // namespace
 
-std::vector<ElementSetReading> ReadTwoLineSets(std::string_view text)
+std::vector<ElementSetReading> ReadTwoLineSets(std::string_view text, bool* endsInsideASet)
 {
     const auto lines = stream::SplitTextLines(stream::SkipUtf8Bom(text));
     std::vector<ElementSetReading> sets;
     std::size_t next = FirstSetStart(lines);
+    bool ranOut = false;
     const auto readLine = [&]() -> std::string_view {
-        return next < lines.size() ? lines[next++] : std::string_view();
+        if (next < lines.size())
+            return lines[next++];
+        ranOut = true;
+        return {};
     };
+    std::string_view lastLine2;
     while (next < lines.size()) {
         std::string_view name;
         while (next < lines.size() && (name = lines[next++]).empty()) {
@@ -128,8 +133,14 @@ std::vector<ElementSetReading> ReadTwoLineSets(std::string_view text)
         if (name.empty())
             break;
         const std::string_view line1 = readLine();
-        const std::string_view line2 = readLine();
-        sets.push_back(ReadOneSet(name, line1, line2));
+        lastLine2 = readLine();
+        sets.push_back(ReadOneSet(name, line1, lastLine2));
+    }
+    if (endsInsideASet) {
+        // The last line 2 is the text's last line; cut short, it lacks columns.
+        const bool lastLineCut = !sets.empty() && !lines.empty() && lastLine2.data() == lines.back().data()
+            && lastLine2.size() < kLine2MinLength;
+        *endsInsideASet = ranOut || lastLineCut;
     }
     return sets;
 }

@@ -18,6 +18,9 @@ namespace tarvik::orbit {
 /// from columns 53 to 63 and the revolution number without its check digit
 /// from the token at column 64. Check digits are not verified. A set whose
 /// line 1 does not begin with "1" is invalid and not to be reported.
-std::vector<ElementSetReading> ReadTwoLineSets(std::string_view text);
+/// `endsInsideASet`, when given, tells whether the text ends inside its last
+/// set (a name without both element lines after it, or a last line 2 cut
+/// short of its 69 columns), as a download cut there does.
+std::vector<ElementSetReading> ReadTwoLineSets(std::string_view text, bool* endsInsideASet = nullptr);
 
 } // namespace tarvik::orbit

@@ -8,7 +8,7 @@ TARVIK_BUILD=${TARVIK_BUILD:-$TARVIK_ROOT/build}
 TARVIK_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-multimedia-dev qt6-svg-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libmspack-dev mscompress python3 nec2c
+  libgtest-dev libgmock-dev libbenchmark-dev libmspack-dev zlib1g-dev mscompress python3 nec2c
   libhamlib-dev
   hamradio-files
   python3-sgp4 python3-skyfield

@@ -1,6 +1,8 @@
 // The callbook's sequential scans and the prefix look-ups at the sizes the
-// program meets: a call search over a callbook of 1,000,000 entries, and
-// 100,000 in-memory prefix look-ups (the logbook scan) over the shipped table.
+// program meets: a call search over a callbook of 1,000,000 entries,
+// 100,000 in-memory prefix look-ups (the logbook scan) over the shipped table,
+// its loading, and single look-ups reading the shipped file (the logbook
+// entry dialog and the call search).
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +103,41 @@ void BM_PrefixSequentialFile(benchmark::State& state)
         benchmark::DoNotOptimize(LookUpPrefix(TARVIK_DATA "/PREFIXES.DAT", calls[i++ % calls.size()]));
 }
 BENCHMARK(BM_PrefixSequentialFile)->Unit(benchmark::kMicrosecond);
+
+/// Calls from all over MASTER.SCP (which is sorted), so that the look-up
+/// reads as far into the file as the logbook dialog meets on average; and the
+/// call that sorts last, which reads it all.
+std::vector<std::string> SpreadCalls(std::size_t n)
+{
+    const std::vector<std::string> all = RealCalls(200000);
+    std::vector<std::string> calls;
+    for (std::size_t i = 0; i < n; ++i)
+        calls.push_back(all[i * all.size() / n]);
+    return calls;
+}
+
+void BM_PrefixSequentialFileSpread(benchmark::State& state)
+{
+    const std::vector<std::string> calls = SpreadCalls(100);
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LookUpPrefix(TARVIK_DATA "/PREFIXES.DAT", calls[i++ % calls.size()]));
+}
+BENCHMARK(BM_PrefixSequentialFileSpread)->Unit(benchmark::kMicrosecond);
+
+void BM_PrefixSequentialFileLast(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LookUpPrefix(TARVIK_DATA "/PREFIXES.DAT", "ZZ9ZZZ"));
+}
+BENCHMARK(BM_PrefixSequentialFileLast)->Unit(benchmark::kMicrosecond);
+
+void BM_PrefixTableLoad(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PrefixTable::Load(TARVIK_DATA "/PREFIXES.DAT"));
+}
+BENCHMARK(BM_PrefixTableLoad)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

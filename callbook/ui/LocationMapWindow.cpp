@@ -7,16 +7,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 
 #include "map/LandMasses.h"
+#include "map/LocatorTexts.h"
 #include "map/MapBackground.h"
 #include "map/ui/MapImageCanvas.h"
 #include "map/ui/MapResources.h"
+#include "map/ui/PositionReadout.h"
 #include "shell/base/ControlIds.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/DesktopRegistry.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/base/ShellState.h"
 #include "shell/core/DesktopFile.h"
 #include "stream/ByteWriter.h"
@@ -29,6 +33,7 @@ constexpr int kOkWidth = 60;
 constexpr int kOkHeight = 24;
 constexpr int kCircleRadius = 8;
 constexpr int kCrossHalf = 4;
+constexpr int kButtonGap = 6;
 
 } // namespace
 
@@ -53,6 +58,16 @@ LocationMapWindow::LocationMapWindow(shell::FrameServices& frame, const QString&
     shell::SetControlId(m_ok, kLocationOkId);
     m_ok->resize(kOkWidth, kOkHeight);
     connect(m_ok, &QPushButton::clicked, this, &QWidget::close);
+    m_zoomIn = new QPushButton(tr("Zoom &in"), this);
+    shell::SetControlId(m_zoomIn, kLocationZoomInId);
+    m_zoomOut = new QPushButton(tr("Zoom o&ut"), this);
+    shell::SetControlId(m_zoomOut, kLocationZoomOutId);
+    for (QPushButton* b : {m_zoomIn, m_zoomOut}) {
+        b->setAutoDefault(false);
+        b->resize(std::max(kOkWidth, b->sizeHint().width()), kOkHeight);
+    }
+    connect(m_zoomIn, &QPushButton::clicked, this, &LocationMapWindow::StartZoomMode);
+    connect(m_zoomOut, &QPushButton::clicked, this, &LocationMapWindow::ZoomOut);
 }
 
 std::optional<QPoint> LocationMapWindow::ScreenPointOf(double latitudeDeg, double longitudeDeg) const
@@ -110,13 +125,33 @@ void LocationMapWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, MapImage());
+    if (m_dragging && !m_band.isNull()) {
+        p.setPen(QPen(Qt::black, 0, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(m_band.adjusted(0, 0, -1, -1));
+    }
+    if (m_readout) {
+        const orbit::StationInfo& station = m_frame.State().station.station;
+        map::ui::DrawReadout(p, m_geometry, m_readoutAt, {station.latitude, station.longitude}, width(),
+                             shell::ScreenScale(this), m_frame.TextFont());
+    }
 }
 
 void LocationMapWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_ok->move(width() / 2 - kOkWidth / 2, height() - 29);
+    PlaceButtons();
     m_dirty = true;
+}
+
+void LocationMapWindow::PlaceButtons()
+{
+    // "OK" in the middle, 5 pixels above the bottom; the zoom buttons beside it.
+    const int y = height() - 29;
+    const int okX = width() / 2 - kOkWidth / 2;
+    m_ok->move(okX, y);
+    m_zoomIn->move(okX - kButtonGap - m_zoomIn->width(), y);
+    m_zoomOut->move(okX + kOkWidth + kButtonGap, y);
 }
 
 void LocationMapWindow::CopyAsBitmap()
@@ -138,7 +173,10 @@ void LocationMapWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_Escape) {
-        close();
+        if (m_zoomMode)
+            LeaveZoomMode();
+        else
+            close();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -146,15 +184,96 @@ void LocationMapWindow::keyPressEvent(QKeyEvent* event)
 
 void LocationMapWindow::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const QPoint pos = event->position().toPoint();
-        if (map::RecentreAt(m_geometry, pos.x(), pos.y())) {
-            m_dirty = true;
+    const QPoint pos = event->position().toPoint();
+    MapImage(); // the geometry of the size shown
+    if (event->button() == Qt::RightButton) {
+        if (!m_zoomMode) {
+            m_readout = true;
+            m_readoutAt = pos;
             update();
         }
         return;
     }
-    QWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    if (m_zoomMode) {
+        if (map::ScreenToLatLon(m_geometry, pos.x(), pos.y())) {
+            m_dragging = true;
+            m_anchor = pos;
+            m_band = QRect(pos, pos);
+        }
+        return;
+    }
+    if (map::RecentreAt(m_geometry, pos.x(), pos.y())) {
+        m_dirty = true;
+        update();
+    }
+}
+
+void LocationMapWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_zoomMode) {
+        const bool onMap = map::ScreenToLatLon(m_geometry, pos.x(), pos.y()).has_value();
+        setCursor(onMap || m_dragging ? Qt::CrossCursor : Qt::ArrowCursor);
+        if (m_dragging) {
+            m_band = QRect(m_anchor, pos).normalized();
+            update();
+        }
+        return;
+    }
+    if (m_readout) {
+        m_readoutAt = pos;
+        update();
+    }
+}
+
+void LocationMapWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->button() == Qt::RightButton) {
+        if (m_readout) {
+            m_readout = false;
+            update();
+        }
+        return;
+    }
+    if (event->button() != Qt::LeftButton || !m_zoomMode || !m_dragging)
+        return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = m_screenWidth > 0 ? m_screenWidth : screen ? screen->geometry().width() : width();
+    map::ZoomToRectangle(m_geometry, m_anchor.x(), m_anchor.y(), pos.x(), pos.y(), width(), height(), screenWidth);
+    LeaveZoomMode();
+    m_dirty = true;
+    update();
+}
+
+void LocationMapWindow::StartZoomMode()
+{
+    m_readout = false;
+    m_zoomMode = true;
+    m_dragging = false;
+    setCursor(Qt::CrossCursor);
+    setFocus();
+}
+
+void LocationMapWindow::LeaveZoomMode()
+{
+    m_zoomMode = false;
+    m_dragging = false;
+    m_band = QRect();
+    setCursor(Qt::ArrowCursor);
+    update();
+}
+
+void LocationMapWindow::ZoomOut()
+{
+    LeaveZoomMode();
+    map::ZoomOut(m_geometry);
+    m_dirty = true;
+    update();
 }
 
 void LocationMapWindow::SetView(double centreLatRad, double centreLonRad, double zoom)

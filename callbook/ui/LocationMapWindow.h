@@ -2,7 +2,10 @@
 
 // The location map: a small pop-up map (equidistant cylindrical, whole world)
 // that shows where a call, a country or a place lies: a red circle at the
-// position and a green X at the station. Opened by a call search that finds
+// position and a green X at the station. Like a tracking map it re-centres on
+// a click, zooms in to a dragged rectangle and out again (its own buttons
+// beside "OK", as the frame's menu belongs to the MDI windows) and shows the
+// position readout while the right button is held. Opened by a call search that finds
 // nothing in the callbook, by the logbook entry dialog ("Sho&w on Map") and
 // by the locator dialog ("&Show on Map"). It belongs to the frame but is not
 // an MDI child; several can be open at once.
@@ -24,6 +27,9 @@ namespace tarvik::callbook::ui {
 
 /// Control number of the "OK" button; the persistent type number of the window.
 inline constexpr int kLocationOkId = 101;
+/// The zoom buttons beside it ("Zoom &in": drag a rectangle; "Zoom o&ut").
+inline constexpr int kLocationZoomInId = 102;
+inline constexpr int kLocationZoomOutId = 103;
 inline constexpr std::uint16_t kLocationMapTypeNumber = 158;
 
 class LocationMapWindow : public QWidget, public shell::DesktopPopup {
@@ -47,6 +53,19 @@ public:
     /// Centres the map on a position (radians) at a zoom, as a click does.
     void SetView(double centreLatRad, double centreLonRad, double zoom);
 
+    /// "Zoom in" as on a tracking map: the next rectangle dragged with the
+    /// left button becomes the map (Escape gives up); "Zoom out": the whole
+    /// map again.
+    void StartZoomMode();
+    void ZoomOut();
+    bool InZoomMode() const { return m_zoomMode; }
+    /// The screen width that caps the zoom (the window's screen by default).
+    void SetScreenWidth(int width) { m_screenWidth = width; }
+    /// The position readout is shown while the right button is held.
+    bool ReadoutShown() const { return m_readout; }
+    QPushButton* ZoomInButton() const { return m_zoomIn; }
+    QPushButton* ZoomOutButton() const { return m_zoomOut; }
+
     /// Desktop file: 158, the "OK" button as the child, the map's record
     /// (no satellites), the button's place among the children and the position.
     std::uint16_t DesktopTypeNumber() const override { return kLocationMapTypeNumber; }
@@ -57,11 +76,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    /// A left click on the map centres it there, as on the tracking maps.
+    /// As on the tracking maps: a left click on the map centres it there (in
+    /// zoom mode it starts the rectangle); the right button held shows the
+    /// position readout.
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void RebuildImage();
+    void LeaveZoomMode();
+    void PlaceButtons();
 
     shell::FrameServices& m_frame;
     double m_latitude;
@@ -70,6 +95,15 @@ private:
     QImage m_image;
     bool m_dirty = true;
     QPushButton* m_ok = nullptr;
+    QPushButton* m_zoomIn = nullptr;
+    QPushButton* m_zoomOut = nullptr;
+    bool m_zoomMode = false;
+    bool m_dragging = false;
+    QPoint m_anchor;
+    QRect m_band;
+    bool m_readout = false;
+    QPoint m_readoutAt;
+    int m_screenWidth = 0;
 };
 
 /// Opens a location map window titled `title`, showing the position (decimal

@@ -13,6 +13,7 @@
 #include "shell/base/ControlIds.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/MessageBoxes.h"
 #include "shell/base/ScreenFit.h"
 
 namespace tarvik::map::ui {
@@ -94,6 +95,11 @@ LocatorDialog::LocatorDialog(LocationMapOpener openMap, QWidget* parent)
     outer->addWidget(notes);
     outer->addLayout(buttons);
 
+    // Tab: the position, the two conversions, the locator, then the rest.
+    QWidget* const order[] = {m_latitude, m_longitude, toLocator, toPosition, m_locator, show, ok, help};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
     connect(toLocator, &QPushButton::clicked, this, &LocatorDialog::ToLocator);
     connect(toPosition, &QPushButton::clicked, this, &LocatorDialog::ToPosition);
     connect(show, &QPushButton::clicked, this, &LocatorDialog::ShowOnMap);
@@ -103,31 +109,43 @@ LocatorDialog::LocatorDialog(LocationMapOpener openMap, QWidget* parent)
 
 LocatorDialog::~LocatorDialog() = default;
 
-void LocatorDialog::ToLocator()
+bool LocatorDialog::ToLocator()
 {
+    if (const auto problem = PositionProblem(Text(m_latitude), Text(m_longitude))) {
+        Tell(*problem, PositionProblem(Text(m_latitude), "0") ? m_latitude : m_longitude);
+        return false;
+    }
     if (const auto locator = LocatorFromEdits(Text(m_latitude), Text(m_longitude)))
         m_locator->setText(QString::fromStdString(*locator));
-    else
-        QApplication::beep();
+    return true;
 }
 
-void LocatorDialog::ToPosition()
+bool LocatorDialog::ToPosition()
 {
+    if (const auto problem = LocatorProblem(Text(m_locator))) {
+        Tell(*problem, m_locator);
+        return false;
+    }
     if (const auto at = PositionFromLocator(Text(m_locator))) {
         m_latitude->setText(QString::fromStdString(FormatDecimal(at->latitude)));
         m_longitude->setText(QString::fromStdString(FormatDecimal(at->longitude)));
-        m_locator->setText(m_locator->text().trimmed().toUpper());
-    } else {
-        QApplication::beep();
+        m_locator->setText(QString::fromStdString(CleanLocator(Text(m_locator))));
     }
+    return true;
+}
+
+void LocatorDialog::Tell(const std::string& problem, QLineEdit* edit)
+{
+    shell::ShowMessage(this, shell::FromCp1252(problem), windowTitle(), shell::BoxIcon::Warning);
+    edit->setFocus();
+    edit->selectAll();
 }
 
 void LocatorDialog::ShowOnMap()
 {
-    if (!m_locator->text().trimmed().isEmpty())
-        ToPosition();
-    else
-        ToLocator();
+    // Nothing is shown for what is not a position: the box has said why.
+    if (!m_locator->text().trimmed().isEmpty() ? !ToPosition() : !ToLocator())
+        return;
     const DecimalPosition at = ShowOnMapPosition(Text(m_latitude), Text(m_longitude));
     if (m_map)
         m_map->close();

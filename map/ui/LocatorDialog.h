@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <functional>
+#include <string>
 
 class QLineEdit;
 
@@ -29,8 +30,12 @@ public:
     LocatorDialog(LocationMapOpener openMap, QWidget* parent = nullptr);
     ~LocatorDialog() override;
 
-    void ToLocator();
-    void ToPosition();
+    /// "--&>" and "&<--": false, after a message box that says what is
+    /// wrong, when the edits hold no position or no locator.
+    bool ToLocator();
+    bool ToPosition();
+    /// "&Show on Map": the conversion the edits allow, then the map of the
+    /// position (none when the conversion failed).
     void ShowOnMap();
     /// The locator map this dialog opened last (null once closed).
     QWidget* LocatorMap() const { return m_map; }
@@ -43,6 +48,9 @@ signals:
     void helpRequested();
 
 private:
+    /// Says what is wrong and puts the cursor into the edit to mend.
+    void Tell(const std::string& problem, QLineEdit* edit);
+
     LocationMapOpener m_openMap;
     QLineEdit* m_latitude = nullptr;
     QLineEdit* m_longitude = nullptr;

@@ -28,25 +28,16 @@ QRect ReadoutBox(int clientWidth, int panelWidth, double scale)
     return {x, shell::Scaled(6, scale), width, shell::Scaled(kReadoutHeight, scale)};
 }
 
-void DrawPositionReadout(MapWindow& window, QPoint client, QPainter* painter)
+void DrawReadout(QPainter& p, const MapGeometry& geometry, QPoint client, const DecimalPosition& station,
+                 int clientWidth, double scale, const QFont& font)
 {
-    if (!painter)
-        return;
-    const MapTracker& tracker = window.Tracker();
-    const auto at = ScreenToLatLon(tracker.Geometry(), client.x(), client.y());
+    const auto at = ScreenToLatLon(geometry, client.x(), client.y());
     if (!at)
         return;
     const DecimalPosition point{at->lat * kRadToDeg, at->lon * kRadToDeg};
-    const auto& stations = tracker.Stations();
-    const std::size_t current = std::size_t(std::max(0, tracker.CurrentStation()));
-    const DecimalPosition station = current < stations.size()
-        ? DecimalPosition{stations[current].latitude, stations[current].longitude}
-        : DecimalPosition{};
     const ReadoutTexts t = MakeReadoutTexts(point, station);
 
-    const double scale = window.PixelScale();
-    const QRect box = ReadoutBox(window.width(), window.TextPanelWidth(), scale);
-    QPainter& p = *painter;
+    const QRect box = ReadoutBox(clientWidth, geometry.textPanelWidth, scale);
     p.save();
     p.setPen(Qt::black);
     p.setBrush(kFace);
@@ -59,7 +50,7 @@ void DrawPositionReadout(MapWindow& window, QPoint client, QPainter* painter)
     p.drawLine(in.bottomLeft(), in.bottomRight());
     p.drawLine(in.topRight(), in.bottomRight());
 
-    p.setFont(window.Frame().TextFont());
+    p.setFont(font);
     const int line1 = box.top() + shell::Scaled(18, scale);
     const int line2 = box.top() + shell::Scaled(33, scale);
     const int x = box.left();
@@ -79,6 +70,20 @@ void DrawPositionReadout(MapWindow& window, QPoint client, QPainter* painter)
     text(166, line2, Qt::black, "Azimuth:");
     text(226, line2, kRed, t.azimuth);
     p.restore();
+}
+
+void DrawPositionReadout(MapWindow& window, QPoint client, QPainter* painter)
+{
+    if (!painter)
+        return;
+    const MapTracker& tracker = window.Tracker();
+    const auto& stations = tracker.Stations();
+    const std::size_t current = std::size_t(std::max(0, tracker.CurrentStation()));
+    const DecimalPosition station = current < stations.size()
+        ? DecimalPosition{stations[current].latitude, stations[current].longitude}
+        : DecimalPosition{};
+    DrawReadout(*painter, tracker.Geometry(), client, station, window.width(), window.PixelScale(),
+                window.Frame().TextFont());
 }
 
 void InstallPositionReadout(shell::FrameServices& frame)

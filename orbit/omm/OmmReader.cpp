@@ -14,6 +14,7 @@
 #include "orbit/Sgp4Terms.h"
 #include "orbit/TimeUtil.h"
 #include "orbit/TwoLineReader.h"
+#include "platform/DosPaths.h"
 #include "stream/TextLines.h"
 
 namespace tarvik::orbit::omm {
@@ -44,15 +45,13 @@ std::string Trim(std::string_view s)
 }
 
 /// UTF-8 (as OMM texts are written) to the Windows character set of the
-/// records; characters it lacks become "?".
+/// records, by the platform's one conversion, so that a name gives the same
+/// bytes as in a two-line file ("\xC5\xA0" for S with caron becomes 0x8A).
+/// Characters the set lacks, and bytes that are no UTF-8, become "?".
 std::string ToWindowsText(const std::string& utf8)
 {
-    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    std::string out;
-    out.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar c : text)
-        out += c.unicode() < 0x100 ? static_cast<char>(c.unicode()) : '?';
-    return out;
+    const QByteArray checked = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toUtf8();
+    return platform::dos::Utf8ToCp1252(std::string_view(checked.constData(), std::size_t(checked.size())));
 }
 
 bool ParseInt(std::string_view s, int& value, std::size_t digits)
@@ -95,12 +94,20 @@ ElementSetReading ToSet(const Fields& f)
     take("RA_OF_ASC_NODE", e.raan);
     take("ARG_OF_PERICENTER", e.argPerigee);
     take("MEAN_ANOMALY", e.meanAnomaly);
-    take("REV_AT_EPOCH", e.epochRev);
+    // Optional in the standard and not needed by SGP4: missing or empty is 0,
+    // as the blank field of a two-line set.
+    const auto takeOptional = [&](std::string_view key, double& target) {
+        if (field(key).empty())
+            target = 0;
+        else
+            take(key, target);
+    };
+    takeOptional("REV_AT_EPOCH", e.epochRev);
     take("MEAN_MOTION_DOT", e.decayRate);
     Sgp4Terms terms;
     terms.meanMotionDot = e.decayRate;
     take("BSTAR", terms.bstar);
-    take("MEAN_MOTION_DDOT", terms.meanMotionDdot);
+    takeOptional("MEAN_MOTION_DDOT", terms.meanMotionDdot);
     double number = 0;
     take("NORAD_CAT_ID", number);
     // Only a whole number in range is converted (a huge or NaN value would not fit a long).
@@ -299,11 +306,22 @@ std::optional<ImportSummary> ImportElementFileByContent(const std::filesystem::p
     const auto contents = ReadElementFile(file);
     if (!contents)
         return std::nullopt;
-    const OmmFormat format = DetectOmmFormat(contents->text);
-    if (format == OmmFormat::None || contents->overlongLine)
-        return ImportElementFile(file, otherwise, mode, currentYear, reportInvalid, active, folder, lockWait);
-    const OmmReading reading = ReadOmmSets(contents->text, format);
-    return ImportElementSets(reading.sets, contents->complete && reading.complete, mode, currentYear, reportInvalid,
+    return ImportElementFileText(*contents, otherwise, mode, currentYear, reportInvalid, active, folder, lockWait);
+}
+
+ImportSummary ImportElementFileText(const ElementFileText& contents, ElementFileFormat otherwise, ImportMode mode,
+                                    int currentYear, const InvalidSetReporter& reportInvalid,
+                                    ActiveSatellite* active, const std::filesystem::path& folder,
+                                    std::chrono::milliseconds lockWait)
+{
+    if (auto stop = StopOfUnreadFile(contents))
+        return *stop;
+    const OmmFormat format = DetectOmmFormat(contents.text);
+    if (format == OmmFormat::None)
+        return ImportElementSets(ReadElementSets(contents.text, otherwise), contents.complete, mode, currentYear,
+                                 reportInvalid, active, folder, lockWait);
+    const OmmReading reading = ReadOmmSets(contents.text, format);
+    return ImportElementSets(reading.sets, contents.complete && reading.complete, mode, currentYear, reportInvalid,
                              active, folder, lockWait);
 }
 

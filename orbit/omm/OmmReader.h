@@ -37,8 +37,11 @@ struct OmmReading {
 /// epoch (ISO date and time) becomes YYDDD.dddddddd, the numbers are taken
 /// with the import's numeric syntax and ranges, MEAN_MOTION_DOT is the decay
 /// rate as a two-line set prints it, and BSTAR, MEAN_MOTION_DDOT and
-/// NORAD_CAT_ID (1..339999) become the set's SGP4 terms. A set with a field
-/// missing or bad is invalid (reported under its normalised name).
+/// NORAD_CAT_ID (1..339999) become the set's SGP4 terms. REV_AT_EPOCH and
+/// MEAN_MOTION_DDOT may be missing or empty (0, as a blank two-line field);
+/// a set with another field missing, or any field bad, is invalid (reported
+/// under its normalised name). Names are converted from UTF-8 to the Windows
+/// character set.
 OmmReading ReadOmmSets(std::string_view text, OmmFormat format);
 
 /// The epoch of an OMM ("2026-05-30T12:25:40.104192", the time optional,
@@ -54,6 +57,13 @@ std::optional<ImportSummary> ImportElementFileByContent(const std::filesystem::p
                                                         ActiveSatellite* active = nullptr,
                                                         const std::filesystem::path& folder = ".",
                                                         std::chrono::milliseconds lockWait = kDatabaseLockWait);
+
+/// The same for a file already read (ReadElementFile): an overlong line or a
+/// file too large stops it as ImportElementFile does.
+ImportSummary ImportElementFileText(const ElementFileText& contents, ElementFileFormat otherwise, ImportMode mode,
+                                    int currentYear, const InvalidSetReporter& reportInvalid,
+                                    ActiveSatellite* active = nullptr, const std::filesystem::path& folder = ".",
+                                    std::chrono::milliseconds lockWait = kDatabaseLockWait);
 
 /// The same for text already in memory (a download): OMM by content,
 /// otherwise two-line sets.

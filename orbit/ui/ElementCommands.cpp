@@ -101,6 +101,7 @@ void RunImport(CommandContext& ctx, ElementFileKind kind, bool readAll)
         break;
     case ImportStop::NoElementSets:
     case ImportStop::LineTooLong:
+    case ImportStop::TooLarge:
         ctx.Warn(QString::fromStdString(ImportStopMessage(*summary, name)), QStringLiteral("Element file"));
         return;
     case ImportStop::DatabaseBusy:

@@ -18,7 +18,8 @@ void RunInternetUpdate(CommandContext& ctx)
 {
     shell::DialogScope scope(ctx.frame, shell::help::kUpdateFromInternet);
     const auto settings = shell::ReadSettingsText(ctx.frame.DataDirectory() / std::string(shell::kSettingsFileName));
-    const QStringList urls = update::ElementUrlsFromSettings(settings ? *settings : std::string());
+    const std::string settingsText = settings ? *settings : std::string();
+    const QStringList urls = update::ElementUrlsFromSettings(settingsText);
 
     QProgressDialog progress(QStringLiteral("Fetching element sets..."), QStringLiteral("Cancel"), 0, 0,
                              ctx.frame.FrameWidget());
@@ -43,7 +44,8 @@ void RunInternetUpdate(CommandContext& ctx)
         QApplication::restoreOverrideCursor();
     };
     const update::UpdateOutcome outcome = update::UpdateElementsFromInternet(
-        urls, ctx.CurrentYear(), report, &ctx.Active(), ctx.frame.DataDirectory(), onProgress, ctx.DatabaseWait());
+        urls, ctx.CurrentYear(), report, &ctx.Active(), ctx.frame.DataDirectory(), onProgress, ctx.DatabaseWait(),
+        update::DownloadLimitsFromSettings(settingsText));
     progress.close();
     if (outcome.download.cancelled)
         return; // nothing has been changed

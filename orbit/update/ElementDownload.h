@@ -3,7 +3,8 @@
 // Fetching current element sets from the Internet: one or more URLs (OMM CSV,
 // XML or JSON, or two-line sets, told apart by their content), all fetched
 // whole before anything is imported, so that a failed, cut or cancelled
-// download changes nothing.
+// download changes nothing. What comes from the network is bounded: a size
+// per address, a time for the whole update and a time without any data.
 
 #include <QByteArray>
 #include <QString>
@@ -23,11 +24,32 @@ namespace tarvik::orbit::update {
 /// TARVIK.INI, read in order until the first missing one.
 inline constexpr const char* kElementUrlKeyPrefix = "ElementUrl";
 
+/// Settings keys of the limits (TARVIK.INI): the seconds the whole update may
+/// take, the seconds an address may send nothing, and the megabytes one
+/// address may send. A missing value, or one below 1, keeps the default.
+inline constexpr const char* kElementTimeLimitKey = "ElementTimeLimit";
+inline constexpr const char* kElementIdleLimitKey = "ElementIdleLimit";
+inline constexpr const char* kElementSizeLimitKey = "ElementSizeLimit";
+
 /// Without keys: the amateur group of CelesTrak, as OMM CSV and as two-line sets.
 QStringList DefaultElementUrls();
 
 /// The URL list of a settings file's text (the defaults when it names none).
 QStringList ElementUrlsFromSettings(std::string_view settingsText);
+
+/// The bounds of one update.
+struct DownloadLimits {
+    /// Bytes one address may send (after a gzip or deflate body is unpacked):
+    /// as much as an element file read from disk.
+    qint64 maxBytes = qint64(kMaxElementTextBytes);
+    /// The whole update, every address together.
+    std::chrono::milliseconds total = std::chrono::minutes(5);
+    /// An address that sends nothing for this long (no answer, or a stall).
+    std::chrono::milliseconds idle = std::chrono::seconds(60);
+};
+
+/// The limits of a settings file's text (the defaults for keys it lacks).
+DownloadLimits DownloadLimitsFromSettings(std::string_view settingsText);
 
 /// Called while downloading: the URL's index, bytes received and expected
 /// (-1 when the server did not say). Returns false to cancel.
@@ -43,16 +65,19 @@ struct DownloadOutcome {
     std::vector<QByteArray> bodies;
 };
 
-/// Fetches the URLs one after another (HTTP and HTTPS, redirects followed),
-/// running a local event loop; a URL that answers with anything but 200, an
-/// error, a body shorter than its Content-Length or a cancel ends it.
-/// `timeout` limits each URL.
+/// Fetches the URLs one after another (HTTP and HTTPS, redirects followed,
+/// gzip and deflate bodies unpacked), running a local event loop. A URL that
+/// answers with anything but 200, an error, a body shorter than its
+/// Content-Length, a compressed body that is damaged or cut, more than
+/// `limits.maxBytes`, nothing for `limits.idle`, the end of `limits.total`
+/// or a cancel ends it.
 DownloadOutcome DownloadAll(const QStringList& urls, const DownloadProgress& progress = {},
-                            std::chrono::milliseconds timeout = std::chrono::seconds(60));
+                            const DownloadLimits& limits = {});
 
 /// The sets of the bodies, each read by its content. Nothing when a body
-/// holds no element set, or an OMM body was cut (the download is then not
-/// trusted): `error` says which.
+/// holds no element set, or ends in the middle of a set (an OMM cut or not
+/// well formed, two-line sets whose last one lacks lines or columns: the
+/// download is then not trusted): `error` says which.
 std::optional<std::vector<ElementSetReading>> SetsOfDownloads(const std::vector<QByteArray>& bodies,
                                                                const QStringList& urls, QString* error);
 
@@ -66,6 +91,7 @@ struct UpdateOutcome {
 UpdateOutcome UpdateElementsFromInternet(const QStringList& urls, int currentYear,
                                          const InvalidSetReporter& reportInvalid, ActiveSatellite* active,
                                          const std::filesystem::path& folder, const DownloadProgress& progress = {},
-                                         std::chrono::milliseconds lockWait = kDatabaseLockWait);
+                                         std::chrono::milliseconds lockWait = kDatabaseLockWait,
+                                         const DownloadLimits& limits = {});
 
 } // namespace tarvik::orbit::update

@@ -32,6 +32,8 @@ TEST(CallbookImport, ReadsCsvAndAdifByContent)
          "<call:4>VK2A<name:3:S>Bob<eor><CALL:5>ZL1AB<QTH:8>Auckland", ImportFormat::Adif,
          {"VK2A|BOB|", "ZL1AB||AUCKLAND"}, 0},
         {"ADIF length past the end", "<EOH><CALL:40>K1A", ImportFormat::Adif, {"K1A||"}, 0},
+        {"accented letters (cp1252)", "DL1JM,J\xFCrgen M\xFCller,Hauptstra\xDF" "e 5 M\xFCnchen\n", ImportFormat::Csv,
+         {"DL1JM|J\xDCRGEN M\xDCLLER|HAUPTSTRA\xDF" "E 5 M\xDCNCHEN"}, 0},
         {"empty", "", ImportFormat::Csv, {}, 0},
     };
     for (const Case& c : cases) {

@@ -220,11 +220,20 @@ TEST(Callbook, NameAndQthRules)
         {"", "", ""},
         {"X", "X", "X"},
         {"mcDONALD", "mcdonald", "mcDonalD"},
+        // The accented letters of the Windows character set by their case.
+        {"J\xDCRGEN M\xDCLLER", "M\xFCller", "J\xFCrgen M\xFClleR"},
+        {"HAUPTSTRA\xDF" "E 5, M\xDCNCHEN", "M\xFCnchen", "Hauptstra\xDF" "e 5, M\xFC" "ncheN"},
+        {"\xC9" "COLE \x8AKODA \x8CUVRE", "\x8Cuvre", "\xC9" "cole \x8Akoda \x8CuvrE"},
+        {"\x9FVES P\xC5L \xD8STBY", "\xD8stby", "\x9Fves P\xE5l \xD8stbY"},
+        {"A\xD7" "B \xF7X", "\xF7x", "A\xD7" "B \xF7X"}, // the times and divide signs are no letters
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LogbookName(PadRecord(c.record, kNameLength)), c.name) << c.record;
         EXPECT_EQ(LogbookLocation(PadRecord(c.record, kAddressLength)), c.qth) << c.record;
     }
+    // The search key goes into capitals the same way (the stored text is in capitals).
+    EXPECT_EQ(SearchKey(SearchField::Name, "j\xFCrgen m\xFCller \xDF\x9A\x9C\x9E\xFF\xF7"),
+              "J\xDCRGEN M\xDCLLER \xDF\x8A\x8C\x8E\x9F\xF7");
     // An address of 45 characters keeps its last 44.
     EXPECT_EQ(LogbookLocation(std::string(45, 'A')).size(), 44u);
 }

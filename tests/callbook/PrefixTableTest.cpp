@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,13 @@ TEST(PrefixTable, DamagedFilesAreSafe)
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().field(), "NONE.DAT");
     EXPECT_FALSE(PrefixTable::Load(dir / "NONE.DAT").ok());
+    // A file far larger than any prefix table is refused, not read.
+    WriteText(dir / "HUGE.DAT", "DL\tGermany\t51.00\t10.00\r\n");
+    std::filesystem::resize_file(dir / "HUGE.DAT", kMaxPrefixFileBytes + 1);
+    const auto huge = LookUpPrefix(dir / "HUGE.DAT", "DL1AB");
+    ASSERT_FALSE(huge.ok());
+    EXPECT_NE(huge.error().message().find("larger than 16 MB"), std::string::npos) << huge.error().message();
+    EXPECT_FALSE(PrefixTable::Load(dir / "HUGE.DAT").ok());
     // A table with a cap would lose everything past 15000 bytes.
     std::string big;
     for (int i = 0; i < 3000; ++i)
@@ -184,6 +192,17 @@ TEST(PrefixTable, DxTextsGiveBearingAndDistanceFromTheStation)
     const DxTexts t = MakeDxTexts(station, entry);
     EXPECT_EQ(t.azimuth, " Azimuth: 297\xB0");
     EXPECT_EQ(t.distance, " Distance: 6516Km");
+    // A bearing just west of north reads 0, and the south pole lies south.
+    struct Case {
+        double lat, lon;
+        const char* azimuth;
+    };
+    const Case cases[] = {{60, 8.99, " Azimuth: 0\xB0"}, {-90, 0, " Azimuth: 180\xB0"}, {-90, 120, " Azimuth: 180\xB0"}};
+    for (const Case& c : cases) {
+        entry.latitude = c.lat;
+        entry.longitude = c.lon;
+        EXPECT_EQ(MakeDxTexts(station, entry).azimuth, c.azimuth) << c.lat << " " << c.lon;
+    }
 }
 
 TEST(PrefixTable, InMemoryFormIsTheSequentialScanOverTheNeighbourLines)

@@ -12,6 +12,9 @@
 #include "callbook/ui/CallbookCommands.h"
 #include "callbook/ui/CallbookDialogs.h"
 #include "callbook/ui/LocationMapWindow.h"
+#include "map/LocatorTexts.h"
+#include "map/MapGeometry.h"
+#include "map/ui/PositionReadout.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/ControlIds.h"
 #include "shell/base/ShellState.h"
@@ -222,6 +225,94 @@ TEST_F(Callbook, LocationMapDrawsThePositionAndTheStation)
     map->OkButton()->click();
     QApplication::processEvents();
     EXPECT_TRUE(LocationMaps().empty());
+}
+
+/// Pixels of a colour (within `tolerance` in each component: text is drawn smoothed).
+int CountColour(const QImage& image, const QRect& r, QRgb colour, int tolerance = 0)
+{
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            n += std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance
+                    && std::abs(qBlue(p) - qBlue(colour)) <= tolerance
+                ? 1
+                : 0;
+        }
+    return n;
+}
+
+TEST_F(Callbook, LocationMapShowsThePositionReadoutWhileTheRightButtonIsHeld)
+{
+    LocationMapWindow* map = OpenLocationMap(*frame, "Test", 0, 0);
+    map->MapImage();
+    const QRect box = map::ui::ReadoutBox(map->width(), 0);
+    EXPECT_EQ(box, QRect(620 / 2 - 174, 6, 348, 40));
+    const auto tokyo = map->ScreenPointOf(35.7, 139.7);
+    ASSERT_TRUE(tokyo);
+    QTest::mousePress(map, Qt::RightButton, {}, *tokyo);
+    QTest::mouseMove(map, *tokyo + QPoint(2, 2));
+    const QImage shown = map->grab().toImage();
+    EXPECT_GT(CountColour(shown, box, qRgb(192, 192, 192)), 5000);
+    EXPECT_GT(CountColour(shown, box, qRgb(255, 0, 0), 40), 40); // locator, distance, azimuth
+    EXPECT_GT(CountColour(shown, box, qRgb(0, 128, 0), 40), 40); // latitude and longitude
+    QTest::mouseRelease(map, Qt::RightButton, {}, *tokyo);
+    EXPECT_LT(CountColour(map->grab().toImage(), box, qRgb(0, 128, 0), 40), 5);
+}
+
+TEST_F(Callbook, LocationMapZoomsInToADraggedRectangleAndOut)
+{
+    LocationMapWindow* map = OpenLocationMap(*frame, "Test", 35.7, 139.7);
+    map->SetScreenWidth(1920);
+    map->MapImage();
+    auto* zoomIn = shell::FindControl<QPushButton>(map, kLocationZoomInId);
+    auto* zoomOut = shell::FindControl<QPushButton>(map, kLocationZoomOutId);
+    ASSERT_TRUE(zoomIn && zoomOut);
+    // Beside "OK", which keeps its place.
+    EXPECT_EQ(map->OkButton()->geometry(), QRect(620 / 2 - 30, 410 - 29, 60, 24));
+    EXPECT_LT(zoomIn->geometry().right(), map->OkButton()->x());
+    EXPECT_GT(zoomOut->x(), map->OkButton()->geometry().right());
+    EXPECT_EQ(zoomIn->y(), 410 - 29);
+
+    // Escape gives the zoom mode up without changing anything.
+    zoomIn->click();
+    EXPECT_TRUE(map->InZoomMode());
+    QTest::keyClick(map, Qt::Key_Escape);
+    EXPECT_FALSE(map->InZoomMode());
+    EXPECT_TRUE(map->isVisible());
+
+    // A rectangle from 45 N 125 E to 25 N 150 E becomes the map.
+    const auto from = map->ScreenPointOf(45, 125), to = map->ScreenPointOf(25, 150);
+    ASSERT_TRUE(from && to);
+    zoomIn->click();
+    QTest::mousePress(map, Qt::LeftButton, {}, *from);
+    QTest::mouseMove(map, *to);
+    QTest::mouseRelease(map, Qt::LeftButton, {}, *to);
+    EXPECT_FALSE(map->InZoomMode());
+    const double w = 620, rw = to->x() - from->x();
+    EXPECT_NEAR(map->Geometry().zoom, w / rw, 1e-9);
+    EXPECT_NEAR(map->Geometry().centreLon * 57.29578, 137.5, 0.5);
+    EXPECT_NEAR(map->Geometry().centreLat * 57.29578, 35, 0.5);
+    map->MapImage();
+    const auto tokyo = map->ScreenPointOf(35.7, 139.7);
+    ASSERT_TRUE(tokyo);
+    EXPECT_NEAR(tokyo->x(), 310 + 2.2 / 25 * 620, 8); // Tokyo near the middle, the circle drawn there
+    EXPECT_GT(CountColour(map->MapImage(), QRect(*tokyo - QPoint(9, 9), QSize(19, 19)), qRgb(255, 0, 0)), 20);
+    // Neither the readout nor a click leaves the zoomed map.
+    QTest::mousePress(map, Qt::RightButton, {}, *tokyo);
+    EXPECT_TRUE(map->ReadoutShown());
+    QTest::mouseRelease(map, Qt::RightButton, {}, *tokyo);
+
+    // The zoom stops at the limit of the screen: 35840 / 1920, rounded.
+    zoomIn->click();
+    QTest::mousePress(map, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(map, QPoint(302, 201));
+    QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(302, 201));
+    EXPECT_EQ(map->Geometry().zoom, 19.0);
+
+    zoomOut->click();
+    EXPECT_EQ(map->Geometry().zoom, 1.0);
+    EXPECT_EQ(map->Geometry().centreLat, 0.0);
 }
 
 } // namespace

@@ -77,11 +77,13 @@ TEST(CliImportOutcome, NoSetsIsAnErrorAndTheCountsGoToStdout)
     EXPECT_EQ(ReadBytes(data.dir / "SATELLIT.DAT"), before);
     EXPECT_FALSE(fs::exists(data.dir / "SATELLIT.BAK"));
 
-    // The shipped file over the shipped list.
+    // The shipped file over the shipped list, which was made from it: nothing
+    // is newer, and the list stays as it was.
     const CliRun update = Cli({"--dir", data.path(), "import", "tle", (data.dir / "amateur.tle").string()});
     EXPECT_EQ(update.code, cli::kExitOk);
     EXPECT_EQ(update.err, "");
-    EXPECT_EQ(update.out, (data.dir / "amateur.tle").string() + ": 0 element sets added, 53 updated, 61 skipped\n");
+    EXPECT_EQ(update.out, (data.dir / "amateur.tle").string() + ": 0 element sets added, 0 updated, 114 skipped\n");
+    EXPECT_EQ(ReadBytes(data.dir / "SATELLIT.DAT"), before);
     const CliRun readAll =
         Cli({"--dir", data.path(), "import", "amsat", (data.dir / "amateur.txt").string(), "--read-all"});
     EXPECT_EQ(readAll.out, (data.dir / "amateur.txt").string() + ": 1 element set added, 113 updated, 0 skipped\n");

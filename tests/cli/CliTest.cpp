@@ -97,7 +97,8 @@ TEST(CliCommandLine, InstantsAndOptions)
     const CliRun help = Cli({"--help"});
     EXPECT_EQ(help.code, 0);
     for (const char* word : {"import tle", "import amsat", "--read-all", "list", "state", "--at", "schedule",
-                             "--multi", "--from", "--days", "--detailed", "--mmdd", "--dir", "Exit codes"})
+                             "--multi", "--from", "--days", "--detailed", "--mmdd", "--dir", "Exit codes",
+                             "ElementTimeLimit", "ElementIdleLimit", "ElementSizeLimit"})
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
 }
 

@@ -37,9 +37,37 @@ TEST(LocatorTexts, LocatorGivesAPositionInsideItsSubSquare)
     EXPECT_NEAR(at->latitude, 52.52, 0.05);
     EXPECT_NEAR(at->longitude, 13.40, 0.05);
     EXPECT_EQ(LocatorFromEdits(FormatDecimal(at->latitude), FormatDecimal(at->longitude)), "JO62QM");
-    EXPECT_FALSE(PositionFromLocator("JO62"));
     EXPECT_FALSE(PositionFromLocator("ZZ99ZZ"));
     EXPECT_FALSE(PositionFromLocator(""));
+    // A square alone (the grid of FT8) is its centre.
+    EXPECT_EQ(PositionFromLocator("jo62"), (DecimalPosition{52.5, 13.0}));
+    EXPECT_EQ(PositionFromLocator("AA00"), (DecimalPosition{-89.5, -179.0}));
+    EXPECT_EQ(PositionFromLocator("RR99"), (DecimalPosition{89.5, 179.0}));
+}
+
+TEST(LocatorTexts, BadInputIsToldWhatIsWrong)
+{
+    struct Case {
+        const char* locator;
+        std::optional<std::string> problem;
+    };
+    const Case cases[] = {
+        {"JO62QM", std::nullopt},
+        {" jo62 ", std::nullopt},
+        {"ZZ99ZZ", "\"ZZ99ZZ\" is not a locator: its first two letters must lie between A and R."},
+        {"JO62Q", "\"JO62Q\" is not a locator: a locator has 6 characters (such as JO62QM), or the 4 of its square (JO62)."},
+        {"JOA2QM", "\"JOA2QM\" is not a locator: its third and fourth characters must be digits."},
+        {"JO62QY", "\"JO62QY\" is not a locator: its last two letters must lie between A and X."},
+        {"", "Enter a locator: 6 characters such as JO62QM, or the 4 of its square, JO62."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LocatorProblem(c.locator), c.problem) << c.locator;
+    EXPECT_EQ(PositionProblem("52.52", "-13.40"), std::nullopt);
+    EXPECT_EQ(PositionProblem("95", "10"),
+              "Latitude \"95\" is not a number of degrees from -90 to 90 (south negative, north positive).");
+    EXPECT_EQ(PositionProblem("10", "east"),
+              "Longitude \"east\" is not a number of degrees from -180 to 180 (west negative, east positive).");
+    EXPECT_EQ(PositionProblem(" ", "10"), "Enter the latitude.");
 }
 
 TEST(LocatorTexts, ShowOnMapTakesZeroForWhatIsNotAPosition)

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QListWidget>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/ElementImport.h"
@@ -13,7 +16,9 @@
 #include "orbit/ui/SatelliteSelectionDialog.h"
 #include "orbit/ui/ElementCommands.h"
 #include "shell/base/BaseChildWindow.h"
+#include "shell/base/CommandIds.h"
 #include "tests/orbit_ui/CommandTestSupport.h"
+#include "tests/support/ElementServer.h"
 
 using namespace tarvik;
 using namespace tarvik::orbit;
@@ -374,4 +379,81 @@ TEST(ElementCommands, FileWithoutElementSetsIsReported)
     EXPECT_EQ(bench.warnings[1].text,
               "line 1 of zero is longer than 1024 characters: it is not an element file. Nothing has been imported.");
     EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
+}
+
+namespace {
+
+/// A user who presses Cancel in the progress window of the Internet update
+/// once `after` has passed.
+class CancelPress {
+public:
+    explicit CancelPress(std::chrono::milliseconds after) : m_start(std::chrono::steady_clock::now())
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, after] {
+            if (pressed || std::chrono::steady_clock::now() - m_start < after)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != "ELEMENTUPDATEDLG" || !w->isVisible())
+                    continue;
+                for (auto* button : w->findChildren<QAbstractButton*>()) {
+                    if (button->text() == "Cancel" && !pressed) {
+                        pressed = true;
+                        button->click();
+                    }
+                }
+            }
+        });
+        m_timer.start(100);
+    }
+    bool pressed = false;
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+    QTimer m_timer;
+};
+
+} // namespace
+
+// "Update elements from the Internet..." against a real local server that
+// sends one byte a second, then one that never answers: the first ends at the
+// time limit of TARVIK.INI with a message that says so, the second when the
+// user presses Cancel in the progress window, without a message. Neither
+// changes the list.
+TEST(ElementCommands, InternetUpdateEndsAtItsTimeLimitOrOnCancel)
+{
+    tarvik::test::TempDir served;
+    std::filesystem::copy_file(Fixture("orbit_ui/sats.tle"), served / "sats.tle");
+    tarvik::test::ElementServer server(served.path());
+    ASSERT_TRUE(server.running());
+    const auto withSettings = [](CommandBench& bench, const std::string& lines) {
+        tarvik::test::WriteText(bench.dir() / "TARVIK.INI",
+                                tarvik::test::ReadText(bench.dir() / "TARVIK.INI") + lines);
+        bench.WriteList({});
+        return ReadBytes(bench.dir() / "SATELLIT.DAT");
+    };
+    {
+        CommandBench bench;
+        const std::string url = server.Url("trickle/sats.tle");
+        const auto before = withSettings(bench, "ElementUrl1= " + url + "\nElementTimeLimit= 2\n");
+        const CancelPress givingUp(std::chrono::seconds(20));
+        bench.Run(shell::cmd::kUpdateFromInternet);
+        EXPECT_FALSE(givingUp.pressed) << "still running after 20 s";
+        ASSERT_EQ(bench.warnings.size(), 1u);
+        EXPECT_EQ(bench.warnings[0].kind, MessageKind::Error);
+        const std::string& text = bench.warnings[0].text;
+        EXPECT_EQ(text.rfind(url + ": the update did not end within its time limit of 2 seconds (", 0), 0u) << text;
+        EXPECT_TRUE(text.ends_with("ElementTimeLimit in TARVIK.INI)\r\nNothing has been changed.")) << text;
+        EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
+    }
+    {
+        CommandBench bench;
+        const auto before = withSettings(bench, "ElementUrl1= " + server.Url("silent") + "\n");
+        const CancelPress user(std::chrono::milliseconds(300));
+        const auto start = std::chrono::steady_clock::now();
+        bench.Run(shell::cmd::kUpdateFromInternet);
+        EXPECT_TRUE(user.pressed);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)); // the idle limit is 60 s
+        EXPECT_TRUE(bench.warnings.empty());
+        EXPECT_EQ(ReadBytes(bench.dir() / "SATELLIT.DAT"), before);
+    }
 }
