@@ -40,7 +40,11 @@ struct TrackOptions {
     double step = 1;
     std::string svg;
     int size = 480;
+    orbit::OrbitModelKind model = orbit::OrbitModelKind::J2;
     map::StationControlSettings settings;
+    /// Frequencies given on the command line (override the satellite's).
+    std::optional<double> downlinkHz, uplinkHz;
+    bool inverting = false;
 };
 
 TrackOptions Parse(const std::vector<std::string>& args)
@@ -93,12 +97,21 @@ TrackOptions Parse(const std::vector<std::string>& args)
             o.settings.rotator.minElevation = number(a);
         } else if (a == "--rotator-step") {
             o.settings.rotator.stepDegrees = number(a);
+        } else if (a == "--rotator-speed") {
+            o.settings.rotator.speedDegreesPerSecond = number(a);
+            if (o.settings.rotator.speedDegreesPerSecond < 0.1 || o.settings.rotator.speedDegreesPerSecond > 90)
+                throw CliFailure("--rotator-speed needs degrees a second from 0.1 to 90");
         } else if (a == "--downlink") {
-            o.settings.radio.downlinkHz = number(a) * 1e6;
+            o.downlinkHz = number(a) * 1e6;
         } else if (a == "--uplink") {
-            o.settings.radio.uplinkHz = number(a) * 1e6;
+            o.uplinkHz = number(a) * 1e6;
         } else if (a == "--inverting") {
-            o.settings.radio.inverting = true;
+            o.inverting = true;
+        } else if (a == "--model") {
+            const std::string& kind = value(a);
+            if (kind != "j2" && kind != "sgp4")
+                throw CliFailure("--model wants j2 or sgp4, not " + kind);
+            o.model = kind == "sgp4" ? orbit::OrbitModelKind::Sgp4 : orbit::OrbitModelKind::J2;
         } else if (!a.empty() && a[0] == '-') {
             throw CliFailure("unknown option " + a);
         } else if (o.name.empty()) {
@@ -138,10 +151,14 @@ int Track(const TrackOptions& o, std::ostream& out)
 {
     const orbit::SatelliteRecord record = FindSatellite(o.dir, o.name);
     const orbit::StationInfo station = ReadStation(o.dir);
-    map::RadioSettings radio = o.settings.radio;
-    if (radio.downlinkHz == 0)
-        radio.downlinkHz = record.beaconMHz * 1e6;
-    orbit::OrbitModel model(record);
+    // The satellite's own frequencies (or its beacon), as the program tunes.
+    map::RadioSettings radio = map::RadioFor(o.settings, record).radio;
+    if (o.downlinkHz)
+        radio.downlinkHz = *o.downlinkHz;
+    if (o.uplinkHz)
+        radio.uplinkHz = *o.uplinkHz;
+    radio.inverting = radio.inverting || o.inverting;
+    orbit::OrbitModel model(record, o.model);
     map::UnixSeconds from = map::ToUnixSeconds(*o.from);
     const map::UnixSeconds to = map::ToUnixSeconds(*o.to);
     while (from < to) {
@@ -188,7 +205,7 @@ int SkyPlot(const TrackOptions& o, std::ostream& out, std::ostream& err)
 {
     const orbit::SatelliteRecord record = FindSatellite(o.dir, o.name);
     const orbit::StationInfo station = ReadStation(o.dir);
-    orbit::OrbitModel model(record);
+    orbit::OrbitModel model(record, o.model);
     const auto pass = map::FindNextPass(model, station, map::ToUnixSeconds(*o.from), 48, 10);
     if (!pass) {
         err << "tarvik-cli: " << Cp1252ToUtf8(record.name) << " does not rise within 48 hours\n";
@@ -227,16 +244,17 @@ std::optional<int> RunStationControlCli(const std::vector<std::string>& args, st
 
 std::string StationControlHelpText()
 {
-    return R"(  track NAME --from T --to T [--step S] [rotator and radio options]
+    return R"(  track NAME --from T --to T [--step S] [--model j2|sgp4] [rotator and radio options]
       The commands a rotator and radio would get over the passes between the
       two instants, one line each: UTC time, azimuth, elevation (in the
       rotator's numbers), downlink Hz and uplink Hz as set on the radio
-      (Doppler corrected; 0 = none); "park" marks the park command after LOS.
-      Settings come from TARVIK.INI [Station control]; options override them:
-      --az-min DEG --az-max DEG --el-max DEG (180 = flip mode) --min-el DEG
-      --rotator-step DEG --downlink MHZ --uplink MHZ --inverting
-      (the downlink defaults to the satellite's beacon).
-  skyplot NAME --from T [--svg FILE] [--size PIXELS]
+      (Doppler corrected from the range rate at that instant; 0 = none);
+      "park" marks the park command after LOS. Settings come from TARVIK.INI
+      [Station control]; options override them: --az-min DEG --az-max DEG
+      --el-max DEG (180 = flip mode) --min-el DEG --rotator-step DEG
+      --rotator-speed DEG/S --downlink MHZ --uplink MHZ --inverting (the
+      frequencies default to the satellite's own entry, else its beacon).
+  skyplot NAME --from T [--svg FILE] [--size PIXELS] [--model j2|sgp4]
       The polar sky plot of the next pass as SVG, on stdout or into FILE
       (then the AOS, TCA and LOS lines are printed). Exit 1 when the
       satellite does not rise within 48 hours.

@@ -12,22 +12,11 @@ namespace tarvik::map {
 namespace {
 
 constexpr double kLightKmPerSecond = 299792.458;
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
-/// The difference b − a of two azimuths taken the short way, in (−180, 180].
-double AzimuthStep(double a, double b)
+/// The elevation alone, for the searches.
+double Elevation(orbit::OrbitModel& model, const orbit::StationInfo& station, UnixSeconds time)
 {
-    double d = std::fmod(b - a, 360.0);
-    if (d <= -180)
-        d += 360;
-    else if (d > 180)
-        d -= 360;
-    return d;
-}
-
-double Clamp(double v, double lo, double hi)
-{
-    return std::min(std::max(v, lo), hi);
+    return TrackedStateAt(model, ToCalendarTime(time), station.latitude, station.longitude, station.heightM).elevation;
 }
 
 /// Elevation from the time of the first sample at or above zero between a
@@ -40,7 +29,7 @@ UnixSeconds Crossing(orbit::OrbitModel& model, const orbit::StationInfo& station
         const UnixSeconds mid = std::floor((below + above) / 2);
         if (mid == below || mid == above)
             break;
-        if (SampleSky(model, station, mid).elevation > 0)
+        if (Elevation(model, station, mid) > 0)
             above = mid;
         else
             below = mid;
@@ -54,68 +43,6 @@ double SearchStep(double elevation)
 {
     const double e = std::fabs(elevation);
     return e > 40 ? 300 : e > 15 ? 60 : 20;
-}
-
-std::vector<double> Unwrapped(const std::vector<double>& azimuths)
-{
-    std::vector<double> out;
-    out.reserve(azimuths.size());
-    for (std::size_t i = 0; i < azimuths.size(); ++i)
-        out.push_back(i == 0 ? azimuths[0] : out.back() + AzimuthStep(azimuths[i - 1], azimuths[i]));
-    return out;
-}
-
-/// The rotator's azimuth and elevation for each sample under a flip mapping.
-struct Mapped {
-    std::vector<double> azimuths, elevations;
-};
-
-Mapped MapSamples(const PassTrack& pass, FlipMapping mapping)
-{
-    Mapped m;
-    const double plane = pass.samples.front().azimuth * kDegToRad;
-    for (const SkySample& s : pass.samples) {
-        if (mapping == FlipMapping::Plane) {
-            // The satellite's direction (east, north, up) seen in the plane.
-            const double az = s.azimuth * kDegToRad, el = std::max(s.elevation, 0.0) * kDegToRad;
-            const double along = std::cos(el) * (std::sin(az) * std::sin(plane) + std::cos(az) * std::cos(plane));
-            m.azimuths.push_back(pass.samples.front().azimuth);
-            m.elevations.push_back(std::atan2(std::sin(el), along) / kDegToRad);
-            continue;
-        }
-        const bool flip = mapping == FlipMapping::All;
-        m.azimuths.push_back(flip ? std::fmod(s.azimuth + 180.0, 360.0) : s.azimuth);
-        m.elevations.push_back(flip ? 180.0 - std::max(s.elevation, 0.0) : s.elevation);
-    }
-    m.azimuths = Unwrapped(m.azimuths);
-    return m;
-}
-
-/// The largest turn between two samples.
-double LargestStep(const std::vector<double>& azimuths)
-{
-    double largest = 0;
-    for (std::size_t i = 1; i < azimuths.size(); ++i)
-        largest = std::max(largest, std::fabs(azimuths[i] - azimuths[i - 1]));
-    return largest;
-}
-
-/// The shift by whole turns that fits an unwrapped track into the range with
-/// the most room, or nothing.
-std::optional<double> FittingShift(const std::vector<double>& u, const RotatorRange& range)
-{
-    const auto [lo, hi] = std::minmax_element(u.begin(), u.end());
-    std::optional<double> best;
-    double bestMargin = -1;
-    for (int turns = -3; turns <= 3; ++turns) {
-        const double shift = 360.0 * turns;
-        const double margin = std::min(*lo + shift - range.azimuthMin, range.azimuthMax - (*hi + shift));
-        if (margin >= 0 && margin > bestMargin) {
-            bestMargin = margin;
-            best = shift;
-        }
-    }
-    return best;
 }
 
 } // namespace
@@ -154,13 +81,16 @@ SkySample SampleSky(orbit::OrbitModel& model, const orbit::StationInfo& station,
         return TrackedStateAt(model, ToCalendarTime(t), station.latitude, station.longitude, station.heightM);
     };
     const orbit::SatelliteState now = at(time);
-    const orbit::SatelliteState later = at(time + 1);
+    // Centred on the instant: a one-sided difference is the rate half a
+    // second later, up to 80 Hz off at 435 MHz near the top of a low pass.
+    const orbit::SatelliteState before = at(time - 0.5);
+    const orbit::SatelliteState after = at(time + 0.5);
     SkySample s;
     s.time = time;
     s.azimuth = now.azimuth;
     s.elevation = now.elevation;
     s.rangeKm = now.rangeKm;
-    s.rangeRateKmS = (now.rangeKm > 0 && later.rangeKm > 0) ? later.rangeKm - now.rangeKm : 0;
+    s.rangeRateKmS = (before.rangeKm > 0 && after.rangeKm > 0) ? after.rangeKm - before.rangeKm : 0;
     return s;
 }
 
@@ -170,15 +100,15 @@ std::optional<PassTrack> FindNextPass(orbit::OrbitModel& model, const orbit::Sta
     stepSeconds = std::max(stepSeconds, 1.0);
     const UnixSeconds limit = from + searchHours * 3600.0;
     PassTrack pass;
-    SkySample s = SampleSky(model, station, from);
-    if (s.elevation > 0) {
+    double elevation = Elevation(model, station, from);
+    if (elevation > 0) {
         // In progress: find where it rose, at most a few hours back.
         pass.inProgress = true;
         UnixSeconds t = from;
         UnixSeconds rose = from;
         while (t > from - 6 * 3600.0) {
             const UnixSeconds earlier = t - 20;
-            if (SampleSky(model, station, earlier).elevation <= 0) {
+            if (Elevation(model, station, earlier) <= 0) {
                 rose = Crossing(model, station, earlier, t);
                 break;
             }
@@ -189,16 +119,16 @@ std::optional<PassTrack> FindNextPass(orbit::OrbitModel& model, const orbit::Sta
     } else {
         UnixSeconds t = from;
         for (;;) {
-            const UnixSeconds next = t + SearchStep(s.elevation);
+            const UnixSeconds next = t + SearchStep(elevation);
             if (next > limit)
                 return std::nullopt;
-            const SkySample n = SampleSky(model, station, next);
-            if (n.elevation > 0) {
+            const double there = Elevation(model, station, next);
+            if (there > 0) {
                 pass.aos = Crossing(model, station, t, next);
                 break;
             }
             t = next;
-            s = n;
+            elevation = there;
         }
     }
     // The set, within the search limit counted from the rise.
@@ -206,18 +136,17 @@ std::optional<PassTrack> FindNextPass(orbit::OrbitModel& model, const orbit::Sta
     UnixSeconds t = pass.aos;
     pass.los = setLimit;
     for (;;) {
-        const SkySample here = SampleSky(model, station, t);
-        const UnixSeconds next = t + (here.elevation > 40 ? 60 : 20);
+        const UnixSeconds next = t + (Elevation(model, station, t) > 40 ? 60 : 20);
         if (next > setLimit)
             break;
-        if (SampleSky(model, station, next).elevation <= 0) {
+        if (Elevation(model, station, next) <= 0) {
             // Crossing() finds the last second above; LOS is the first below.
             UnixSeconds below = next, above = t;
             while (below - above > 1.0) {
                 const UnixSeconds mid = std::floor((below + above) / 2);
                 if (mid == below || mid == above)
                     break;
-                if (SampleSky(model, station, mid).elevation > 0)
+                if (Elevation(model, station, mid) > 0)
                     above = mid;
                 else
                     below = mid;
@@ -238,96 +167,6 @@ std::optional<PassTrack> FindNextPass(orbit::OrbitModel& model, const orbit::Sta
     if (pass.samples.empty())
         return std::nullopt;
     return pass;
-}
-
-std::optional<std::vector<double>> FitAzimuths(const PassTrack& pass, const RotatorRange& range,
-                                               FlipMapping mapping)
-{
-    if (pass.samples.empty())
-        return std::nullopt;
-    std::vector<double> u = MapSamples(pass, mapping).azimuths;
-    const auto shift = FittingShift(u, range);
-    if (!shift)
-        return std::nullopt;
-    for (double& v : u)
-        v += *shift;
-    return u;
-}
-
-RotatorPlan PlanRotator(const PassTrack& pass, const RotatorSettings& settings)
-{
-    RotatorPlan plan;
-    if (pass.samples.empty() || pass.maxElevation < settings.minElevation)
-        return plan;
-    const RotatorRange& range = settings.range;
-    // The ways to follow the pass that fit the range: a pass near the zenith
-    // on a rotator that can flip goes over the top in one plane; otherwise
-    // the way with the smallest turn between two samples wins, the plain one
-    // on a near tie.
-    std::vector<FlipMapping> candidates{FlipMapping::None};
-    if (range.CanFlip()) {
-        candidates.push_back(FlipMapping::All);
-        if (pass.maxElevation >= settings.flipElevation)
-            candidates = {FlipMapping::Plane};
-    }
-    std::optional<FlipMapping> chosen;
-    double chosenStep = 0;
-    for (FlipMapping mapping : candidates) {
-        const Mapped m = MapSamples(pass, mapping);
-        if (!FittingShift(m.azimuths, range))
-            continue;
-        const double step = LargestStep(m.azimuths);
-        if (!chosen || step < chosenStep - 1.0) {
-            chosen = mapping;
-            chosenStep = step;
-        }
-    }
-    if (chosen) {
-        Mapped m = MapSamples(pass, *chosen);
-        const double shift = *FittingShift(m.azimuths, range);
-        for (double& v : m.azimuths)
-            v += shift;
-        plan.strategy = *chosen == FlipMapping::None ? RotatorStrategy::Direct : RotatorStrategy::Flip;
-        plan.azimuths = std::move(m.azimuths);
-        plan.elevations = std::move(m.elevations);
-    } else {
-        // Nothing fits: take the turn that keeps the most of the pass (by
-        // elevation) in range, and let the rest wait at the stop.
-        plan.strategy = RotatorStrategy::HoldAtStop;
-        const Mapped m = MapSamples(pass, FlipMapping::None);
-        double bestScore = -1, bestShift = 0;
-        for (int turns = -3; turns <= 3; ++turns) {
-            double score = 0;
-            for (std::size_t i = 0; i < m.azimuths.size(); ++i) {
-                const double v = m.azimuths[i] + 360.0 * turns;
-                if (v >= range.azimuthMin && v <= range.azimuthMax)
-                    score += 1.0 + std::max(0.0, pass.samples[i].elevation);
-            }
-            if (score > bestScore) {
-                bestScore = score;
-                bestShift = 360.0 * turns;
-            }
-        }
-        for (double v : m.azimuths)
-            plan.azimuths.push_back(Clamp(v + bestShift, range.azimuthMin, range.azimuthMax));
-        plan.elevations = m.elevations;
-    }
-    for (double& el : plan.elevations)
-        el = Clamp(el, range.elevationMin, range.elevationMax);
-
-    RotatorCommand last{pass.samples.front().time - settings.preAosSeconds, plan.azimuths.front(),
-                        plan.elevations.front(), false};
-    plan.commands.push_back(last);
-    for (std::size_t i = 0; i < pass.samples.size(); ++i) {
-        const RotatorCommand next{pass.samples[i].time, plan.azimuths[i], plan.elevations[i], false};
-        if (RotatorNeedsUpdate(last, next, settings)) {
-            plan.commands.push_back(next);
-            last = next;
-        }
-    }
-    plan.commands.push_back({pass.los + 1, Clamp(settings.parkAzimuth, range.azimuthMin, range.azimuthMax),
-                             Clamp(settings.parkElevation, range.elevationMin, range.elevationMax), true});
-    return plan;
 }
 
 bool RotatorNeedsUpdate(const RotatorCommand& last, const RotatorCommand& next, const RotatorSettings& settings)
@@ -400,6 +239,7 @@ const char* StrategyName(RotatorStrategy strategy)
     case RotatorStrategy::Direct: return "direct";
     case RotatorStrategy::Flip: return "flip";
     case RotatorStrategy::HoldAtStop: return "hold at stop";
+    case RotatorStrategy::LongSlew: return "slew the long way";
     }
     return "";
 }

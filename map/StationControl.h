@@ -2,9 +2,9 @@
 
 // Station control without hardware: where a rotator must point and what a
 // radio must be tuned to during a pass. The pass is sampled once a second;
-// the rotator plan picks, before AOS, the azimuth range (and whether to use
-// the flip mode) so that the antenna never has to wrap during the pass; the
-// radio plan corrects the downlink and uplink for Doppler. What comes out is
+// the rotator plan weighs, before AOS, every way the antenna can follow the
+// pass within its range and takes the one that points best; the radio plan
+// corrects the downlink and uplink for Doppler. What comes out is
 // the list of commands a controller would send, each with its time, so the
 // plan is the same whether it drives Hamlib, is printed by tarvik-cli or is
 // checked by a test.
@@ -48,7 +48,8 @@ struct PassTrack {
 };
 
 /// The satellite's view from the station at one instant, with its range rate
-/// from the range one second later. A decayed set is never above the horizon.
+/// at that instant (from the ranges half a second before and after). A
+/// decayed set is never above the horizon.
 SkySample SampleSky(orbit::OrbitModel& model, const orbit::StationInfo& station, UnixSeconds time);
 
 /// The next pass that is in progress at `from` or starts within `searchHours`:
@@ -77,7 +78,7 @@ struct RotatorSettings {
     double stepDegrees = 2;       ///< a command goes out only for a larger change
     double minIntervalSeconds = 1;///< and at most this often
     double minElevation = 0;      ///< passes whose maximum is lower are not tracked
-    double flipElevation = 75;    ///< passes this high use the flip mode where it helps
+    double speedDegreesPerSecond = 6; ///< how fast the rotator turns, each axis
     double parkAzimuth = 0;
     double parkElevation = 0;
     double preAosSeconds = 60;    ///< the antenna is set to the AOS point this early
@@ -85,9 +86,11 @@ struct RotatorSettings {
 
 /// How the rotator follows a pass.
 enum class RotatorStrategy {
-    Direct,     ///< the azimuth track fits the range as it is (after a choice of turn)
-    Flip,       ///< azimuth + 180, elevation 180 − el
-    HoldAtStop, ///< the track does not fit: the part out of range waits at the stop
+    Direct,     ///< the azimuth track fits the range as it is, either way round
+    Flip,       ///< over the zenith: azimuth + 180, elevation 180 − el (or one vertical plane)
+    HoldAtStop, ///< the part of the track beyond the range waits at the stop
+    LongSlew,   ///< once, the long way round (most often near the top, where a large
+                ///< turn of azimuth is a small change of pointing)
 };
 
 struct RotatorCommand {
@@ -99,31 +102,39 @@ struct RotatorCommand {
 
 struct RotatorPlan {
     RotatorStrategy strategy = RotatorStrategy::Direct;
-    /// Where the rotator points at each sample of the pass, in its own numbers.
+    /// Where the rotator is sent at each sample of the pass, in its own numbers.
     std::vector<double> azimuths, elevations;
     std::vector<RotatorCommand> commands; ///< empty for a pass below the minimum elevation
+    /// The mean angle between antenna and satellite over the pass, weighted
+    /// by the satellite's elevation (PointingCost), with the rotator turning
+    /// at its speed.
+    double meanErrorDegrees = 0;
 };
 
-/// How a pass is turned into rotator positions: as seen (None); every sample
-/// over the zenith, azimuth + 180 and elevation 180 − el (All: a pass across
-/// north on a 0..360 rotator); or in the vertical plane of the AOS azimuth
-/// (Plane: the azimuth stays put and the elevation runs 0 to 180 over the
-/// top, for passes near the zenith; the antenna is then off the satellite by
-/// the satellite's distance from that plane, at most 90° − the greatest
-/// elevation, and exactly on it for a pass straight overhead).
-enum class FlipMapping { None, All, Plane };
-
-/// The azimuth of each sample in the rotator's numbers for a mapping, or
-/// nothing when it does not fit the range.
-std::optional<std::vector<double>> FitAzimuths(const PassTrack& pass, const RotatorRange& range,
-                                               FlipMapping mapping);
-
-/// The rotator commands for a pass: one to the AOS point `preAosSeconds`
+/// The rotator commands for a pass. Every way round that fits the rotator's
+/// range is weighed: the track turned by whole turns (through north or
+/// through south), flipped over the zenith or in one vertical plane (on a
+/// rotator that can flip), the part beyond the range held at the stop, and
+/// one slew the long way round at the best moment; the one with the least
+/// PointingCost wins. The commands: one to the AOS point `preAosSeconds`
 /// before AOS, then one whenever azimuth or elevation has moved more than the
 /// step (and at least the interval has passed), then the park position after
-/// LOS. Consecutive commands never pass through the stop: every command is in
-/// range and the rotator's way between two commands stays in range.
+/// LOS. Every command is within the range, so the rotator never turns through
+/// its stop (a long slew is one command that the rotator reaches the long way).
 RotatorPlan PlanRotator(const PassTrack& pass, const RotatorSettings& settings);
+
+/// How far an antenna that follows `azimuths` and `elevations` (one per
+/// sample, the rotator's numbers) at the rotator's speed points off the
+/// satellite: the mean angle over the pass, each moment weighted by 10° plus
+/// the satellite's elevation (an error high in the sky, where the pass is
+/// best worked, counts most; one at the horizon still counts). The antenna
+/// starts on the first target.
+double PointingCost(const PassTrack& pass, const std::vector<double>& azimuths, const std::vector<double>& elevations,
+                    double speedDegreesPerSecond);
+
+/// The angle between two directions given as azimuth and elevation; an
+/// elevation above 90 points over the zenith (flip mode).
+double AngleBetween(double azimuth1, double elevation1, double azimuth2, double elevation2);
 
 /// The radio during a pass: downlink and uplink at the satellite, in Hz.
 struct RadioSettings {

@@ -1,35 +1,96 @@
 #pragma once
 
 // The station-control settings kept in TARVIK.INI under "[Station control]":
-// which rotator and radio (Hamlib model numbers and ports), the rotator's range
-// and park position, the tracking rules and the transponder frequencies.
+// which rotator and radio (Hamlib model numbers and ports), the rotator's range,
+// speed and park position, the tracking rules, and each satellite's
+// frequencies and modes ("Radio NAME" keys). A satellite without its own
+// entry is tuned to its beacon.
 
 #include <filesystem>
+#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "map/StationControl.h"
+
+namespace tarvik::orbit {
+struct SatelliteRecord;
+}
 
 namespace tarvik::map {
 
 inline constexpr const char* kStationControlSection = "Station control";
+
+/// What the radio does for one satellite: frequencies at the satellite (Hz,
+/// 0 = none) and modes by Hamlib's names (empty = leave the radio's mode).
+struct SatelliteRadio {
+    double downlinkHz = 0;
+    double uplinkHz = 0;
+    std::string downlinkMode, uplinkMode;
+    bool inverting = false;
+
+    friend bool operator==(const SatelliteRadio&, const SatelliteRadio&) = default;
+};
+
+/// Every satellite's own radio entry, by its database name (found without
+/// regard to case). What the dialog keeps for a satellite, and what an import
+/// of transmitter lists can fill for many at once (Set, then
+/// WriteSatelliteRadios).
+class SatelliteRadios {
+public:
+    const SatelliteRadio* Find(std::string_view satellite) const;
+    void Set(std::string_view satellite, const SatelliteRadio& radio);
+    void Erase(std::string_view satellite);
+    std::size_t Count() const { return m_entries.size(); }
+    /// (name as given, entry) in name order.
+    std::vector<std::pair<std::string, SatelliteRadio>> Entries() const;
+
+    friend bool operator==(const SatelliteRadios&, const SatelliteRadios&) = default;
+
+private:
+    std::map<std::string, std::pair<std::string, SatelliteRadio>> m_entries; ///< key: the name in capitals
+};
 
 struct StationControlSettings {
     int rotatorModel = 0;      ///< Hamlib rotator model; 0 = no rotator
     std::string rotatorPort;   ///< device path, or host:port for rotctld
     int radioModel = 0;        ///< Hamlib radio model; 0 = no radio
     std::string radioPort;     ///< device path, or host:port for rigctld
-    std::string downlinkMode;  ///< e.g. "USB", "FM"; empty = leave the radio's mode
-    std::string uplinkMode;
     RotatorSettings rotator;
-    RadioSettings radio;       ///< frequencies 0 = the satellite's beacon / none
+    /// The radio's update rules (interval, step); its frequencies, modes and
+    /// inverting switch come from `satellites` (RadioFor).
+    RadioSettings radio;
+    SatelliteRadios satellites;
 };
+
+/// What the radio is set to for a satellite: its own entry, or else its
+/// beacon as the downlink with no uplink, the modes left alone.
+struct SatelliteTuning {
+    RadioSettings radio;
+    std::string downlinkMode, uplinkMode;
+    bool ownEntry = false;
+};
+SatelliteTuning RadioFor(const StationControlSettings& settings, const orbit::SatelliteRecord& satellite);
+
+/// The TARVIK.INI key of a satellite's radio entry: "Radio " and the name,
+/// with '%', '=' and a leading '[' or ';' or blank (and a trailing blank)
+/// written as %XX so that any name makes one key.
+std::string SatelliteRadioKey(std::string_view satellite);
 
 /// Reads the section; missing or unreadable values keep their defaults.
 StationControlSettings ReadStationControlSettings(const std::filesystem::path& iniFile);
 
-/// Writes every key of the section, keeping the rest of the file. False with
-/// `error` set when the file cannot be written.
+/// Writes every key of the section, keeping the rest of the file: the radio
+/// entries are the settings' own (an entry no longer there is removed). False
+/// with `error` set when the file cannot be written.
 bool WriteStationControlSettings(const std::filesystem::path& iniFile, const StationControlSettings& settings,
                                  std::string* error = nullptr);
+
+/// Writes (or replaces) the radio entries of some satellites, leaving every
+/// other key as it is: for an import of many satellites' frequencies.
+bool WriteSatelliteRadios(const std::filesystem::path& iniFile,
+                          const std::vector<std::pair<std::string, SatelliteRadio>>& entries,
+                          std::string* error = nullptr);
 
 } // namespace tarvik::map

@@ -130,6 +130,48 @@ void ProfileFile::Set(std::string_view section, std::string_view key, std::strin
     m_lines.push_back(entry);
 }
 
+std::vector<std::string> ProfileFile::Keys(std::string_view section) const
+{
+    std::vector<std::string> keys;
+    bool inSection = false;
+    for (const auto& line : m_lines) {
+        if (const auto name = SectionOf(line)) {
+            inSection = dos::EqualNoCase(*name, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        if (const auto k = KeyOf(line)) {
+            bool seen = false;
+            for (const auto& known : keys)
+                seen = seen || dos::EqualNoCase(known, *k);
+            if (!seen)
+                keys.emplace_back(*k);
+        }
+    }
+    return keys;
+}
+
+bool ProfileFile::Remove(std::string_view section, std::string_view key)
+{
+    bool removed = false;
+    bool inSection = false;
+    for (std::size_t i = 0; i < m_lines.size();) {
+        const auto& line = m_lines[i];
+        if (const auto name = SectionOf(line)) {
+            inSection = dos::EqualNoCase(*name, section);
+        } else if (inSection) {
+            if (const auto k = KeyOf(line); k && dos::EqualNoCase(*k, key)) {
+                m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
+                removed = true;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return removed;
+}
+
 std::string ProfileFile::Text() const
 {
     std::string text;

@@ -22,6 +22,10 @@ public:
 
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
     void Set(std::string_view section, std::string_view key, std::string_view value);
+    /// The keys of a section in file order, each once (as first spelt).
+    std::vector<std::string> Keys(std::string_view section) const;
+    /// Removes every line of the key in the section; false when there was none.
+    bool Remove(std::string_view section, std::string_view key);
 
     std::string Text() const;
 

@@ -45,6 +45,12 @@ public:
     virtual void DrawTimeZones(MapWindow& window, QPainter& mapImage, bool forced) = 0;
 };
 
+/// The station-control line at the foot of a map window's text panel.
+struct PanelStatus {
+    std::string text; ///< one line (UTF-8); empty: none
+    bool failure = false; ///< drawn in red
+};
+
 struct MapResources {
     WorldMap world;
     TrigTable trig;
@@ -65,8 +71,8 @@ struct MapResources {
     /// and with `end` when the button is released.
     std::function<void(MapWindow&, QPoint client, QPainter* painter)> drawReadout;
     /// A status line at the foot of the text panel (station control: what is
-    /// tracked, or a lost connection); empty: none.
-    std::function<std::string(const MapWindow&)> panelStatus;
+    /// tracked, or a device that failed), cut to the panel's width.
+    std::function<PanelStatus(const MapWindow&)> panelStatus;
     /// The current tracking-station set: its stations follow the home
     /// station on every new window. None (the start without a saved set):
     /// a new window shows the home station of the station settings alone.

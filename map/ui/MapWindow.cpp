@@ -507,19 +507,25 @@ void MapWindow::PresentSatelliteLayer()
     update(QRect(TextPanelWidth(), 0, width() - TextPanelWidth(), height()));
 }
 
-void MapWindow::PaintPanelStatus(QPainter& p, const QRect& panelRect)
+QRect MapWindow::PanelStatusRect() const
 {
-    const QString status = QString::fromStdString(m_resources.panelStatus(*this));
-    if (status.isEmpty())
+    const int lineHeight = QFontMetrics(Frame().SmallTextFont()).height();
+    return QRect(2, height() - lineHeight - 3, TextPanelWidth() - 4, lineHeight);
+}
+
+void MapWindow::PaintPanelStatus(QPainter& p, const QRect&)
+{
+    const PanelStatus status = m_resources.panelStatus(*this);
+    if (status.text.empty())
         return;
-    QFont font = Frame().SmallTextFont();
+    const QFont font = Frame().SmallTextFont();
     p.setFont(font);
-    const int lineHeight = QFontMetrics(font).height();
-    const QRect box(panelRect.left() + 2, panelRect.bottom() - 3 * lineHeight - 2, panelRect.width() - 4,
-                    3 * lineHeight);
-    p.setPen(status.startsWith(QStringLiteral("Station control lost")) ? QColor(192, 0, 0)
-                                                                      : Colour(ColourIndex::NormalText));
-    p.drawText(box, Qt::AlignLeft | Qt::AlignBottom | Qt::TextWordWrap, status);
+    const QRect box = PanelStatusRect();
+    // One line, cut to the panel: the whole text is the line's tooltip.
+    const QString text =
+        QFontMetrics(font).elidedText(QString::fromStdString(status.text), Qt::ElideRight, box.width());
+    p.setPen(status.failure ? QColor(192, 0, 0) : Colour(ColourIndex::NormalText));
+    p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
 }
 
 void MapWindow::RequestFullRedraw()

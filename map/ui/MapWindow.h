@@ -90,6 +90,9 @@ public:
     bool ForceTextRedraw() const { return m_forceText; }
     void ClearForceTextRedraw() { m_forceText = false; }
     int TextPanelWidth() const { return m_tracker.Geometry().textPanelWidth; }
+    /// Where the panel's status line (MapResources::panelStatus) is drawn,
+    /// in client coordinates.
+    QRect PanelStatusRect() const;
     /// The factor of the screen's resolution for the sizes chosen for 96 dpi
     /// (panel width, panel lines, buttons, readout box); 1 at 96 dpi.
     double PixelScale() const { return m_pixelScale; }

@@ -90,41 +90,34 @@ void SkyPlotWindow::Draw(QPainter& painter, const QRectF& box) const
     const double textHeight = std::max(10.0, std::min(box.width(), box.height()) / 28.0);
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(int(textHeight));
+    QFont small = font;
+    small.setPixelSize(std::max(8, int(textHeight * 0.8)));
     painter.setFont(font);
     const double textBlock = textHeight * 5.2;
     const double plotHeight = std::max(20.0, box.height() - textBlock);
-    SkyPlotLayout l = SkyPlotLayout::InBox(box.width(), plotHeight, textHeight * 1.8);
-    l.centreX += box.left();
-    l.centreY += box.top();
+    const SkyPlotLayout l = SkyPlotLayout::InBox(box.width(), plotHeight, SkyPlotMargin(textHeight));
+    const QPointF origin = box.topLeft();
+    const auto at = [&](double az, double el) { return At(l, az, el) + origin; };
 
     const double unit = std::max(1.0, textHeight / 12.0);
     painter.setPen(QPen(QColor(128, 128, 128), 1.5 * unit));
     for (double ring : kSkyPlotRings) {
         const double r = l.radius * (90 - ring) / 90;
-        painter.drawEllipse(QPointF(l.centreX, l.centreY), r, r);
-        if (ring > 0)
-            painter.drawText(At(l, 0, ring) + QPointF(3 * unit, -2 * unit), QStringLiteral("%1\u00B0").arg(int(ring)));
+        painter.drawEllipse(QPointF(l.centreX, l.centreY) + origin, r, r);
     }
     painter.setPen(QPen(QColor(192, 192, 192), unit));
-    static const char* const kCompass[] = {"N", "30", "60", "E", "120", "150", "S", "210", "240", "W", "300", "330"};
-    for (int az = 0; az < 360; az += 30) {
-        painter.drawLine(At(l, az, 90), At(l, az, 0));
-        const QPointF p = At(l, az, -textHeight * 90 / std::max(1.0, l.radius) * 0.9);
-        const QString label = QString::fromLatin1(kCompass[az / 30]);
-        const QRectF r(p.x() - textHeight * 2, p.y() - textHeight * 0.7, textHeight * 4, textHeight * 1.4);
-        painter.save();
-        painter.setPen(Qt::black);
-        painter.drawText(r, Qt::AlignCenter, label);
-        painter.restore();
-    }
+    for (int az = 0; az < 360; az += 30)
+        painter.drawLine(at(az, 90), at(az, 0));
 
     QString title = shell::FromCp1252(m_name);
     QStringList lines;
-    if (m_pass && !m_pass->samples.empty()) {
+    const PassTrack none;
+    const PassTrack& pass = m_pass && !m_pass->samples.empty() ? *m_pass : none;
+    if (!pass.samples.empty()) {
         QPainterPath path;
-        for (std::size_t i = 0; i < m_pass->samples.size(); ++i) {
-            const SkySample& s = m_pass->samples[i];
-            const QPointF p = At(l, s.azimuth, std::max(0.0, s.elevation));
+        for (std::size_t i = 0; i < pass.samples.size(); ++i) {
+            const SkySample& s = pass.samples[i];
+            const QPointF p = at(s.azimuth, std::max(0.0, s.elevation));
             if (i == 0)
                 path.moveTo(p);
             else
@@ -133,37 +126,46 @@ void SkyPlotWindow::Draw(QPainter& painter, const QRectF& box) const
         painter.setPen(QPen(QColor(0, 0, 192), 2.5 * unit));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(path);
-        QFont small = font;
-        small.setPixelSize(std::max(8, int(textHeight * 0.8)));
-        painter.setFont(small);
-        for (UnixSeconds t : SkyPlotTickTimes(*m_pass)) {
-            const SkySample& s = Nearest(*m_pass, t);
-            const QPointF p = At(l, s.azimuth, std::max(0.0, s.elevation));
-            painter.setBrush(QColor(0, 0, 192));
-            painter.drawEllipse(p, 3 * unit, 3 * unit);
-            painter.drawText(p + QPointF(5 * unit, -4 * unit), QString::fromStdString(ClockText(t).substr(0, 5)));
+        painter.setBrush(QColor(0, 0, 192));
+        for (UnixSeconds t : SkyPlotTickTimes(pass)) {
+            const SkySample& s = Nearest(pass, t);
+            painter.drawEllipse(at(s.azimuth, std::max(0.0, s.elevation)), 3 * unit, 3 * unit);
         }
-        painter.setFont(font);
-        painter.setPen(QColor(0, 128, 0));
-        // Just outside the horizon, clear of the minute marks.
-        const double outside = -textHeight * 0.9 * 90 / std::max(1.0, l.radius);
-        const auto label = [&](double az, const QString& text) {
-            const QPointF p = At(l, az, outside);
-            painter.drawText(QRectF(p.x() - textHeight * 2, p.y() - textHeight * 0.7, textHeight * 4, textHeight * 1.4),
-                             Qt::AlignCenter, text);
-        };
-        label(m_pass->samples.front().azimuth, QStringLiteral("AOS"));
-        painter.setPen(QColor(192, 0, 0));
-        label(m_pass->samples.back().azimuth, QStringLiteral("LOS"));
-        for (const std::string& line : SkyPlotEventLines(*m_pass))
+        for (const std::string& line : SkyPlotEventLines(pass))
             lines << QString::fromStdString(line);
     } else {
         lines << QStringLiteral("Does not rise within 48 hours");
     }
+    // Every text where the layout puts it, so that none covers another.
+    const QFontMetricsF metrics(font), smallMetrics(small);
+    const auto width = [&](const std::string& text, bool isSmall) {
+        return (isSmall ? smallMetrics : metrics).horizontalAdvance(QString::fromStdString(text));
+    };
+    painter.setBrush(Qt::NoBrush);
+    for (const PlotLabel& label :
+         SkyPlotLabels(l, pass, box.width(), plotHeight, metrics.height(), smallMetrics.height(), width)) {
+        const QRectF r = QRectF(label.x, label.y, label.width, label.height).translated(origin);
+        QColor colour = Qt::black;
+        int align = Qt::AlignCenter;
+        painter.setFont(font);
+        switch (label.kind) {
+        case PlotLabel::Kind::Compass: break;
+        case PlotLabel::Kind::Ring: colour = QColor(128, 128, 128); break;
+        case PlotLabel::Kind::Aos: colour = QColor(0, 128, 0); break;
+        case PlotLabel::Kind::Los: colour = QColor(192, 0, 0); break;
+        case PlotLabel::Kind::Tick:
+            colour = QColor(0, 0, 192);
+            align = Qt::AlignLeft | Qt::AlignVCenter;
+            painter.setFont(small);
+            break;
+        }
+        painter.setPen(colour);
+        painter.drawText(r, align | Qt::TextDontClip, QString::fromStdString(label.text));
+    }
     if (m_live) {
         painter.setPen(QPen(Qt::black, unit));
         painter.setBrush(Qt::red);
-        painter.drawEllipse(At(l, m_live->azimuth, m_live->elevation), 6 * unit, 6 * unit);
+        painter.drawEllipse(at(m_live->azimuth, m_live->elevation), 6 * unit, 6 * unit);
         lines << QStringLiteral("Now: az %1\u00B0  el %2\u00B0  range %3 km")
                      .arg(m_live->azimuth, 0, 'f', 1)
                      .arg(m_live->elevation, 0, 'f', 1)

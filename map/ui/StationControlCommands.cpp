@@ -68,10 +68,10 @@ void ShowStationControlDialog(shell::FrameServices& frame, MapWindow& window)
                                                                 : ReadStationControlSettings(IniFile(frame));
     const orbit::SatelliteRecord& primary = window.Tracker().PrimarySatellite().model.record();
     shell::DialogScope scope(frame, shell::help::kStationControl);
-    StationControlDialog dialog(saved, primary.beaconMHz, shell::FromCp1252(primary.name),
-                                frame.FrameWidget());
-    dialog.SetStatus(controller.StatusLine());
-    QObject::connect(&controller, &StationController::StatusChanged, &dialog, &StationControlDialog::SetStatus);
+    StationControlDialog dialog(saved, primary, frame.FrameWidget());
+    dialog.SetStatus(controller.StatusLine(), controller.StatusIsFailure());
+    QObject::connect(&controller, &StationController::StatusChanged, &dialog,
+                     [&] { dialog.SetStatus(controller.StatusLine(), controller.StatusIsFailure()); });
     QObject::connect(&dialog, &StationControlDialog::helpRequested, &dialog,
                      [&frame] { frame.ShowHelpTopic(shell::help::kStationControl); });
     QObject::connect(&dialog, &StationControlDialog::connectRequested, &dialog, [&, w = QPointer<MapWindow>(&window)] {
@@ -98,11 +98,11 @@ void ShowStationControlDialog(shell::FrameServices& frame, MapWindow& window)
 void InstallStationControlCommands(shell::FrameServices& frame)
 {
     // The controlled window shows the controller's status in its panel.
-    MapResourcesOf(frame).panelStatus = [&frame](const MapWindow& window) -> std::string {
+    MapResourcesOf(frame).panelStatus = [&frame](const MapWindow& window) -> PanelStatus {
         const auto& held = frame.State().stationController;
         if (!held || held->Window() != &window)
             return {};
-        return held->StatusLine().toStdString();
+        return {held->StatusLine().toStdString(), held->StatusIsFailure()};
     };
     shell::CommandRegistry& commands = frame.Commands();
     commands.Install(shell::cmd::kStationControl, {[&frame] {

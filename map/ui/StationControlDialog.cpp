@@ -1,5 +1,6 @@
 #include "map/ui/StationControlDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -9,9 +10,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "orbit/SatelliteRecord.h"
 #include "platform/radio/HamlibLink.h"
+#include "shell/base/Cp1252.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/ControlIds.h"
 
@@ -60,10 +65,32 @@ QPushButton* Button(QWidget* parent, const QString& text, int id)
 
 } // namespace
 
-StationControlDialog::StationControlDialog(const StationControlSettings& settings, double beaconMHz,
-                                           const QString& satellite, QWidget* parent)
-    : QDialog(parent), m_base(settings)
+void OneLineLabel::SetFullText(const QString& text)
 {
+    m_full = text;
+    setToolTip(text);
+    Elide();
+}
+
+void OneLineLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    Elide();
+}
+
+void OneLineLabel::Elide()
+{
+    setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, contentsRect().width())));
+}
+
+StationControlDialog::StationControlDialog(const StationControlSettings& settings,
+                                           const orbit::SatelliteRecord& satellite, QWidget* parent)
+    : QDialog(parent), m_base(settings), m_satellite(satellite.name)
+{
+    const double beaconMHz = satellite.beaconMHz;
+    m_fallback.downlinkHz = std::round(beaconMHz * 1e6);
+    const SatelliteRadio* own = settings.satellites.Find(satellite.name);
+    const SatelliteRadio shown = own ? *own : m_fallback;
     setObjectName(QStringLiteral("STATIONCONTROLDLG"));
     setWindowTitle(QStringLiteral("Station control"));
 
@@ -83,6 +110,8 @@ StationControlDialog::StationControlDialog(const StationControlSettings& setting
     m_parkEl = Number(rotator, kParkElevationId, 0, 180, r.parkElevation, 0, QString(QChar(0x00B0)));
     m_step = Number(rotator, kRotatorStepId, 0.1, 20, r.stepDegrees, 1, QString(QChar(0x00B0)));
     m_minEl = Number(rotator, kMinElevationId, 0, 89, r.minElevation, 0, QString(QChar(0x00B0)));
+    m_speed = Number(rotator, kRotatorSpeedId, 0.1, 90, r.speedDegreesPerSecond, 1, QStringLiteral("\u00B0/s"));
+    m_speed->setToolTip(QStringLiteral("How fast the rotator turns: the plan weighs how long a turn takes"));
     rf->addRow(QStringLiteral("&Model"), m_rotatorModel);
     rf->addRow(QStringLiteral("&Port"), m_rotatorPort);
     auto* az = new QHBoxLayout;
@@ -101,6 +130,7 @@ StationControlDialog::StationControlDialog(const StationControlSettings& setting
     rf->addRow(parkLabel, park);
     rf->addRow(QStringLiteral("Move in &steps of"), m_step);
     rf->addRow(QStringLiteral("Track passes &higher than"), m_minEl);
+    rf->addRow(QStringLiteral("T&urns at"), m_speed);
 
     auto* radio = new QGroupBox(QStringLiteral("Radio"), this);
     auto* qf = new QFormLayout(radio);
@@ -109,17 +139,16 @@ StationControlDialog::StationControlDialog(const StationControlSettings& setting
     m_radioPort = new QLineEdit(QString::fromStdString(settings.radioPort), radio);
     m_radioPort->setPlaceholderText(QStringLiteral("/dev/ttyUSB1, or localhost:4532 for rigctld"));
     shell::SetControlId(m_radioPort, kRadioPortId);
-    const double down = settings.radio.downlinkHz != 0 ? settings.radio.downlinkHz / 1e6 : beaconMHz;
-    m_downlink = Number(radio, kDownlinkId, 0, 100000, down, 6, QStringLiteral(" MHz"));
-    m_uplink = Number(radio, kUplinkId, 0, 100000, settings.radio.uplinkHz / 1e6, 6, QStringLiteral(" MHz"));
-    m_downMode = new QLineEdit(QString::fromStdString(settings.downlinkMode), radio);
-    m_upMode = new QLineEdit(QString::fromStdString(settings.uplinkMode), radio);
+    m_downlink = Number(radio, kDownlinkId, 0, 100000, shown.downlinkHz / 1e6, 6, QStringLiteral(" MHz"));
+    m_uplink = Number(radio, kUplinkId, 0, 100000, shown.uplinkHz / 1e6, 6, QStringLiteral(" MHz"));
+    m_downMode = new QLineEdit(QString::fromStdString(shown.downlinkMode), radio);
+    m_upMode = new QLineEdit(QString::fromStdString(shown.uplinkMode), radio);
     m_downMode->setPlaceholderText(QStringLiteral("FM, USB, LSB, CW ... (empty: leave as set)"));
     m_upMode->setPlaceholderText(m_downMode->placeholderText());
     shell::SetControlId(m_downMode, kDownlinkModeId);
     shell::SetControlId(m_upMode, kUplinkModeId);
     m_inverting = new QCheckBox(QStringLiteral("&Inverting transponder (uplink moves against the downlink)"), radio);
-    m_inverting->setChecked(settings.radio.inverting);
+    m_inverting->setChecked(shown.inverting);
     shell::SetControlId(m_inverting, kInvertingId);
     qf->addRow(QStringLiteral("M&odel"), m_radioModel);
     qf->addRow(QStringLiteral("Po&rt"), m_radioPort);
@@ -128,12 +157,15 @@ StationControlDialog::StationControlDialog(const StationControlSettings& setting
     qf->addRow(QStringLiteral("&Uplink"), m_uplink);
     qf->addRow(QStringLiteral("Uplink mod&e"), m_upMode);
     qf->addRow(m_inverting);
-    auto* sat = new QLabel(QStringLiteral("Satellite: %1%2").arg(satellite,
-        beaconMHz != 0 ? QStringLiteral(", beacon %1 MHz").arg(beaconMHz, 0, 'f', 4) : QString()), radio);
-    qf->addRow(sat);
+    auto* sat = new QLabel(QStringLiteral("For %1%2 (%3)").arg(shell::FromCp1252(satellite.name),
+        beaconMHz != 0 ? QStringLiteral(", beacon %1 MHz").arg(beaconMHz, 0, 'f', 4) : QString(),
+        own ? QStringLiteral("its own frequencies") : QStringLiteral("from its beacon")), radio);
+    sat->setWordWrap(true);
+    qf->insertRow(2, sat);
 
-    m_status = new QLabel(this);
-    m_status->setWordWrap(true);
+    m_status = new OneLineLabel(this);
+    m_status->setMinimumWidth(1);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     shell::SetControlId(m_status, kStatusId);
     auto* connectButton = Button(this, QStringLiteral("&Connect"), kConnectId);
     auto* disconnectButton = Button(this, QStringLiteral("Dis&connect"), kDisconnectId);
@@ -180,19 +212,28 @@ StationControlSettings StationControlDialog::Settings() const
     s.rotator.parkElevation = m_parkEl->value();
     s.rotator.stepDegrees = m_step->value();
     s.rotator.minElevation = m_minEl->value();
+    s.rotator.speedDegreesPerSecond = m_speed->value();
     s.radioModel = m_radioModel->currentData().toInt();
     s.radioPort = m_radioPort->text().trimmed().toStdString();
-    s.radio.downlinkHz = m_downlink->value() * 1e6;
-    s.radio.uplinkHz = m_uplink->value() * 1e6;
-    s.downlinkMode = m_downMode->text().trimmed().toUpper().toStdString();
-    s.uplinkMode = m_upMode->text().trimmed().toUpper().toStdString();
-    s.radio.inverting = m_inverting->isChecked();
+    SatelliteRadio radio;
+    radio.downlinkHz = std::round(m_downlink->value() * 1e6);
+    radio.uplinkHz = std::round(m_uplink->value() * 1e6);
+    radio.downlinkMode = m_downMode->text().trimmed().toUpper().toStdString();
+    radio.uplinkMode = m_upMode->text().trimmed().toUpper().toStdString();
+    radio.inverting = m_inverting->isChecked();
+    // Left as the beacon gives it, a satellite without an entry gets none
+    // (and so follows its beacon when that changes).
+    if (s.satellites.Find(m_satellite) || !(radio == m_fallback))
+        s.satellites.Set(m_satellite, radio);
     return s;
 }
 
-void StationControlDialog::SetStatus(const QString& text)
+void StationControlDialog::SetStatus(const QString& text, bool failure)
 {
-    m_status->setText(text);
+    m_status->SetFullText(text);
+    QPalette palette = m_status->palette();
+    palette.setColor(QPalette::WindowText, failure ? QColor(192, 0, 0) : QApplication::palette().color(QPalette::WindowText));
+    m_status->setPalette(palette);
 }
 
 } // namespace tarvik::map::ui

@@ -1,6 +1,10 @@
 #include "map/ui/StationController.h"
 
-#include "map/SkyPlot.h"
+#include <QEvent>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <algorithm>
+
 #include "map/ui/MapWindow.h"
 #include "orbit/StationInfo.h"
 #include "shell/base/Cp1252.h"
@@ -10,243 +14,269 @@ namespace tarvik::map::ui {
 namespace {
 
 constexpr int kStepMs = 250;
-constexpr double kRetrySeconds = 5;
+
+double SteadySeconds()
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+/// Hamlib's text after "rotator: " or "radio: ", which the status names itself.
+QString Detail(const std::string& error, const char* name)
+{
+    const std::string prefix = std::string(name) + ": ";
+    return QString::fromStdString(error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error);
+}
+
+platform::RotatorConfig RotatorConfigOf(const StationControlSettings& s)
+{
+    return {s.rotatorModel, s.rotatorPort, s.rotator.range.azimuthMin, s.rotator.range.azimuthMax,
+            s.rotator.range.elevationMin, s.rotator.range.elevationMax};
+}
+
+bool operator==(const platform::RotatorConfig& a, const platform::RotatorConfig& b)
+{
+    return a.model == b.model && a.port == b.port && a.azimuthMin == b.azimuthMin && a.azimuthMax == b.azimuthMax
+        && a.elevationMin == b.elevationMin && a.elevationMax == b.elevationMax;
+}
 
 } // namespace
 
-// ---- StationLink (link thread) ----
-
-void StationLink::Open(int rotatorModel, QString rotatorPort, double azMin, double azMax, double elMin,
-                       double elMax, int radioModel, QString radioPort, QString downMode, QString upMode)
+StationController::StationController(QObject* parent) : QObject(parent), m_wall(SteadySeconds)
 {
-    m_wantRotator = rotatorModel != 0;
-    m_wantRadio = radioModel != 0;
-    QString message;
-    m_rotatorOk = m_radioOk = false;
-    if (m_wantRotator) {
-        const std::string why =
-            m_rotator.Open(rotatorModel, rotatorPort.toStdString(), azMin, azMax, elMin, elMax);
-        m_rotatorOk = why.empty();
-        if (!m_rotatorOk)
-            message = QString::fromStdString(why);
-    }
-    if (m_wantRadio) {
-        std::string why = m_radio.Open(radioModel, radioPort.toStdString());
-        if (why.empty())
-            why = m_radio.SetModes(downMode.toStdString(), upMode.toStdString());
-        m_radioOk = why.empty();
-        if (!m_radioOk)
-            message = message.isEmpty() ? QString::fromStdString(why) : message + "; " + QString::fromStdString(why);
-    }
-    emit Status(m_rotatorOk || !m_wantRotator, m_radioOk || !m_wantRadio, message);
-}
-
-void StationLink::Close()
-{
-    m_rotator.Close();
-    m_radio.Close();
-    m_rotatorOk = m_radioOk = false;
-    emit Status(true, true, QString());
-}
-
-void StationLink::Point(double azimuth, double elevation)
-{
-    if (!m_rotator.IsOpen())
-        return;
-    const std::string why = m_rotator.SetPosition(azimuth, elevation);
-    if (!why.empty()) {
-        m_rotator.Close();
-        m_rotatorOk = false;
-        Report(QString::fromStdString(why));
-    }
-}
-
-void StationLink::Park()
-{
-    if (!m_rotator.IsOpen())
-        return;
-    const std::string why = m_rotator.Park();
-    if (!why.empty()) {
-        m_rotator.Close();
-        m_rotatorOk = false;
-        Report(QString::fromStdString(why));
-    }
-}
-
-void StationLink::Tune(double downlinkHz, double uplinkHz)
-{
-    if (!m_radio.IsOpen())
-        return;
-    const std::string why = m_radio.SetFrequencies(downlinkHz, uplinkHz);
-    if (!why.empty()) {
-        m_radio.Close();
-        m_radioOk = false;
-        Report(QString::fromStdString(why));
-    }
-}
-
-void StationLink::Report(const QString& message)
-{
-    emit Status(m_rotatorOk || !m_wantRotator, m_radioOk || !m_wantRadio, message);
-}
-
-// ---- StationController (GUI thread) ----
-
-StationController::StationController(QObject* parent) : QObject(parent)
-{
-    qRegisterMetaType<QString>();
-    m_link = new StationLink;
-    m_link->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_link, &QObject::deleteLater);
-    connect(m_link, &StationLink::Status, this, &StationController::OnLinkStatus, Qt::QueuedConnection);
-    m_thread.setObjectName(QStringLiteral("station link"));
-    m_thread.start();
     m_timer.setInterval(kStepMs);
     connect(&m_timer, &QTimer::timeout, this, &StationController::Step);
-    m_wall.start();
 }
 
 StationController::~StationController()
 {
-    QMetaObject::invokeMethod(m_link, &StationLink::Close, Qt::BlockingQueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    Shutdown(platform::DeviceWorker::kExitWait);
+}
+
+void StationController::Shutdown(std::chrono::milliseconds wait)
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    m_timer.stop();
+    WatchWindow(nullptr);
+    m_window = nullptr;
+    // Both workers are told at once, then waited for together.
+    const auto until = std::chrono::steady_clock::now() + wait;
+    const auto left = [until] {
+        return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                           until - std::chrono::steady_clock::now()));
+    };
+    if (m_rotator)
+        m_rotator->Stop(std::chrono::milliseconds(0));
+    if (m_radio)
+        m_radio->Stop(std::chrono::milliseconds(0));
+    if (m_rotator)
+        m_rotator->Stop(left());
+    if (m_radio)
+        m_radio->Stop(left());
 }
 
 void StationController::Connect(MapWindow& window, const StationControlSettings& settings)
 {
+    if (m_shutDown)
+        return;
+    WatchWindow(&window);
     m_window = &window;
     m_settings = settings;
-    m_pass.reset();
-    m_plan = {};
-    m_planSatellite.clear();
-    m_lastPointed.reset();
-    m_lastTuned.reset();
-    m_parked = false;
-    m_status = QStringLiteral("Connecting...");
-    emit StatusChanged(m_status);
-    OpenLink();
+    m_session.emplace(settings);
+    const platform::RotatorConfig rotator = RotatorConfigOf(settings);
+    const platform::RadioConfig radio{settings.radioModel, settings.radioPort};
+    if (!m_rotator)
+        m_rotator = std::make_unique<platform::RotatorChannel>();
+    if (!m_radio)
+        m_radio = std::make_unique<platform::RadioChannel>();
+    if (!(m_rotator->Config() == rotator) || !m_rotator->Report().open) {
+        m_rotator->Configure(rotator);
+        m_rotatorRetry = {};
+        m_rotatorRetry.wasOpening = true;
+    }
+    if (m_radio->Config().model != radio.model || m_radio->Config().port != radio.port || !m_radio->Report().open) {
+        m_radio->Configure(radio);
+        m_radioRetry = {};
+        m_radioRetry.wasOpening = true;
+    }
+    SetStatus(QStringLiteral("Connecting..."), false);
     m_timer.start();
-}
-
-void StationController::OpenLink()
-{
-    m_lastRetry = WallSeconds();
-    const StationControlSettings& s = m_settings;
-    QMetaObject::invokeMethod(m_link, "Open", Qt::QueuedConnection, Q_ARG(int, s.rotatorModel),
-                              Q_ARG(QString, QString::fromStdString(s.rotatorPort)),
-                              Q_ARG(double, s.rotator.range.azimuthMin), Q_ARG(double, s.rotator.range.azimuthMax),
-                              Q_ARG(double, s.rotator.range.elevationMin),
-                              Q_ARG(double, s.rotator.range.elevationMax), Q_ARG(int, s.radioModel),
-                              Q_ARG(QString, QString::fromStdString(s.radioPort)),
-                              Q_ARG(QString, QString::fromStdString(s.downlinkMode)),
-                              Q_ARG(QString, QString::fromStdString(s.uplinkMode)));
 }
 
 void StationController::Disconnect()
 {
     m_timer.stop();
+    WatchWindow(nullptr);
     m_window = nullptr;
-    QMetaObject::invokeMethod(m_link, "Close", Qt::QueuedConnection);
-    m_status.clear();
-    emit StatusChanged(m_status);
+    m_session.reset();
+    if (m_rotator)
+        m_rotator->Close();
+    if (m_radio)
+        m_radio->Close();
+    SetStatus(QString(), false);
+}
+
+bool StationController::Connected() const
+{
+    return m_window != nullptr;
+}
+
+MapWindow* StationController::Window() const
+{
+    return m_window.data();
 }
 
 void StationController::ParkNow()
 {
-    QMetaObject::invokeMethod(m_link, "Park", Qt::QueuedConnection);
-    m_parked = true;
+    if (m_rotator && m_session)
+        m_rotator->Park();
 }
 
-void StationController::OnLinkStatus(bool rotatorOk, bool radioOk, const QString& message)
+std::optional<RotatorCommand> StationController::LastPointed() const
 {
-    m_linkUp = rotatorOk && radioOk;
-    if (!m_linkUp) {
-        m_status = QStringLiteral("Station control lost: %1 (retrying)").arg(message);
-        emit StatusChanged(m_status);
-        m_lastPointed.reset();
-        m_lastTuned.reset();
+    return m_session ? m_session->LastPointed() : std::nullopt;
+}
+
+std::optional<RadioCommand> StationController::LastTuned() const
+{
+    return m_session ? m_session->LastTuned() : std::nullopt;
+}
+
+TunedSatellite StationController::Tuned() const
+{
+    return m_session ? m_session->Tuned() : TunedSatellite{};
+}
+
+template <typename Channel>
+QString StationController::Watch(Channel& channel, Retry& retry, const char* name, bool& lost, double wall)
+{
+    const platform::DeviceReport r = channel.Report();
+    lost = retry.wasOpen && !r.open;
+    if (r.open)
+        retry.wait = kFirstRetrySeconds;
+    if ((retry.wasOpen || retry.wasOpening) && !r.open && !r.opening) {
+        // It has just failed: the next open waits, longer each time in a row.
+        retry.at = wall + retry.wait;
+        retry.wait = std::min(retry.wait * 2, kLongestRetrySeconds);
     }
+    retry.wasOpen = r.open;
+    retry.wasOpening = r.opening;
+    if (r.busySeconds > kCallLimitSeconds) {
+        if (!retry.interrupted)
+            channel.Interrupt();
+        retry.interrupted = true;
+        return QStringLiteral("%1 does not answer").arg(QString::fromLatin1(name));
+    }
+    if (r.busySeconds == 0)
+        retry.interrupted = false;
+    if (!r.open && !r.opening && wall >= retry.at)
+        channel.Open(); // never while an open waits or runs
+    if (r.open || r.error.empty())
+        return {};
+    return QStringLiteral("%1 %2: %3")
+        .arg(QString::fromLatin1(name), r.everOpened ? QStringLiteral("lost") : QStringLiteral("cannot connect"),
+             Detail(r.error, name));
 }
 
 void StationController::Step()
 {
     MapWindow* window = m_window.data();
-    if (window == nullptr) {
+    if (window == nullptr || !m_session) {
         Disconnect();
         return;
     }
-    const double wall = WallSeconds();
-    if (!m_linkUp && wall - m_lastRetry >= kRetrySeconds)
-        OpenLink();
+    const double wall = m_wall();
+    QStringList failures;
+    bool rotatorLost = false, radioLost = false;
+    if (m_settings.rotatorModel != 0) {
+        const QString why = Watch(*m_rotator, m_rotatorRetry, "rotator", rotatorLost, wall);
+        if (!why.isEmpty())
+            failures << why;
+    }
+    if (m_settings.radioModel != 0) {
+        const QString why = Watch(*m_radio, m_radioRetry, "radio", radioLost, wall);
+        if (!why.isEmpty())
+            failures << why;
+    }
+    if (rotatorLost)
+        m_session->RotatorLost();
+    if (radioLost)
+        m_session->RadioLost();
 
     const MapTracker& tracker = window->Tracker();
     if (tracker.Count() == 0)
         return;
-    const TrackedSatellite& primary = tracker.PrimarySatellite();
-    orbit::StationInfo station = tracker.Qth();
+    SessionView view;
+    view.now = ToUnixSeconds(tracker.Clock().Time());
+    view.mode = tracker.Clock().mode;
+    view.speed = tracker.Clock().speed;
+    view.wall = wall;
+    view.primary = &tracker.PrimarySatellite().model;
+    view.station = tracker.Qth();
     const auto& stations = tracker.Stations();
-    const auto current = std::size_t(tracker.CurrentStation());
-    if (current < stations.size()) {
-        station.SetPosition(stations[current].latitude, stations[current].longitude);
-        station.heightM = stations[current].heightM;
+    if (const auto current = std::size_t(tracker.CurrentStation()); current < stations.size()) {
+        view.station.SetPosition(stations[current].latitude, stations[current].longitude);
+        view.station.heightM = stations[current].heightM;
     }
-    const UnixSeconds now = ToUnixSeconds(tracker.Clock().Time());
-    orbit::OrbitModel model(primary.model.record());
-
-    if (!m_pass || primary.Name() != m_planSatellite || now > m_pass->los + 2 || now < m_pass->aos - 7200) {
-        m_pass = FindNextPass(model, station, now, 24, 1);
-        m_planSatellite = primary.Name();
-        m_plan = m_pass ? PlanRotator(*m_pass, m_settings.rotator) : RotatorPlan{};
+    const SessionCommands commands = m_session->Step(view);
+    if (m_settings.rotatorModel != 0 && commands.point) {
+        if (commands.point->park)
+            m_rotator->Park();
+        else
+            m_rotator->Point(commands.point->azimuth, commands.point->elevation);
     }
-
-    QString line;
-    const QString name = shell::FromCp1252(primary.Name());
-    if (m_pass && !m_plan.commands.empty()) {
-        if (const auto target = RotatorTargetAt(*m_pass, m_plan, m_settings.rotator, now)) {
-            const bool after = now > m_pass->los;
-            RotatorCommand next = *target;
-            next.time = wall;
-            if (after && !m_parked) {
-                ParkNow();
-                m_lastPointed = next;
-            } else if (!after && now >= m_pass->aos - m_settings.rotator.preAosSeconds
-                       && (!m_lastPointed || RotatorNeedsUpdate(*m_lastPointed, next, m_settings.rotator))) {
-                QMetaObject::invokeMethod(m_link, "Point", Qt::QueuedConnection, Q_ARG(double, next.azimuth),
-                                          Q_ARG(double, next.elevation));
-                m_lastPointed = next;
-                m_parked = false;
-            }
-        }
-        line = QStringLiteral("%1: %2 %3").arg(name,
-            now < m_pass->aos ? QStringLiteral("AOS") : QStringLiteral("LOS"),
-            QString::fromStdString(ClockText(now < m_pass->aos ? m_pass->aos : m_pass->los)));
-    } else if (m_pass) {
-        line = QStringLiteral("%1: pass below %2\u00B0").arg(name).arg(m_settings.rotator.minElevation);
-    } else {
-        line = QStringLiteral("%1: no pass within 24 h").arg(name);
+    if (m_settings.radioModel != 0) {
+        if (commands.modes)
+            m_radio->SetModes(commands.modes->first, commands.modes->second);
+        if (commands.tune)
+            m_radio->Tune(commands.tune->set.downlinkHz, commands.tune->set.uplinkHz);
     }
 
-    RadioSettings radio = m_settings.radio;
-    if (radio.downlinkHz == 0)
-        radio.downlinkHz = primary.model.record().beaconMHz * 1e6;
-    if (radio.downlinkHz != 0 || radio.uplinkHz != 0) {
-        const SkySample sky = SampleSky(model, station, now);
-        if (sky.elevation > 0) {
-            const RadioCommand next{wall, DopplerCorrected(radio, sky.rangeRateKmS)};
-            if (!m_lastTuned || RadioNeedsUpdate(*m_lastTuned, next, radio)) {
-                QMetaObject::invokeMethod(m_link, "Tune", Qt::QueuedConnection, Q_ARG(double, next.set.downlinkHz),
-                                          Q_ARG(double, next.set.uplinkHz));
-                m_lastTuned = next;
-            }
+    if (!failures.isEmpty()) {
+        QString line = failures.join(QStringLiteral("; ")) + QStringLiteral(" (retrying)");
+        line[0] = line[0].toUpper();
+        SetStatus(line, true);
+        return;
+    }
+    const bool connecting = (m_settings.rotatorModel != 0 && !m_rotator->Report().everOpened)
+        || (m_settings.radioModel != 0 && !m_radio->Report().everOpened);
+    if (connecting)
+        SetStatus(QStringLiteral("Connecting..."), false);
+    else
+        SetStatus(shell::FromCp1252(m_session->TrackingLine()), false);
+}
+
+void StationController::SetStatus(const QString& line, bool failure)
+{
+    if (line == m_status && failure == m_failure)
+        return;
+    m_status = line;
+    m_failure = failure;
+    emit StatusChanged(m_status);
+}
+
+void StationController::WatchWindow(MapWindow* window)
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    if (window)
+        window->installEventFilter(this);
+}
+
+bool StationController::eventFilter(QObject* watched, QEvent* event)
+{
+    // The panel shows the status on one line, cut to its width: the whole
+    // text is its tooltip.
+    if (event->type() == QEvent::ToolTip && watched == m_window.data() && !m_status.isEmpty()) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (m_window->PanelStatusRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), m_status, m_window);
+            return true;
         }
     }
-    if (m_linkUp) {
-        if (line != m_status) {
-            m_status = line;
-            emit StatusChanged(m_status);
-        }
-    }
+    return QObject::eventFilter(watched, event);
 }
 
 } // namespace tarvik::map::ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <sys/socket.h>
 
 #include <hamlib/rig.h>
 #include <hamlib/rotator.h>
@@ -20,7 +21,34 @@ void Quiet()
 std::string Why(int code, const char* what)
 {
     // rigerror2: the message alone, without Hamlib's trace of the calls.
-    return std::string(what) + ": " + rigerror2(code);
+    return std::string(what) + ": " + OneLine(rigerror2(code));
+}
+
+/// The model's own wait and repeats, bounded.
+std::string BoundedTimeout(int own)
+{
+    return std::to_string(own > 0 ? std::min(own, kDeviceTimeoutMs) : kDeviceTimeoutMs);
+}
+
+std::string BoundedRetries(int own)
+{
+    return std::to_string(std::clamp(own, 0, kDeviceRetries));
+}
+
+/// Shuts a port's socket so that the call blocked on it returns; the
+/// descriptor stays open for Hamlib to close. The port's descriptor is read
+/// while the calling thread may set it (at the end of an open): a word-sized
+/// read, at worst of the value before.
+bool ShutSocket(const int& fdField)
+{
+    const int fd = __atomic_load_n(&fdField, __ATOMIC_RELAXED);
+    if (fd < 0)
+        return false;
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0)
+        return false; // not a socket: a serial device or a file
+    return ::shutdown(fd, SHUT_RDWR) == 0;
 }
 
 std::string Number(double v)
@@ -52,6 +80,24 @@ void SortByName(std::vector<DeviceModel>& models)
 }
 
 } // namespace
+
+std::string OneLine(const std::string& text)
+{
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        const bool control = static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+        if (control || c == ' ') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank)
+            out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
 
 std::vector<DeviceModel> RotatorModels()
 {
@@ -105,8 +151,18 @@ std::string RotatorLink::Open(int model, const std::string& port, double azMin, 
                                                     {"min_el", elMin}, {"max_el", elMax}};
     for (const auto& [key, value] : range)
         rot_set_conf(rot, rot_token_lookup(rot, key), Number(value).c_str());
+    rot_set_conf(rot, rot_token_lookup(rot, "timeout"), BoundedTimeout(rot->caps->timeout).c_str());
+    rot_set_conf(rot, rot_token_lookup(rot, "retry"), BoundedRetries(rot->caps->retry).c_str());
+    {
+        std::lock_guard lock(m_mutex);
+        m_active = rot;
+    }
     const int code = rot_open(rot);
     if (code != RIG_OK) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_active = nullptr;
+        }
         rot_cleanup(rot);
         return Why(code, "rotator");
     }
@@ -118,9 +174,19 @@ void RotatorLink::Close()
 {
     if (!m_rot)
         return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_active = nullptr;
+    }
     rot_close(m_rot);
     rot_cleanup(m_rot);
     m_rot = nullptr;
+}
+
+bool RotatorLink::Interrupt()
+{
+    std::lock_guard lock(m_mutex);
+    return m_active != nullptr && ShutSocket(m_active->state.rotport.fd);
 }
 
 std::string RotatorLink::SetPosition(double azimuth, double elevation)
@@ -176,8 +242,18 @@ std::string RadioLink::Open(int model, const std::string& port)
             return Why(code, "radio port");
         }
     }
+    rig_set_conf(rig, rig_token_lookup(rig, "timeout"), BoundedTimeout(rig->caps->timeout).c_str());
+    rig_set_conf(rig, rig_token_lookup(rig, "retry"), BoundedRetries(rig->caps->retry).c_str());
+    {
+        std::lock_guard lock(m_mutex);
+        m_active = rig;
+    }
     const int code = rig_open(rig);
     if (code != RIG_OK) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_active = nullptr;
+        }
         rig_cleanup(rig);
         return Why(code, "radio");
     }
@@ -190,9 +266,19 @@ void RadioLink::Close()
 {
     if (!m_rig)
         return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_active = nullptr;
+    }
     rig_close(m_rig);
     rig_cleanup(m_rig);
     m_rig = nullptr;
+}
+
+bool RadioLink::Interrupt()
+{
+    std::lock_guard lock(m_mutex);
+    return m_active != nullptr && ShutSocket(m_active->state.rigport.fd);
 }
 
 std::string RadioLink::SetFrequencies(double downlinkHz, double uplinkHz)

@@ -3,8 +3,13 @@
 // Rotators and radios through Hamlib: every model Hamlib knows, including the
 // network models that talk to a running rotctld or rigctld ("host:port") and
 // the dummies. Calls block while the device answers, so the program makes
-// them on a thread of their own. Errors come back as text for the user.
+// them on a thread of their own (DeviceWorker). Each read waits at most
+// kDeviceTimeoutMs and is tried at most once more; a call that still does
+// not end (a peer that floods bytes keeps Hamlib reading) can be cut short
+// from another thread with Interrupt() on a network port. Errors come back
+// as one line of text for the user.
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,6 +35,15 @@ int NetworkRotatorModel();
 int DummyRadioModel();
 int NetworkRadioModel();
 
+/// The longest wait for one answer of a device (a model whose own timeout is
+/// shorter keeps it), and the most repeats of a command that got none.
+inline constexpr int kDeviceTimeoutMs = 1500;
+inline constexpr int kDeviceRetries = 1;
+
+/// Hamlib's error text as one line: its trailing line breaks and any control
+/// characters become single blanks.
+std::string OneLine(const std::string& text);
+
 class RotatorLink {
 public:
     RotatorLink() = default;
@@ -49,8 +63,16 @@ public:
     std::optional<std::pair<double, double>> Position(std::string* error = nullptr);
     std::string Park();
 
+    /// From any thread: ends the call now running (Open or a command) on a
+    /// network port by shutting its socket, so that it fails at once. Does
+    /// nothing for other ports (a serial device's reads end by their timeout)
+    /// or when no call runs. True when a socket was shut.
+    bool Interrupt();
+
 private:
     s_rot* m_rot = nullptr;
+    std::mutex m_mutex;       ///< guards m_active against Interrupt()
+    s_rot* m_active = nullptr;///< the handle being opened or open
 };
 
 class RadioLink {
@@ -70,9 +92,14 @@ public:
     std::string SetModes(const std::string& downlinkMode, const std::string& uplinkMode);
     std::optional<double> Frequency(std::string* error = nullptr);
 
+    /// As RotatorLink::Interrupt.
+    bool Interrupt();
+
 private:
     s_rig* m_rig = nullptr;
     bool m_split = false;
+    std::mutex m_mutex;
+    s_rig* m_active = nullptr;
 };
 
 } // namespace tarvik::platform

@@ -57,9 +57,10 @@ RotatorSettings Rotator(double azMin, double azMax, double elMax = 90)
     return s;
 }
 
-/// Every command within range, and no step between two commands of the pass
-/// itself (not the pre-position and the park) that would make the rotator
-/// turn more than half a circle: it would have gone round through the stop.
+/// Every command within range (so the rotator never turns through its
+/// stop), and no step between two commands of the pass itself (not the
+/// pre-position and the park) of more than a quarter turn, except the one
+/// slew of a plan that slews the long way round.
 void ExpectNoCrossing(const RotatorPlan& plan, const RotatorSettings& s, const char* what)
 {
     ASSERT_FALSE(plan.commands.empty()) << what;
@@ -69,9 +70,10 @@ void ExpectNoCrossing(const RotatorPlan& plan, const RotatorSettings& s, const c
         EXPECT_GE(c.elevation, s.range.elevationMin) << what;
         EXPECT_LE(c.elevation, s.range.elevationMax) << what;
     }
+    int slews = 0;
     for (std::size_t i = 2; i + 1 < plan.commands.size(); ++i)
-        EXPECT_LT(std::fabs(plan.commands[i].azimuth - plan.commands[i - 1].azimuth), 90.0)
-            << what << " between commands " << i - 1 << " and " << i;
+        slews += std::fabs(plan.commands[i].azimuth - plan.commands[i - 1].azimuth) >= 90.0 ? 1 : 0;
+    EXPECT_EQ(slews, plan.strategy == RotatorStrategy::LongSlew ? 1 : 0) << what;
 }
 
 TEST(RotatorPlan, ConstructedPassesKeepClearOfTheStop)
@@ -84,7 +86,11 @@ TEST(RotatorPlan, ConstructedPassesKeepClearOfTheStop)
     };
     const Case cases[] = {
         {"east of north, 0-360", Constructed(20, 140, 40), Rotator(0, 360), RotatorStrategy::Direct},
-        {"north crossing, 0-360, no flip", Constructed(300, 120, 40), Rotator(0, 360), RotatorStrategy::HoldAtStop},
+        // One slew the long way round at the top (60 s at 6°/s, up to 100° off
+        // at 40°) points better than holding the second half at the stop.
+        {"north crossing, 0-360, no flip", Constructed(300, 120, 40), Rotator(0, 360), RotatorStrategy::LongSlew},
+        // Only the last few degrees beyond the stop, low: holding them is least.
+        {"just past north, 0-360, no flip", Constructed(250, 120, 20), Rotator(0, 360), RotatorStrategy::HoldAtStop},
         {"north crossing, 0-360 with flip", Constructed(300, 120, 40), Rotator(0, 360, 180), RotatorStrategy::Flip},
         {"north crossing, 0-450", Constructed(300, 120, 40), Rotator(0, 450), RotatorStrategy::Direct},
         {"north crossing anticlockwise, 0-450", Constructed(60, -120, 40), Rotator(0, 450), RotatorStrategy::Direct},
@@ -197,8 +203,15 @@ TEST_F(ShippedSets, AHighPassInFlipModeStaysOnOneAzimuthAndNearTheSatellite)
     const auto pass = FindNextPass(model, station, ToUnixSeconds({2018, 1, 21, 18, 0, 0, 0}));
     ASSERT_TRUE(pass);
     ASSERT_GT(pass->maxElevation, 80);
-    const RotatorPlan plan = PlanRotator(*pass, Rotator(0, 360, 180));
+    // A rotator too slow for the swing of the azimuth at the top follows the
+    // pass over the zenith in one vertical plane.
+    RotatorSettings slow = Rotator(0, 360, 180);
+    slow.speedDegreesPerSecond = 1;
+    const RotatorPlan plan = PlanRotator(*pass, slow);
     ASSERT_EQ(plan.strategy, RotatorStrategy::Flip);
+    // One fast enough for it follows the track, and points better so.
+    const RotatorPlan fast = PlanRotator(*pass, Rotator(0, 360, 180));
+    EXPECT_LT(fast.meanErrorDegrees, PointingCost(*pass, plan.azimuths, plan.elevations, 6));
     double worst = 0;
     for (std::size_t i = 0; i < pass->samples.size(); ++i) {
         EXPECT_DOUBLE_EQ(plan.azimuths[i], plan.azimuths.front());
@@ -248,16 +261,18 @@ TEST_F(ShippedSets, DopplerAgreesWithTheSatelliteStateForFmAndInvertingTranspond
     linear.downlinkHz = 435.85e6;
     linear.uplinkHz = 145.95e6;
     linear.inverting = true;
-    for (std::size_t i = 0; i < pass->samples.size(); i += 60) {
-        const SkySample& s = pass->samples[i];
-        const orbit::SatelliteState state = orbit::ComputeSatelliteState(model, ToCalendarTime(s.time), station);
+    for (std::size_t i = 0; i + 1 < pass->samples.size(); i += 60) {
+        // The state's shift comes from the range two seconds on: it is the
+        // rate one second later, which the sample there has (within a few Hz).
+        const SkySample& s = pass->samples[i + 1];
+        const orbit::SatelliteState state =
+            orbit::ComputeSatelliteState(model, ToCalendarTime(pass->samples[i].time), station);
         const RadioFrequencies f = DopplerCorrected(fm, s.rangeRateKmS);
-        // The state's shift comes from a two-second difference: within a few Hz.
-        EXPECT_NEAR(f.downlinkHz - fm.downlinkHz, state.dopplerHz, 15.0) << i;
+        EXPECT_NEAR(f.downlinkHz - fm.downlinkHz, state.dopplerHz, 2.0) << i;
         // The uplink moves the other way, by its own frequency's share.
         EXPECT_NEAR((f.uplinkHz - fm.uplinkHz) / fm.uplinkHz, -(f.downlinkHz - fm.downlinkHz) / fm.downlinkHz, 1e-9);
         const RadioFrequencies l = DopplerCorrected(linear, s.rangeRateKmS);
-        EXPECT_NEAR(l.downlinkHz - linear.downlinkHz, state.dopplerHz * 435.85 / 435.8, 15.0);
+        EXPECT_NEAR(l.downlinkHz - linear.downlinkHz, state.dopplerHz * 435.85 / 435.8, 2.0);
     }
     // Tuning an inverting transponder: up on the downlink is down on the uplink.
     const RadioSettings up = Retuned(linear, 1000);
@@ -295,6 +310,70 @@ TEST(SkyPlot, GeometryTicksAndSvg)
     EXPECT_NE(svg.find("<polyline"), std::string::npos);
     EXPECT_EQ(SkyPlotEventLines(pass).size(), 3u);
     EXPECT_EQ(SkyPlotEventLines(pass)[0].rfind("AOS 00:16:40", 0), 0u);
+}
+
+TEST_F(ShippedSets, SkyPlotTextsNeverCoverEachOther)
+{
+    // Every pass of four satellites over a day from Tallinn, drawn at three
+    // sizes: no text covers another, AOS and LOS cover no minute mark and
+    // stay inside the plot (LOS beside "S" and its own time was the fault).
+    const auto width = [](const std::string& text, bool small) { return double(text.size()) * (small ? 8 : 10) * 0.6; };
+    int passes = 0;
+    for (const char* name : {"ISS (ZARYA)", "AO-7", "FO-29", "E-ST@R-II"}) {
+        orbit::OrbitModel model(Named(name));
+        UnixSeconds from = ToUnixSeconds({2018, 1, 21, 0, 0, 0, 0});
+        const UnixSeconds end = from + 86400;
+        while (from < end) {
+            const auto pass = FindNextPass(model, station, from, (end - from) / 3600, 5);
+            if (!pass)
+                break;
+            ++passes;
+            for (const double size : {300.0, 520.0, 1000.0}) {
+                const double text = std::max(10.0, size / 28);
+                const SkyPlotLayout l = SkyPlotLayout::InBox(size, size, SkyPlotMargin(text));
+                const auto labels = SkyPlotLabels(l, *pass, size, size, text, text * 0.8, [&](const std::string& t,
+                                                                                           bool small) {
+                    return width(t, small) * text / 10;
+                });
+                const std::string what = std::string(name) + " " + ClockText(pass->aos) + " at " + std::to_string(int(size));
+                int events = 0;
+                for (std::size_t i = 0; i < labels.size(); ++i) {
+                    const PlotLabel& a = labels[i];
+                    const bool event = a.kind == PlotLabel::Kind::Aos || a.kind == PlotLabel::Kind::Los;
+                    events += event ? 1 : 0;
+                    if (event) {
+                        EXPECT_GE(a.x, 0) << what;
+                        EXPECT_GE(a.y, 0) << what;
+                        EXPECT_LE(a.x + a.width, size) << what;
+                        EXPECT_LE(a.y + a.height, size) << what;
+                    }
+                    for (std::size_t j = 0; j < i; ++j)
+                        EXPECT_FALSE(a.Overlaps(labels[j])) << what << ": \"" << a.text << "\" covers \""
+                                                            << labels[j].text << "\"";
+                }
+                EXPECT_EQ(events, 2) << what;
+                const auto times = std::count_if(labels.begin(), labels.end(),
+                                                 [](const PlotLabel& a) { return a.kind == PlotLabel::Kind::Tick; });
+                EXPECT_GE(double(times), 0.5 * double(SkyPlotTickTimes(*pass).size())) << what << ": times left out";
+                // The minute marks' dots (6 pixels at most) under no AOS or LOS.
+                for (UnixSeconds t : SkyPlotTickTimes(*pass)) {
+                    const auto nearest = std::min_element(pass->samples.begin(), pass->samples.end(),
+                                                          [t](const SkySample& a, const SkySample& b) {
+                                                              return std::fabs(a.time - t) < std::fabs(b.time - t);
+                                                          });
+                    const PlotPoint p = l.At(nearest->azimuth, std::max(0.0, nearest->elevation));
+                    const PlotLabel dot{PlotLabel::Kind::Tick, "", p.x - 3, p.y - 3, 6, 6};
+                    for (const PlotLabel& a : labels) {
+                        if (a.kind == PlotLabel::Kind::Aos || a.kind == PlotLabel::Kind::Los) {
+                            EXPECT_FALSE(a.Overlaps(dot)) << what << ": " << a.text << " on a minute mark";
+                        }
+                    }
+                }
+            }
+            from = pass->los + 1;
+        }
+    }
+    EXPECT_GT(passes, 15);
 }
 
 TEST(UnixTime, RoundTripsCalendarTimes)
