@@ -670,8 +670,14 @@ Sgp4Result Sgp4::Propagate(double t, Sgp4Output output) const
         out.error = 2;
         return out;
     }
-    // Without the resonance the mean motion is the set's own.
-    const double am = (m_irez == 0 ? m_aBase : std::pow(kXke / nm, kX2o3)) * tempa * tempa;
+    // Without the resonance the mean motion is the set's own; with it,
+    // (xke / nm)^(2/3) as the square of a cube root.
+    double aNow = m_aBase;
+    if (m_irez != 0) {
+        const double root = std::cbrt(kXke / nm);
+        aNow = root * root;
+    }
+    const double am = aNow * tempa * tempa;
     em -= tempe;
     if (em >= 1.0 || em < -0.001 || !std::isfinite(am)) {
         out.error = 1;
