@@ -91,8 +91,8 @@ ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, dou
     o.pos = PropagatePosition(model, o.t1, parts);
     const Vec3 range{o.pos.earth.x - st.O.x, o.pos.earth.y - st.O.y, o.pos.earth.z - st.O.z};
     // An instant without a position keeps the last range: the stored form
-    // holds finite values only.
-    if (std::isfinite(range.x) && std::isfinite(range.y) && std::isfinite(range.z))
+    // holds finite values only (a NaN or infinite part makes the sum so).
+    if (std::isfinite(range.x + range.y + range.z))
         model.SetLastRange(range);
     o.rho1 = Length(range);
     o.unit = {range.x / o.rho1, range.y / o.rho1, range.z / o.rho1};
