@@ -1,5 +1,9 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,18 +30,22 @@ constexpr std::size_t kNameColumnWidth = 12;
 constexpr int kSetSearchHours = 24;
 constexpr std::string_view kLongPassDuration = " > 25:00 hrs";
 constexpr int kMinutesPerDay = 1440;
-/// Threads share the scan in blocks of minutes: about this many
-/// satellite-minutes a block, at least an hour, at most a week. Each block
-/// ends with a wait for the slowest thread, so blocks are long: on a busy
-/// machine a thread can be held up for a time slice at any moment.
+/// The scan goes in blocks of minutes, each satellite through a whole block
+/// while its model is at hand: about this many satellite-minutes a block, at
+/// least an hour, at most a week. The lines of a block are written once every
+/// satellite is through it.
 constexpr long kBlockSatelliteMinutes = 2000000;
 constexpr long kMaxBlockMinutes = 7 * 1440;
 /// How long the scanning thread waits for the others before it asks whether
 /// to go on, milliseconds.
 constexpr int kAskEveryMs = 5;
-/// A thread takes this fraction, per thread, of the satellites still left in
-/// a block at a time.
-constexpr std::size_t kBatchesPerThread = 4;
+/// Chunks of satellites per thread: each chunk goes through the blocks as
+/// one task; many more chunks than threads even out the work.
+constexpr std::size_t kChunksPerThread = 8;
+/// How many blocks a chunk may run ahead of the lines written.
+constexpr std::size_t kBlocksAhead = 2;
+/// One thread scans blocks of at least this many minutes.
+constexpr long kOneThreadBlockMinutes = 1440;
 
 std::string NameColumn(const std::string& name)
 {
@@ -210,70 +218,91 @@ struct FoundPass {
     }
 };
 
-/// A block of scan minutes and the passes found in it (one list for each
-/// thread that scans).
+/// The minutes [first, first + length) of the scan, with their times and day
+/// numbers (DayNumberOf), computed once for all satellites.
 struct Block {
-    long start = 0; ///< scan minute of its first minute
+    std::size_t first = 0, length = 0;
     std::vector<CalendarTime> times;
-    std::vector<double> days; ///< DayNumberOf each of the times
-    std::vector<std::vector<FoundPass>> found;
+    std::vector<double> days;
 
-    /// The next minutes of the clock, at most `minutes` of them, until the
-    /// scan's end; false when there are none.
-    bool Take(ScanClock& clock, long& nextStart, long minutes, int scanDays)
+    const CalendarTime& Time(std::size_t minute) const { return times[minute - first]; }
+};
+
+/// The scan's blocks of minutes; their times are filled in order, block by
+/// block (a long scan keeps only the blocks at work).
+class ScanBlocks {
+public:
+    ScanBlocks(const ScheduleRequest& request, long blockMinutes) : m_clock(request.start)
     {
-        times.clear();
-        days.clear();
-        start = nextStart;
-        while (static_cast<long>(times.size()) < minutes && clock.elapsedDays() < scanDays) {
-            times.push_back(clock.time());
-            days.push_back(DayNumberOf(clock.time()));
-            clock.Advance(1);
-        }
-        nextStart += static_cast<long>(times.size());
-        return !times.empty();
+        ScanClock count(request.start);
+        std::size_t minutes = 0;
+        for (; count.elapsedDays() < request.days; count.Advance(1))
+            ++minutes;
+        const std::size_t step = static_cast<std::size_t>(std::max(blockMinutes, 1L));
+        for (std::size_t first = 0; first < minutes; first += step)
+            m_blocks.push_back({first, std::min(step, minutes - first), {}, {}});
     }
 
-    /// The block's passes in the order of a scan minute by minute: by
-    /// minute, then in selection order.
-    std::vector<FoundPass> Sorted()
+    std::size_t size() const { return m_blocks.size(); }
+    Block& operator[](std::size_t b) { return m_blocks[b]; }
+
+    /// Fills the times of the blocks up to b (in order).
+    void FillTo(std::size_t b)
     {
-        std::vector<FoundPass> lines;
-        for (auto& mine : found) {
-            std::move(mine.begin(), mine.end(), std::back_inserter(lines));
-            mine.clear();
+        for (; m_filled <= b && m_filled < m_blocks.size(); ++m_filled) {
+            Block& block = m_blocks[m_filled];
+            block.times.reserve(block.length);
+            block.days.reserve(block.length);
+            for (std::size_t m = 0; m < block.length; ++m) {
+                block.times.push_back(m_clock.time());
+                block.days.push_back(DayNumberOf(m_clock.time()));
+                m_clock.Advance(1);
+            }
         }
-        std::sort(lines.begin(), lines.end());
-        return lines;
     }
+
+    /// A block written: its times are no longer needed.
+    void Release(std::size_t b)
+    {
+        std::vector<CalendarTime>().swap(m_blocks[b].times);
+        std::vector<double>().swap(m_blocks[b].days);
+    }
+
+private:
+    ScanClock m_clock;
+    std::vector<Block> m_blocks;
+    std::size_t m_filled = 0;
 };
 
 /// Satellite i through every minute of the block; false when `keepGoing`
 /// said stop during a set search (the line under construction is dropped).
 template <typename KeepGoing>
-bool ScanThroughBlock(MultipleScan& scan, std::size_t i, Block& block, std::vector<FoundPass>& found,
+bool ScanThroughBlock(MultipleScan& scan, std::size_t i, const Block& block, std::vector<FoundPass>& found,
                       std::string& line, const KeepGoing& keepGoing)
 {
-    for (std::size_t m = 0; m < block.times.size(); ++m) {
-        const long minute = block.start + static_cast<long>(m);
-        if (!scan.Rises(i, minute, block.times[m], block.days[m], line))
+    for (std::size_t k = 0; k < block.length; ++k) {
+        const std::size_t m = block.first + k;
+        if (!scan.Rises(i, static_cast<long>(m), block.times[k], block.days[k], line))
             continue;
-        if (!scan.CompleteLine(i, block.times[m], line, keepGoing))
+        if (!scan.CompleteLine(i, block.times[k], line, keepGoing))
             return false;
         found.push_back({static_cast<long>(m), i, line});
     }
     return true;
 }
 
-/// Writes a block's passes; false once the report window is gone.
-bool WriteBlock(ReportWriter& out, PassLineWriter& days, Block& block, const std::vector<FoundPass>& lines)
+/// Writes a block's passes in the order of a scan minute by minute: by
+/// minute, then in selection order. False once the report window is gone.
+bool WriteSorted(ReportWriter& out, PassLineWriter& days, const Block& block, std::vector<FoundPass>& lines)
 {
+    std::sort(lines.begin(), lines.end());
     for (const FoundPass& pass : lines) {
         if (!out.open())
             break;
-        days.NewDayHeader(block.times[static_cast<std::size_t>(pass.minute)]);
+        days.NewDayHeader(block.Time(static_cast<std::size_t>(pass.minute)));
         out.Write(pass.line);
     }
+    lines.clear();
     return out.open();
 }
 
@@ -290,107 +319,198 @@ long BlockMinutes(std::size_t count, const ScanOptions& options)
 /// On the calling thread: each satellite through a whole block of minutes
 /// in turn (its model stays at hand for the block, however many satellites
 /// there are), then the block's lines in the order of a scan minute by
-/// minute. Asks `keepGoing` after each satellite's share of a block and after
-/// every step of a set search.
+/// minute. A block is at least a day: one satellite after the other, a
+/// shorter one would only fetch each model again more often. Asks
+/// `keepGoing` after each satellite's share of a block and after every step
+/// of a set search.
 ScheduleOutcome ScanOnOneThread(MultipleScan& scan, const ScheduleRequest& request, ReportWriter& out,
                                 const ContinueScan& keepGoing, const ScanOptions& options)
 {
-    const long blockMinutes = BlockMinutes(scan.size(), options);
+    const long blockMinutes = options.blockMinutes > 0
+        ? options.blockMinutes
+        : std::max(BlockMinutes(scan.size(), options), kOneThreadBlockMinutes);
+    ScanBlocks blocks(request, blockMinutes);
     PassLineWriter days(out, request.start.day);
-    ScanClock clock(request.start);
-    long nextStart = 0;
-    Block block;
-    block.found.resize(1);
+    std::vector<FoundPass> found;
     std::string line;
-    while (out.open() && block.Take(clock, nextStart, blockMinutes, request.days)) {
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        blocks.FillTo(b);
         for (std::size_t i = 0; i < scan.size(); ++i) {
-            if (!ScanThroughBlock(scan, i, block, block.found[0], line, keepGoing) || !keepGoing())
+            if (!ScanThroughBlock(scan, i, blocks[b], found, line, keepGoing) || !keepGoing())
                 return FinishReport(out, true);
         }
-        WriteBlock(out, days, block, block.Sorted());
+        if (!WriteSorted(out, days, blocks[b], found))
+            return ScheduleOutcome::SinkClosed;
+        blocks.Release(b);
     }
-    if (!out.open())
-        return ScheduleOutcome::SinkClosed;
     return FinishReport(out, false);
 }
 
-/// The threads scan a block of minutes, each taking batches of satellites
-/// through the whole block; this thread then writes the block's lines in the
-/// order of one thread (by minute, then selection order) while the threads
-/// go on with the next block, and asks whether to go on while it waits. Each
-/// satellite's steps depend only on its own earlier steps, so the lines are
-/// the same.
+/// The work of the threads: the satellites in chunks, each chunk through the
+/// blocks in order. A thread takes whichever chunk is ready for its next
+/// block, so no thread waits for the others at the end of a block; a chunk
+/// runs at most kBlocksAhead blocks ahead of the lines written.
+class ChunkQueue {
+public:
+    struct Task {
+        std::size_t chunk = 0, block = 0;
+    };
+
+    ChunkQueue(std::size_t chunks, std::size_t blocks)
+        : m_blocks(blocks), m_total(chunks * blocks), m_waiting(blocks), m_left(blocks, chunks)
+    {
+        for (std::size_t c = 0; c < chunks; ++c)
+            m_ready.push_back({c, 0});
+    }
+
+    /// The next task, waiting for one; nothing once all are done or on stop.
+    std::optional<Task> Next()
+    {
+        std::unique_lock lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_stop || !m_ready.empty() || m_started == m_total; });
+        if (m_stop || m_ready.empty())
+            return std::nullopt;
+        const Task task = m_ready.front();
+        m_ready.pop_front();
+        ++m_started;
+        return task;
+    }
+
+    /// A task is done: its chunk's next block becomes ready (or waits for
+    /// the writer), and the block is complete once every chunk is through.
+    void Done(const Task& task)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (task.block + 1 < m_blocks)
+                Offer({task.chunk, task.block + 1});
+            --m_left[task.block];
+        }
+        m_wake.notify_all();
+    }
+
+    /// Waits at most `milliseconds` for every chunk to be through `block`.
+    bool WaitForBlock(std::size_t block, int milliseconds)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                               [&] { return m_stop || m_left[block] == 0; })
+            && m_left[block] == 0;
+    }
+
+    /// The lines of `block` are written: chunks may go on further.
+    void Written(std::size_t block)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_written = block + 1;
+            for (std::size_t b = 0; b < m_blocks; ++b) {
+                if (b < m_written + kBlocksAhead) {
+                    for (const Task& t : m_waiting[b])
+                        m_ready.push_back(t);
+                    m_waiting[b].clear();
+                }
+            }
+        }
+        m_wake.notify_all();
+    }
+
+    void Stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+    }
+
+    bool stopped() const { return m_stop.load(std::memory_order_relaxed); }
+
+private:
+    void Offer(const Task& task)
+    {
+        if (task.block < m_written + kBlocksAhead)
+            m_ready.push_back(task);
+        else
+            m_waiting[task.block].push_back(task);
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    const std::size_t m_blocks;
+    const std::size_t m_total; ///< tasks in all
+    std::deque<Task> m_ready;
+    std::vector<std::vector<Task>> m_waiting; ///< by block, until the writer is close enough
+    std::vector<std::size_t> m_left;          ///< chunks not yet through each block
+    std::size_t m_written = 0;
+    std::size_t m_started = 0; ///< tasks handed out
+    std::atomic<bool> m_stop{false};
+};
+
+/// The threads scan the satellites in chunks through the blocks of minutes
+/// (ChunkQueue); this thread writes each block's lines, once every chunk is
+/// through it, in the order of one thread (by minute, then selection order),
+/// and asks whether to go on while it waits. Each satellite's steps depend
+/// only on its own earlier steps, so the lines are the same.
 ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request, ReportWriter& out,
                               const ContinueScan& keepGoing, int threads, const ScanOptions& options)
 {
     const std::size_t count = scan.size();
-    const long blockMinutes = BlockMinutes(count, options);
-    // Batches shrink with what is left of the block, so that the threads
-    // finish it together however the satellites' work differs.
-    const std::size_t share = static_cast<std::size_t>(threads) * kBatchesPerThread;
+    ScanBlocks blocks(request, BlockMinutes(count, options));
+    if (blocks.size() == 0)
+        return FinishReport(out, false);
+    blocks.FillTo(kBlocksAhead - 1);
+    const std::size_t chunks = std::min(count, static_cast<std::size_t>(threads) * kChunksPerThread);
+    const auto chunkBegin = [&](std::size_t c) { return c * count / chunks; };
+
+    ChunkQueue queue(chunks, blocks.size());
+    // The passes found, by block and chunk.
+    std::vector<std::vector<std::vector<FoundPass>>> found(blocks.size(),
+                                                           std::vector<std::vector<FoundPass>>(chunks));
+    const auto notStopped = [&queue] { return !queue.stopped(); };
 
     WorkerPool pool(threads);
-    // Two blocks: the threads scan one while this thread writes the other.
-    Block blocks[2];
-    for (Block& b : blocks)
-        b.found.resize(static_cast<std::size_t>(pool.size()));
-    std::atomic<std::size_t> nextBatch{0};
-    std::atomic<bool> stop{false};
-    const auto notStopped = [&stop] { return !stop.load(std::memory_order_relaxed); };
-    const auto start = [&](Block& block) {
-        nextBatch.store(0);
-        pool.Start([&](int worker) {
-            std::vector<FoundPass>& mine = block.found[static_cast<std::size_t>(worker)];
-            std::string line;
-            for (;;) {
-                std::size_t first = nextBatch.load(std::memory_order_relaxed);
-                std::size_t take = 0;
-                do {
-                    if (first >= count || stop.load(std::memory_order_relaxed))
+    pool.Start([&](int) {
+        std::string line;
+        try {
+            while (const auto task = queue.Next()) {
+                std::vector<FoundPass>& mine = found[task->block][task->chunk];
+                for (std::size_t i = chunkBegin(task->chunk); i < chunkBegin(task->chunk + 1); ++i) {
+                    if (!ScanThroughBlock(scan, i, blocks[task->block], mine, line, notStopped))
                         return;
-                    take = std::max<std::size_t>(1, (count - first) / share);
-                } while (!nextBatch.compare_exchange_weak(first, first + take, std::memory_order_relaxed));
-                const std::size_t last = first + take;
-                for (std::size_t i = first; i < last; ++i)
-                    if (!ScanThroughBlock(scan, i, block, mine, line, notStopped))
-                        return;
+                }
+                queue.Done(*task);
             }
-        });
-    };
-    // Waits for the running block, asking whether to go on meanwhile; false
-    // once told to stop (the threads are stopped and done then).
-    bool goOn = true;
-    const auto finish = [&] {
-        while (!pool.WaitFor(kAskEveryMs)) {
-            if (goOn && !keepGoing()) {
-                goOn = false;
-                stop.store(true);
-            }
+        } catch (...) {
+            // The others would wait for this chunk for ever; the pool
+            // passes the failure on.
+            queue.Stop();
+            throw;
         }
-        return goOn;
-    };
+    });
     const auto stopThreads = [&] {
-        stop.store(true);
+        queue.Stop();
         pool.Wait();
     };
 
     PassLineWriter days(out, request.start.day);
-    ScanClock clock(request.start);
-    long nextStart = 0;
-    int current = 0;
-    if (!blocks[0].Take(clock, nextStart, blockMinutes, request.days))
-        return FinishReport(out, false);
-    start(blocks[0]);
-    for (;;) {
-        if (!finish())
-            return FinishReport(out, true);
-        Block& done = blocks[current];
-        const std::vector<FoundPass> lines = done.Sorted();
-        current = 1 - current;
-        const bool more = blocks[current].Take(clock, nextStart, blockMinutes, request.days);
-        if (more)
-            start(blocks[current]);
-        if (!WriteBlock(out, days, done, lines)) {
+    std::vector<FoundPass> lines;
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        while (!queue.WaitForBlock(b, kAskEveryMs)) {
+            if (queue.stopped() || !keepGoing()) {
+                stopThreads();
+                return FinishReport(out, true);
+            }
+        }
+        for (auto& chunk : found[b]) {
+            std::move(chunk.begin(), chunk.end(), std::back_inserter(lines));
+            std::vector<FoundPass>().swap(chunk);
+        }
+        // The times of the block the chunks may now go on to, before they may.
+        blocks.FillTo(b + kBlocksAhead);
+        queue.Written(b);
+        const bool written = WriteSorted(out, days, blocks[b], lines);
+        blocks.Release(b);
+        if (!written) {
             stopThreads();
             return ScheduleOutcome::SinkClosed;
         }
@@ -398,9 +518,8 @@ ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request
             stopThreads();
             return FinishReport(out, true);
         }
-        if (!more)
-            break;
     }
+    pool.Wait();
     return FinishReport(out, false);
 }
 
