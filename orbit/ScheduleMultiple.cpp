@@ -207,7 +207,7 @@ private:
     int m_headerDay;
 };
 
-/// One pass line found in a block: its minute in the block and satellite.
+/// One pass line found: its scan minute and satellite.
 struct FoundPass {
     long minute;
     std::size_t satellite;
@@ -404,12 +404,12 @@ public:
         {
             std::lock_guard lock(m_mutex);
             m_written = block + 1;
-            for (std::size_t b = 0; b < m_blocks; ++b) {
-                if (b < m_written + kBlocksAhead) {
-                    for (const Task& t : m_waiting[b])
-                        m_ready.push_back(t);
-                    m_waiting[b].clear();
-                }
+            // One more block may be started now.
+            const std::size_t allowed = m_written + kBlocksAhead - 1;
+            if (allowed < m_blocks) {
+                for (const Task& t : m_waiting[allowed])
+                    m_ready.push_back(t);
+                m_waiting[allowed].clear();
             }
         }
         m_wake.notify_all();
@@ -463,9 +463,10 @@ ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request
     const auto chunkBegin = [&](std::size_t c) { return c * count / chunks; };
 
     ChunkQueue queue(chunks, blocks.size());
-    // The passes found, by block and chunk.
-    std::vector<std::vector<std::vector<FoundPass>>> found(blocks.size(),
-                                                           std::vector<std::vector<FoundPass>>(chunks));
+    // The passes found, by chunk, for the blocks at work: block b's in slot
+    // b % slots (at most kBlocksAhead blocks are scanned while one is written).
+    constexpr std::size_t slots = kBlocksAhead + 1;
+    std::vector<std::vector<std::vector<FoundPass>>> found(slots, std::vector<std::vector<FoundPass>>(chunks));
     const auto notStopped = [&queue] { return !queue.stopped(); };
 
     WorkerPool pool(threads);
@@ -473,7 +474,7 @@ ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request
         std::string line;
         try {
             while (const auto task = queue.Next()) {
-                std::vector<FoundPass>& mine = found[task->block][task->chunk];
+                std::vector<FoundPass>& mine = found[task->block % slots][task->chunk];
                 for (std::size_t i = chunkBegin(task->chunk); i < chunkBegin(task->chunk + 1); ++i) {
                     if (!ScanThroughBlock(scan, i, blocks[task->block], mine, line, notStopped))
                         return;
@@ -501,9 +502,9 @@ ScheduleOutcome ScanOnThreads(MultipleScan& scan, const ScheduleRequest& request
                 return FinishReport(out, true);
             }
         }
-        for (auto& chunk : found[b]) {
+        for (auto& chunk : found[b % slots]) {
             std::move(chunk.begin(), chunk.end(), std::back_inserter(lines));
-            std::vector<FoundPass>().swap(chunk);
+            chunk.clear();
         }
         // The times of the block the chunks may now go on to, before they may.
         blocks.FillTo(b + kBlocksAhead);
