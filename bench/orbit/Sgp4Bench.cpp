@@ -13,6 +13,11 @@
 //    plain way (range vector, atan2, asin);
 //  - BM_Visibility: elevation and range alone (ComputeVisibility);
 //  - BM_State: the whole state (ComputeSatelliteState).
+//
+// Built with TARVIK_BENCH_OLD_API (bench/side_by_side.sh) against a tree
+// from before the position parts, the propagator's output choice and
+// ComputeLookAngles: the benchmarks that tree has, under the same names, so
+// that old and new run side by side.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -65,19 +70,44 @@ OrbitModelKind Kind(const benchmark::State& state)
 void BM_Sgp4Propagate(benchmark::State& state)
 {
     const Sgp4 model(MakeSgp4Elements(Pick(state).elements, *Pick(state).sgp4));
+#ifdef TARVIK_BENCH_OLD_API
+    if (state.range(1)) {
+        state.SkipWithError("no position-only output in this tree");
+        return;
+    }
+    const auto propagate = [&model](double t) { return model.Propagate(t); };
+#else
     const Sgp4Output output = state.range(1) ? Sgp4Output::Position : Sgp4Output::Everything;
+    const auto propagate = [&model, output](double t) { return model.Propagate(t, output); };
+#endif
     double t = 1440.0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(model.Propagate(t, output));
+        benchmark::DoNotOptimize(propagate(t));
         t += 1.0;
     }
 }
+
+#ifdef TARVIK_BENCH_OLD_API
+/// The old tree's position step computes every part (the plain look angles
+/// there start from the whole position).
+enum class PositionParts { Everything, EarthFixed };
+OrbitPosition PropagatePosition(const OrbitModel& model, double T, PositionParts)
+{
+    return tarvik::orbit::PropagatePosition(model, T);
+}
+#endif
 
 /// range(0): 0 low orbit, 1 Molniya; range(1): 0 J2, 1 SGP4; range(2): 0
 /// everything, 1 the Earth-fixed part.
 void BM_Position(benchmark::State& state)
 {
     const OrbitModel model(Pick(state), Kind(state));
+#ifdef TARVIK_BENCH_OLD_API
+    if (state.range(2)) {
+        state.SkipWithError("no Earth-fixed-only step in this tree");
+        return;
+    }
+#endif
     const PositionParts parts = state.range(2) ? PositionParts::EarthFixed : PositionParts::Everything;
     double T = 1.0;
     for (auto _ : state) {
@@ -101,6 +131,7 @@ struct Minutes {
     }
 };
 
+#ifndef TARVIK_BENCH_OLD_API
 void BM_LookAngles(benchmark::State& state)
 {
     OrbitModel model(Pick(state), Kind(state));
@@ -108,6 +139,7 @@ void BM_LookAngles(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(ComputeLookAngles(model, minutes.Next(), kLat, kLon, kHeightM));
 }
+#endif
 
 /// The plain look angles from the same position step: the position step's
 /// Earth-fixed vector less the station's, its length, and azimuth and
@@ -166,7 +198,9 @@ BENCHMARK(BM_Position)
     ->Args({1, 0, 1})
     ->Args({1, 1, 0})
     ->Args({1, 1, 1});
+#ifndef TARVIK_BENCH_OLD_API
 BENCHMARK(BM_LookAngles)->ArgNames({"molniya", "sgp4"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+#endif
 BENCHMARK(BM_PlainLookAngles)->ArgNames({"molniya", "sgp4"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 BENCHMARK(BM_Visibility)->ArgNames({"molniya", "sgp4"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
 BENCHMARK(BM_State)->ArgNames({"molniya", "sgp4"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});

@@ -11,6 +11,10 @@
 //  - BM_ThreadScaling: 13,000 satellites on one thread and then on range(0)
 //    threads in each iteration; "speedup" is the one-thread time over the
 //    threaded one.
+//
+// Built with TARVIK_BENCH_OLD_API (bench/side_by_side.sh) against a tree
+// whose scan has no maxSatellites option: there the catalogue stops at the
+// schedules' limit of 13,000.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -97,7 +101,14 @@ void BM_OneThreadLinear(benchmark::State& state)
     const std::size_t satellites = static_cast<std::size_t>(state.range(0));
     const ScheduleRequest request = OneDay(satellites, 1, state.range(1) != 0);
     detail::ScanOptions options;
+#ifdef TARVIK_BENCH_OLD_API
+    if (satellites > kMaxScheduleSatellites) {
+        state.SkipWithError("the old scan stops at 13,000 satellites");
+        return;
+    }
+#else
     options.maxSatellites = satellites;
+#endif
     std::size_t lines = 0;
     for (auto _ : state)
         lines = Run(request, options);
