@@ -9,8 +9,11 @@
 
 #include "cli/CliCallbook.h"
 #include "cli/CliData.h"
+#include "cli/CliJson.h"
 #include "cli/CliOptions.h"
+#include "cli/CliPasses.h"
 #include "cli/CliLogbook.h"
+#include "cli/CliMutual.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
 #include "cli/StudyCli.h"
@@ -20,6 +23,7 @@
 #include "orbit/SatelliteState.h"
 #include "orbit/Sgp4Companion.h"
 #include "orbit/Schedule.h"
+#include "orbit/SystemClock.h"
 #include "orbit/omm/OmmReader.h"
 #include "orbit/update/ElementDownload.h"
 #include "shell/core/SettingsFile.h"
@@ -109,8 +113,12 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     return kExitOk;
 }
 
-int List(const CliOptions& o, std::ostream& out)
+int List(const CliOptions& o, std::ostream& out, const CalendarTime& utcNow)
 {
+    if (o.json) {
+        out << ListJson(ReadDatabase(o.dir), utcNow);
+        return kExitOk;
+    }
     for (const auto& record : ReadDatabase(o.dir))
         out << PrintableText(record.name) << '\n';
     return kExitOk;
@@ -177,6 +185,19 @@ int Schedule(const CliOptions& o, std::ostream& out, std::ostream& err)
             err << "tarvik-cli: no SGP4 terms in " << kSgp4CompanionFile << " for " << bare
                 << ": the J2 model computes them\n";
     }
+    if (o.json) {
+        std::vector<std::string> lines;
+        RunSchedule(
+            request,
+            [&lines](std::string_view line) {
+                lines.emplace_back(line);
+                return true;
+            },
+            [] { return true; });
+        out << ScheduleJson(lines, request, o.fromYear);
+        out.flush();
+        return kExitOk;
+    }
     RunSchedule(
         request,
         [&out](std::string_view line) {
@@ -190,17 +211,39 @@ int Schedule(const CliOptions& o, std::ostream& out, std::ostream& err)
 
 } // namespace
 
+std::string ShortUsage()
+{
+    return "usage: tarvik-cli [--dir DIR] COMMAND ...\n"
+           "commands: import, update, list, state, schedule, passes, mutual, track, skyplot, logbook,\n"
+           "          callbook, dipole, diagram, gain, groundwave, where\n"
+           "tarvik-cli --help describes them; tarvik-cli --version gives the version and the data folder.\n";
+}
+
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear)
 {
+    return RunCli(args, out, err, currentYear, SystemUtcNow());
+}
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, int currentYear,
+           const orbit::CalendarTime& utcNow)
+{
+    if (args.empty()) {
+        err << ShortUsage();
+        return kExitError;
+    }
     if (IsStudyCommand(args))
         return RunStudyCli(args, out, err);
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
+    if (const auto done = RunPassesCli(args, out, err, utcNow))
+        return *done;
     if (const auto done = RunLogbookCli(args, out, err))
+        return *done;
+    if (const auto done = RunMutualCli(args, out, err, utcNow))
         return *done;
     if (const std::optional<int> code = RunCallbookCli(args, out, err))
         return *code;
-    const ParsedCommandLine parsed = ParseCommandLine(args);
+    const ParsedCommandLine parsed = ParseCommandLine(args, utcNow);
     if (!parsed.options) {
         err << "tarvik-cli: " << parsed.error << '\n';
         return kExitError;
@@ -209,7 +252,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText();
+            out << HelpText() << PassesHelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText() << MutualHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:
@@ -218,7 +261,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case Command::Update:
             return Update(o, out, err, currentYear);
         case Command::List:
-            return List(o, out);
+            return List(o, out, utcNow);
         case Command::State:
             return State(o, out, err);
         case Command::Schedule:

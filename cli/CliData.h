@@ -27,7 +27,9 @@ orbit::SatelliteList ReadDatabase(const std::filesystem::path& dir);
 orbit::StationInfo ReadStation(const std::filesystem::path& dir);
 
 /// The satellite named `name` (UTF-8, as typed: tried as it stands, in the
-/// Windows character set and normalised); a CliFailure when there is none.
+/// Windows character set and normalised), or, for a name of one to six digits
+/// that names none, the one satellite with that catalogue number in the SGP4
+/// companion; a CliFailure when there is none, or several with the number.
 const orbit::SatelliteRecord& FindByName(const orbit::SatelliteList& list, const std::string& name);
 
 } // namespace tarvik::cli

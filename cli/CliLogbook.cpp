@@ -6,8 +6,10 @@
 #include "cli/CliCommands.h"
 #include "cli/CliText.h"
 #include "logbook/Adif.h"
+#include "logbook/AdifReader.h"
 #include "logbook/EntryState.h"
 #include "logbook/LogbookFile.h"
+#include "logbook/LogbookStore.h"
 #include "shell/core/SettingsFile.h"
 #include "stream/FileIO.h"
 
@@ -32,11 +34,11 @@ std::string ReadText(const fs::path& path, const char* what)
 /// The logbook text as the window holds it: lines joined by "\n".
 std::string LogbookText(const std::string& fileText)
 {
-    std::string out;
-    for (const std::string& line : logbook::LogbookLines(fileText))
-        out += line + "\n";
-    return out;
+    return logbook::LogbookTextOf(fileText);
 }
+
+/// import-adif: the sound records of a damaged file were added.
+constexpr int kExitIncomplete = 1;
 
 } // namespace
 
@@ -66,30 +68,64 @@ std::optional<int> RunLogbookCli(const std::vector<std::string>& all, std::ostre
         }
         const std::string command = words.empty() ? std::string() : words[0];
         if (command == "export-adif" && words.size() == 2) {
-            const logbook::AdifExport exported = logbook::ExportAdif(LogbookText(ReadText(words[1], "logbook")), format);
+            std::string error;
+            // A reader waits for a writer to finish. Without a lock file no
+            // writer is at work, and none is made (a read leaves no trace).
+            std::optional<stream::FileLock> lock;
+            std::error_code ec;
+            if (fs::exists(logbook::LogbookLockName(words[1]), ec)) {
+                stream::FileLock::Failure failure = stream::FileLock::Failure::Error;
+                lock = logbook::LockLogbook(words[1], &error, logbook::kLogbookLockWait, &failure);
+                if (!lock && failure == stream::FileLock::Failure::Busy)
+                    throw Usage{error};
+            }
+            if (!fs::exists(words[1]))
+                throw Usage{"cannot read logbook " + words[1]};
+            const auto loaded = logbook::LoadLogbook(words[1], &error);
+            if (!loaded)
+                throw Usage{error};
+            const logbook::AdifExport exported = logbook::ExportAdif(loaded->text, format, &loaded->companion);
             out << exported.text;
             err << "tarvik-cli: " << exported.written << " QSOs exported, " << exported.skipped << " lines skipped\n";
+            for (const std::string& note : loaded->companionDamage)
+                err << "tarvik-cli: " << note << '\n';
             for (const std::string& note : exported.notes)
                 err << "tarvik-cli: " << note << '\n';
             return kExitOk;
         }
         if (command == "import-adif" && words.size() == 3) {
-            const std::string adi = ReadText(words[1], "ADIF file");
-            const logbook::AdifImport imported = logbook::ImportAdif(adi, format);
-            if (imported.qsos.empty())
-                throw Usage{"no QSO records found in " + words[1]};
-            std::string before;
+            const std::string& logFile = words[2];
             std::error_code ec;
-            if (fs::exists(words[2], ec))
-                before = LogbookText(ReadText(words[2], "logbook"));
+            if (fs::is_regular_file(words[1], ec) && fs::file_size(words[1], ec) > logbook::kMaxAdifFileBytes)
+                throw Usage{words[1] + " is larger than 512 MB: not an ADIF log; nothing has been changed"};
+            const std::string adi = ReadText(words[1], "ADIF file");
+            // One load-change-save at a time: a second writer waits, then gives up.
             std::string error;
-            if (!logbook::SaveLogbook(words[2], logbook::AppendQsos(before, imported.qsos), &error))
-                throw Usage{"could not write " + words[2] + ": " + error};
-            out << imported.qsos.size() << " QSOs added to " << words[2] << ", " << imported.skipped
-                << " records skipped\n";
-            for (const std::string& note : imported.notes)
+            const auto lock = logbook::LockLogbook(logFile, &error);
+            if (!lock)
+                throw Usage{error};
+            auto loaded = logbook::LoadLogbook(logFile, &error);
+            if (!loaded)
+                throw Usage{error};
+            const logbook::AdifImport imported =
+                logbook::ImportAdif(adi, format, logbook::NextQsoNumber(loaded->text));
+            const std::string companionName = fs::path(logbook::CompanionName(logFile)).filename().string();
+            const std::vector<std::string> summary = logbook::ImportSummary(imported, "to " + logFile, companionName);
+            if (imported.added == 0) {
+                for (std::size_t i = 1; i < summary.size(); ++i)
+                    err << "tarvik-cli: " << summary[i] << '\n';
+                throw Usage{"no QSO records found in " + words[1] + "; nothing has been changed"};
+            }
+            loaded->companion.Append(imported.companion);
+            if (!logbook::SaveLogbook(logFile, imported.AppendedTo(loaded->text), &loaded->companion, &error))
+                throw Usage{"could not write " + logFile + ": " + error};
+            out << summary[0] << '\n';
+            for (const std::string& note : loaded->companionDamage)
                 err << "tarvik-cli: " << note << '\n';
-            return kExitOk;
+            for (std::size_t i = 1; i < summary.size(); ++i)
+                err << "tarvik-cli: " << summary[i] << '\n';
+            // A damaged file is never a clean success, although its sound records were added.
+            return imported.damaged > 0 ? kExitIncomplete : kExitOk;
         }
         if (command == "dx" && words.size() == 2) {
             const auto settings = shell::ReadStationSettings(fs::path(dir) / std::string(shell::kSettingsFileName));
@@ -133,13 +169,24 @@ std::optional<int> RunLogbookCli(const std::vector<std::string>& all, std::ostre
 std::string LogbookHelpText()
 {
     return R"(  logbook export-adif LOGFILE [--mmdd]
-      The logbook as an ADIF 3.1 ADI file on stdout; how many QSOs were
-      written and which lines were skipped (not QSO lines) goes to stderr.
-      Dates are read day first unless --mmdd.
+      The logbook as an ADIF 3.1 ADI file on stdout, with the fields its
+      companion file (LOGFILE with the extension LGX) keeps for its QSOs; how
+      many QSOs were written and which lines were skipped (not QSO lines)
+      goes to stderr. Dates are read day first unless --mmdd.
   logbook import-adif ADIFILE LOGFILE [--mmdd]
       Appends the QSOs of an ADI file to LOGFILE (created when missing),
-      numbered on; the new file is written complete first, then the old one
-      becomes its .BAK. Prints how many were added and skipped.
+      numbered on. What a logbook line has no column for (SAT_NAME,
+      PROP_MODE, FREQ_RX, GRIDSQUARE, ...) or holds only in part goes to the
+      companion file beside it, and export-adif writes it back. The new
+      logbook is written complete first; the old one is kept as its .BAK, and
+      LOGFILE names a complete file at every moment. Writers of a logbook
+      take turns (LOGFILE with the extension LCK): one that waits 3 seconds
+      in vain says the logbook is in use and changes nothing. When LOGFILE is
+      missing but its .BAK or a stopped writer's temporary file is there,
+      nothing is written. Prints how many QSOs were added and skipped, and
+      which fields went to the companion. Exit 1 when the file is damaged (a
+      record cut, or a field longer than the file): its sound records are
+      added and the damaged ones are named.
   logbook dx CALL [--log LOGFILE]
       What the logbook entry dialog gathers for CALL, one KEY<TAB>VALUE line
       each: COUNTRY, AZIMUTH_TEXT, DISTANCE_TEXT, NAME, QTH, NOTES,

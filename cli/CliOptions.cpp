@@ -1,7 +1,9 @@
 #include "cli/CliOptions.h"
 
 #include <charconv>
+#include <chrono>
 
+#include "orbit/SystemClock.h"
 #include "orbit/TimeUtil.h"
 
 namespace tarvik::cli {
@@ -35,35 +37,65 @@ ParsedCommandLine Fail(std::string message) { return {std::nullopt, std::move(me
 
 } // namespace
 
-std::optional<orbit::CalendarTime> ParseInstant(const std::string& text, bool needSeconds)
+std::optional<orbit::CalendarTime> ParseInstant(const std::string& text, bool needSeconds,
+                                                const orbit::CalendarTime& utcNow)
 {
+    if (text == "now")
+        return utcNow;
     // 0123456789012345678901
     // YYYY-MM-DDTHH:MM:SS.hh
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
-    if (text.size() < 16)
+    if (text.size() < 10 || !ParseDigits(text, 0, 4, year) || text[4] != '-' || !ParseDigits(text, 5, 2, month)
+        || text[7] != '-' || !ParseDigits(text, 8, 2, day))
         return std::nullopt;
-    if (!ParseDigits(text, 0, 4, year) || text[4] != '-' || !ParseDigits(text, 5, 2, month)
-        || text[7] != '-' || !ParseDigits(text, 8, 2, day) || (text[10] != 'T' && text[10] != ' ')
-        || !ParseDigits(text, 11, 2, hour) || text[13] != ':'
-        || !ParseDigits(text, 14, 2, minute))
-        return std::nullopt;
-    std::size_t pos = 16;
-    if (pos < text.size()) {
-        if (text[pos] != ':' || !ParseDigits(text, pos + 1, 2, second))
+    int offsetMinutes = 0;
+    if (text.size() > 10) {
+        if (text.size() < 16 || (text[10] != 'T' && text[10] != ' ') || !ParseDigits(text, 11, 2, hour)
+            || text[13] != ':' || !ParseDigits(text, 14, 2, minute))
             return std::nullopt;
-        pos += 3;
-        if (pos < text.size()) {
-            if (text[pos] != '.')
+        std::size_t pos = 16;
+        if (pos < text.size() && text[pos] == ':') {
+            if (!ParseDigits(text, pos + 1, 2, second))
                 return std::nullopt;
-            const std::size_t digits = text.size() - pos - 1;
-            if (digits < 1 || digits > 2 || !ParseDigits(text, pos + 1, digits, hundredths))
+            pos += 3;
+            if (pos < text.size() && text[pos] == '.') {
+                std::size_t digits = 0;
+                while (pos + 1 + digits < text.size() && text[pos + 1 + digits] >= '0' && text[pos + 1 + digits] <= '9')
+                    ++digits;
+                if (digits < 1 || digits > 2 || !ParseDigits(text, pos + 1, digits, hundredths))
+                    return std::nullopt;
+                if (digits == 1)
+                    hundredths *= 10;
+                pos += 1 + digits;
+            }
+        } else if (needSeconds) {
+            return std::nullopt;
+        }
+        // The zone: Z, or an offset the local time is ahead of UTC by.
+        if (pos < text.size() && (text[pos] == 'Z' || text[pos] == 'z')) {
+            ++pos;
+        } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+            const int sign = text[pos] == '+' ? 1 : -1;
+            int offsetHours = 0, offsetRest = 0;
+            const std::size_t zone = text.size() - pos - 1;
+            if (!ParseDigits(text, pos + 1, 2, offsetHours))
                 return std::nullopt;
-            if (digits == 1)
-                hundredths *= 10;
+            if (zone == 5 && text[pos + 3] == ':') {
+                if (!ParseDigits(text, pos + 4, 2, offsetRest))
+                    return std::nullopt;
+            } else if (zone == 4) {
+                if (!ParseDigits(text, pos + 3, 2, offsetRest))
+                    return std::nullopt;
+            } else if (zone != 2) {
+                return std::nullopt;
+            }
+            if (offsetHours > 23 || offsetRest > 59)
+                return std::nullopt;
+            offsetMinutes = sign * (offsetHours * 60 + offsetRest);
             pos = text.size();
         }
-    } else if (needSeconds) {
-        return std::nullopt;
+        if (pos != text.size())
+            return std::nullopt;
     }
     if (month < 1 || month > 12 || day < 1 || day > orbit::MonthLength(year, month) || hour > 23
         || minute > 59 || second > 59)
@@ -76,10 +108,37 @@ std::optional<orbit::CalendarTime> ParseInstant(const std::string& text, bool ne
     t.minute = static_cast<std::uint16_t>(minute);
     t.second = static_cast<std::uint16_t>(second);
     t.hundredths = static_cast<std::uint16_t>(hundredths);
+    if (offsetMinutes != 0) {
+        using namespace std::chrono;
+        const sys_days date = year_month_day(std::chrono::year(year), std::chrono::month(unsigned(month)),
+                                             std::chrono::day(unsigned(day)));
+        const sys_seconds utc = date + hours(hour) + minutes(minute - offsetMinutes) + seconds(second);
+        const sys_days utcDay = floor<days>(utc);
+        const year_month_day ymd(utcDay);
+        const hh_mm_ss clock(utc - utcDay);
+        if (int(ymd.year()) < 1 || int(ymd.year()) > 9999)
+            return std::nullopt;
+        t.year = static_cast<std::uint16_t>(int(ymd.year()));
+        t.month = static_cast<std::uint16_t>(unsigned(ymd.month()));
+        t.day = static_cast<std::uint16_t>(unsigned(ymd.day()));
+        t.hour = static_cast<std::uint16_t>(clock.hours().count());
+        t.minute = static_cast<std::uint16_t>(clock.minutes().count());
+        t.second = static_cast<std::uint16_t>(clock.seconds().count());
+    }
     return t;
 }
 
+std::optional<orbit::CalendarTime> ParseInstant(const std::string& text, bool needSeconds)
+{
+    return ParseInstant(text, needSeconds, orbit::SystemUtcNow());
+}
+
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
+{
+    return ParseCommandLine(args, orbit::SystemUtcNow());
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args, const orbit::CalendarTime& utcNow)
 {
     CliOptions o;
     std::vector<std::string> words;
@@ -100,6 +159,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             if (!value(dir))
                 return Fail("--dir needs a folder");
             o.dir = *dir;
+        } else if (a == "--json") {
+            o.json = true;
         } else if (a == "--read-all") {
             o.readAll = true;
         } else if (a == "--multi") {
@@ -145,6 +206,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
     const auto noScheduleOptions = [&]() {
         return !at && !from && !days && !detailed && !multi && !mmdd && !threads && !model;
     };
+    if (o.json && verb != "list" && verb != "schedule")
+        return Fail("--json belongs to list and schedule");
     if (verb == "update") {
         if (words.size() != 1 || !noScheduleOptions() || o.readAll)
             return Fail("usage: tarvik-cli update [--url URL]...");
@@ -168,14 +231,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
         return Fail("--read-all belongs to import");
     if (verb == "list") {
         if (words.size() != 1 || !noScheduleOptions())
-            return Fail("usage: tarvik-cli list");
+            return Fail("usage: tarvik-cli list [--json]");
         o.command = Command::List;
         return {o, {}};
     }
     if (verb == "state") {
         if (words.size() != 2 || !at || from || days || detailed || multi || mmdd || threads)
             return Fail("usage: tarvik-cli state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]");
-        const auto instant = ParseInstant(*at, true);
+        const auto instant = ParseInstant(*at, true, utcNow);
         if (!instant)
             return Fail("the date does not parse: " + *at + " (want YYYY-MM-DDTHH:MM:SS[.hh])");
         o.command = Command::State;
@@ -188,7 +251,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             return Fail("schedule takes --from, not --at");
         if (!from || !days)
             return Fail("schedule needs --from YYYY-MM-DDTHH:MM[:SS[.hh]] and --days N");
-        const auto instant = ParseInstant(*from, false);
+        const auto instant = ParseInstant(*from, false, utcNow);
         if (!instant)
             return Fail("the date does not parse: " + *from + " (want YYYY-MM-DDTHH:MM[:SS[.hh]])");
         const auto dayCount = ParseCount(*days, 0, 36500);
@@ -203,6 +266,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
             o.threads = *count;
         }
         o.at = *instant;
+        o.fromYear = o.at.year;
         o.at.year = static_cast<std::uint16_t>(o.at.year % 100);
         o.dateFormat = mmdd ? orbit::DateFormat::MonthDayYear : orbit::DateFormat::DayMonthYear;
         o.names.assign(words.begin() + 1, words.end());
@@ -233,10 +297,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args)
 std::string HelpText()
 {
     return R"(Usage: tarvik-cli [--dir DIR] COMMAND ...
+       tarvik-cli --version | --help
 
-Works in the data directory DIR (default: the current directory) on the files
-the station program uses there: SATELLIT.DAT (the satellite list, SATELLIT.BAK
-its backup) and TARVIK.INI (the station).
+Works in a data directory on the files the station program uses there:
+SATELLIT.DAT (the satellite list, SATELLIT.BAK its backup) and TARVIK.INI (the
+station). The data directory is DIR when given; else $TARVIK_HOME; else the
+current directory when it holds TARVIK.INI or SATELLIT.DAT; else
+$XDG_DATA_HOME/tarvik (~/.local/share/tarvik when XDG_DATA_HOME is not set),
+made from the shipped data when first used (without the sample station: the
+station program's first start asks for yours). The station program follows
+the same rule. --version names the version, the data directory and the
+shipped data; "where" prints the data directory alone.
 
 Commands:
   import tle FILE [--read-all]
@@ -278,8 +349,13 @@ Commands:
       seconds an address may send nothing (default 60); ElementTimeLimit, the
       seconds the whole update may take (default 300). Past a limit the
       download stops, changing nothing and saying which limit it was.
-  list
-      One satellite name per line, in list order.
+  list [--json]
+      One satellite name per line, in list order. --json: an array of objects
+      with "name", "catalogueNumber" (when SATELLIT.SGP knows it), "epoch" (ISO
+      8601 UTC), "ageDays" (from now) and "decayed" (now below the surface).
+  where
+      The data directory's name, on a line of its own (the user's data
+      directory is made first, as for any command).
   state NAME --at YYYY-MM-DDTHH:MM:SS[.hh] [--model j2|sgp4]
       The satellite's state at that UTC instant, seen from the station of
       TARVIK.INI, as one JSON object. A satellite whose orbit has decayed below
@@ -293,11 +369,13 @@ Commands:
       the state: "j2", or "sgp4" (with --model sgp4 a satellite without SGP4
       terms is computed by the j2 model, and stderr says so).
   schedule NAME --from YYYY-MM-DDTHH:MM[:SS[.hh]] --days N [--detailed MINUTES] [--mmdd]
-           [--model j2|sgp4]
+           [--model j2|sgp4] [--json]
       The single-satellite schedule from that UTC instant (the year carried as
       two digits) until 00:00 UTC N days after the start date. --detailed lists
-      every pass in steps of MINUTES; --mmdd writes dates month first.
-  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4] [--threads N]
+      every pass in steps of MINUTES; --mmdd writes dates month first. --json
+      writes the report's passes as an array of objects instead (times in ISO
+      8601 UTC; a detailed pass with its steps).
+  schedule --multi NAME [NAME ...] --from ... --days N [--mmdd] [--model j2|sgp4] [--threads N] [--json]
       The multiple-satellite schedule for those satellites, in that order.
       --threads N shares the satellites among N threads (default: one per
       core; 1 scans on one thread); the report is the same.
@@ -313,15 +391,22 @@ SATELLIT.DAT), with the j2 model for the others (the state and the schedules say
 which satellites have no terms). Under sgp4 an instant SGP4/SDP4 cannot
 compute counts as decayed: never in view, no passes.
 
+Times (--at, --from, --to) are UTC: YYYY-MM-DDTHH:MM[:SS[.hh]] (a blank for
+the T will do), with Z or an offset from UTC (+02:00, -0130, +05) where it is
+local time; YYYY-MM-DD alone is that day's 00:00 UTC; now is now.
+
 Names are matched as stored; a name typed in capitals ("AO-7") also finds the
 stored form ("Ao-7"). Names typed in UTF-8 match the stored names of the Windows
-character set ("Ørsted"). Report lines are written in UTF-8, one per line;
-control characters from the files are written as \xNN.
+character set ("Ørsted"). A name of digits alone that names no satellite is a
+catalogue number ("state 25544"), found through SATELLIT.SGP. Report lines are
+written in UTF-8, one per line; control characters from the files are written
+as \xNN.
 
 Exit codes: 0 done; 2 an error (unknown satellite, a date that does not parse,
 missing TARVIK.INI or SATELLIT.DAT, an unreadable element file or one without
 sets, SATELLIT.BAK that cannot be written, the database in use, a bad command
-line), reported in one line on stderr with nothing written.
+line), reported in one line on stderr with nothing written. With no arguments
+at all, tarvik-cli writes a short usage on stderr and exits with 2.
 )";
 }
 

@@ -1,17 +1,28 @@
-#include <chrono>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
-#include "cli/CliCommands.h"
+#include "cli/CliProgram.h"
 #include "stream/FileIO.h"
+
+namespace {
+
+/// The folder the running program file is in (for its shipped data).
+std::filesystem::path ProgramFolder()
+{
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     tarvik::stream::IgnoreFileSizeSignal();
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const auto today = std::chrono::year_month_day(
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
-    return tarvik::cli::RunCli(args, std::cout, std::cerr, static_cast<int>(today.year()));
+    return tarvik::cli::RunCliProgram(args, std::cout, std::cerr,
+                                      tarvik::cli::CliProgramContext::FromSystem(ProgramFolder()));
 }

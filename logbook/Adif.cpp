@@ -1,12 +1,11 @@
 #include "logbook/Adif.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cstdio>
-#include <cstdlib>
-#include <optional>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
 
+#include "logbook/AdifReader.h"
 #include "platform/DosPaths.h"
 
 namespace tarvik::logbook {
@@ -19,236 +18,231 @@ std::string ToUtf8(std::string_view cp1252)
     return platform::dos::Cp1252ToUtf8(cp1252);
 }
 
-std::string FromUtf8(std::string_view utf8)
-{
-    return platform::dos::Utf8ToCp1252(utf8);
-}
-
 std::string Upper(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
     return out;
 }
 
 std::string Trim(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
         s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return std::string(s);
 }
 
-void Field(std::string& out, std::string_view name, std::string_view utf8)
+bool IsOwnField(std::string_view name)
+{
+    return name.rfind("APP_TARVIK_", 0) == 0;
+}
+
+/// Fields compared without regard to the case of their letters.
+bool CaseFree(std::string_view name)
+{
+    static constexpr std::string_view kNames[] = {"CALL",     "MODE",         "SUBMODE",  "BAND",
+                                                  "QSL_RCVD", "QSL_RCVD_VIA", "QSL_SENT", "QSL_SENT_VIA"};
+    return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
+std::string_view TrimView(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool SameValue(std::string_view name, std::string_view a, std::string_view b)
+{
+    a = TrimView(a);
+    b = TrimView(b);
+    if (a.size() != b.size())
+        return false;
+    if (!CaseFree(name))
+        return a == b;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? char(a[i] - 32) : a[i];
+        const char y = b[i] >= 'a' && b[i] <= 'z' ? char(b[i] - 32) : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+void Put(std::vector<AdifValue>& out, std::string_view name, std::string value)
+{
+    if (!value.empty())
+        out.emplace_back(std::string(name), std::move(value));
+}
+
+/// An ADIF String field and, for a text that is not ASCII, its _INTL twin.
+void PutText(std::vector<AdifValue>& out, std::string_view name, const std::string& utf8)
 {
     if (utf8.empty())
         return;
+    Put(out, name, AsciiForm(utf8));
+    if (!IsAsciiText(utf8))
+        Put(out, std::string(name) + "_INTL", utf8);
+}
+
+void Write(std::string& out, std::string_view name, std::string_view value)
+{
     out += '<';
     out += name;
     out += ':';
-    out += std::to_string(utf8.size());
+    out += std::to_string(value.size());
     out += '>';
-    out += utf8;
+    out += value;
     out += ' ';
 }
 
-std::optional<double> Megahertz(std::string_view text)
+/// The logbook text for a full UTF-8 text: itself when cp1252 holds it, else
+/// its ASCII form (the full text stays in the companion).
+std::string LogText(const std::string& utf8)
 {
-    const std::string t = Trim(text);
-    double v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (ec != std::errc() || end != t.data() + t.size() || t.empty() || v <= 0)
-        return std::nullopt;
-    return v;
+    return FitsCp1252(utf8) ? platform::dos::Utf8ToCp1252(utf8) : AsciiForm(utf8);
 }
 
-/// "21/1/18" (or "1/21/18") to "20180121".
-std::optional<std::string> AdifDate(std::string_view text, orbit::DateFormat format)
+/// The columns without control characters, which no ADIF text may hold.
+QsoFields WithoutControls(QsoFields q)
 {
-    int parts[3] = {0, 0, 0};
-    int index = 0;
-    bool digit = false;
-    for (char c : Trim(text)) {
-        if (c >= '0' && c <= '9') {
-            parts[index] = parts[index] * 10 + (c - '0');
-            digit = true;
-        } else if ((c == '/' || c == '.' || c == '-') && digit && index < 2) {
-            ++index;
-            digit = false;
-        } else {
-            return std::nullopt;
+    for (std::string* column : {&q.call, &q.name, &q.qth, &q.frequency, &q.mode, &q.rstIn, &q.rstOut, &q.date,
+                                &q.time, &q.qslIn, &q.qslOut, &q.notes})
+        for (char& c : *column) {
+            // The five bytes cp1252 leaves unassigned stand for control characters too.
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x20 || b == 0x7F || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+                c = ' ';
         }
-    }
-    if (index != 2 || !digit)
-        return std::nullopt;
-    const bool dayFirst = format == orbit::DateFormat::DayMonthYear;
-    const int day = dayFirst ? parts[0] : parts[1];
-    const int month = dayFirst ? parts[1] : parts[0];
-    int year = parts[2];
-    if (year < 100)
-        year += year >= 57 ? 1900 : 2000;
-    if (month < 1 || month > 12 || day < 1 || day > 31)
-        return std::nullopt;
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d%02d%02d", year, month, day);
-    return std::string(buffer);
-}
-
-std::optional<std::string> AdifTime(std::string_view text)
-{
-    const std::string t = Trim(text);
-    if (t.size() != 5 || t[2] != ':' || !std::isdigit(static_cast<unsigned char>(t[0]))
-        || !std::isdigit(static_cast<unsigned char>(t[1])) || !std::isdigit(static_cast<unsigned char>(t[3]))
-        || !std::isdigit(static_cast<unsigned char>(t[4])))
-        return std::nullopt;
-    return t.substr(0, 2) + t.substr(3, 2);
-}
-
-struct ModeMapping {
-    const char* logbook;
-    const char* mode;
-    const char* submode;
-};
-
-// The logbook's mode texts and ADIF's names for them.
-constexpr ModeMapping kModes[] = {
-    {"LSB", "SSB", "LSB"}, {"USB", "SSB", "USB"}, {"SSB", "SSB", ""},   {"CW", "CW", ""},
-    {"FM", "FM", ""},      {"AM", "AM", ""},      {"PCKT", "PKT", ""},  {"PKT", "PKT", ""},
-    {"RTTY", "RTTY", ""},  {"AMTR", "TOR", "AMTORFEC"}, {"SSTV", "SSTV", ""}, {"FT8", "FT8", ""},
-    {"FT4", "MFSK", "FT4"}, {"PSK", "PSK", ""},    {"JT65", "JT65", ""}, {"ATV", "ATV", ""},
-};
-
-const ModeMapping* ModeOf(std::string_view logbookMode)
-{
-    const std::string m = Upper(Trim(logbookMode));
-    for (const ModeMapping& mapping : kModes)
-        if (m == mapping.logbook)
-            return &mapping;
-    return nullptr;
-}
-
-struct QslMapping {
-    const char* flag;
-    const char* via;
-};
-
-std::optional<QslMapping> QslOf(std::string_view letter)
-{
-    const std::string l = Upper(Trim(letter));
-    if (l == "Y")
-        return QslMapping{"Y", ""};
-    if (l == "N")
-        return QslMapping{"N", ""};
-    if (l == "B")
-        return QslMapping{"Y", "B"};
-    if (l == "D")
-        return QslMapping{"Y", "D"};
-    return std::nullopt;
+    return q;
 }
 
 } // namespace
 
-std::string AdifBand(double mhz)
+std::vector<AdifValue> AdifFieldsOf(const QsoFields& line, orbit::DateFormat format)
 {
-    struct Band {
-        double low, high;
-        const char* name;
+    const QsoFields qso = WithoutControls(line);
+    std::vector<AdifValue> out;
+    std::vector<std::string> comment;
+    // What the import would not read back as it stands is written as typed too.
+    const auto exact = [&](std::string_view name, const std::string& typed, const std::string& back) {
+        if (back != typed)
+            Put(out, name, ToUtf8(typed));
     };
-    static constexpr Band kBands[] = {
-        {0.1357, 0.1378, "2190m"}, {0.472, 0.479, "630m"}, {1.8, 2.0, "160m"},   {3.5, 4.0, "80m"},
-        {5.06, 5.45, "60m"},       {7.0, 7.3, "40m"},      {10.1, 10.15, "30m"}, {14.0, 14.35, "20m"},
-        {18.068, 18.168, "17m"},   {21.0, 21.45, "15m"},   {24.89, 24.99, "12m"}, {28.0, 29.7, "10m"},
-        {50.0, 54.0, "6m"},        {70.0, 71.0, "4m"},     {144.0, 148.0, "2m"}, {222.0, 225.0, "1.25m"},
-        {420.0, 450.0, "70cm"},    {902.0, 928.0, "33cm"}, {1240.0, 1300.0, "23cm"}, {2300.0, 2450.0, "13cm"},
-        {3300.0, 3500.0, "9cm"},   {5650.0, 5925.0, "6cm"}, {10000.0, 10500.0, "3cm"},
-    };
-    for (const Band& b : kBands)
-        if (mhz >= b.low - 1e-9 && mhz <= b.high + 1e-9)
-            return b.name;
-    return {};
+    Put(out, "CALL", ToUtf8(Upper(Trim(qso.call))));
+    PutText(out, "NAME", ToUtf8(Trim(qso.name)));
+    PutText(out, "QTH", ToUtf8(Trim(qso.qth)));
+    const std::string frequency = Trim(qso.frequency);
+    if (const auto mhz = FrequencyValue(frequency)) {
+        Put(out, "FREQ", frequency);
+        Put(out, "BAND", AdifBand(*mhz));
+    } else if (const AdifBandInfo* band = FindAdifBand(frequency)) {
+        Put(out, "BAND", band->name);
+        exact("APP_TARVIK_FREQ", frequency, band->name);
+    } else if (!frequency.empty()) {
+        comment.push_back("Freq: " + frequency);
+        Put(out, "APP_TARVIK_FREQ", ToUtf8(frequency));
+    }
+    const std::string mode = Trim(qso.mode);
+    if (const auto adif = AdifModeOf(mode)) {
+        Put(out, "MODE", adif->mode);
+        Put(out, "SUBMODE", adif->submode);
+        // The logbook's own text too, so that an import gives it back as typed.
+        Put(out, "APP_TARVIK_MODE", ToUtf8(mode));
+    } else if (!mode.empty()) {
+        // Not an ADIF mode: kept where a reader will see it, never as MODE.
+        comment.push_back("Mode: " + mode);
+        Put(out, "APP_TARVIK_MODE", ToUtf8(mode));
+    }
+    const std::pair<const char*, const std::string*> reports[] = {{"RCVD", &qso.rstIn}, {"SENT", &qso.rstOut}};
+    for (const auto& [which, text] : reports) {
+        const std::string report = Trim(*text);
+        const std::string adif = AdifReport(report);
+        Put(out, std::string("RST_") + which, ToUtf8(adif));
+        exact(std::string("APP_TARVIK_RST_") + which, report, LogReport(adif));
+    }
+    const std::string date = Trim(qso.date);
+    if (const auto adif = AdifDate(date, format)) {
+        Put(out, "QSO_DATE", *adif);
+        exact("APP_TARVIK_DATE", date, LogDate(*adif, format).value_or(""));
+    } else if (!date.empty()) {
+        comment.push_back("Date: " + date);
+        Put(out, "APP_TARVIK_DATE", ToUtf8(date));
+    }
+    const std::string time = Trim(qso.time);
+    if (const auto adif = AdifTime(time)) {
+        Put(out, "TIME_ON", *adif);
+    } else if (!time.empty()) {
+        comment.push_back("Time: " + time);
+        Put(out, "APP_TARVIK_TIME", ToUtf8(time));
+    }
+    const std::pair<const char*, const std::string*> qsl[] = {{"RCVD", &qso.qslIn}, {"SENT", &qso.qslOut}};
+    for (const auto& [which, text] : qsl) {
+        const std::string letter = Trim(*text);
+        const bool received = which[0] == 'R';
+        if (const auto q = AdifQslOf(letter, received)) {
+            Put(out, std::string("QSL_") + which, q->flag);
+            Put(out, std::string("QSL_") + which + "_VIA", q->via);
+            exact(std::string("APP_TARVIK_QSL_") + which, letter, LogQsl(q->flag, q->via));
+        } else if (!letter.empty()) {
+            comment.push_back(std::string("QSL ") + (received ? "in" : "out") + ": " + letter);
+            Put(out, std::string("APP_TARVIK_QSL_") + which, ToUtf8(letter));
+        }
+    }
+    std::string notes = Trim(qso.notes);
+    for (const std::string& c : comment)
+        notes += (notes.empty() ? "" : "; ") + c;
+    PutText(out, "COMMENT", ToUtf8(notes));
+    // The notes alone, even when empty, for an import to tell them from the additions.
+    if (!comment.empty())
+        out.emplace_back("APP_TARVIK_NOTES", ToUtf8(Trim(qso.notes)));
+    return out;
 }
 
-AdifExport ExportAdif(std::string_view logbookText, orbit::DateFormat format)
+AdifExport ExportAdif(std::string_view logbookText, orbit::DateFormat format, const LogCompanion* companion)
 {
     AdifExport out;
     out.text = "ADIF export of a TARVIK logbook\n";
-    Field(out.text, "ADIF_VER", "3.1.0");
-    Field(out.text, "PROGRAMID", "TARVIK");
-    Field(out.text, "PROGRAMVERSION", "3.0");
+    Write(out.text, "ADIF_VER", "3.1.4");
+    Write(out.text, "PROGRAMID", "TARVIK");
+    Write(out.text, "PROGRAMVERSION", "3.0");
     out.text += "<EOH>\n";
-    const std::vector<std::string> lines = LogbookLines(logbookText);
+    const std::vector<std::string_view> lines = TextLines(logbookText);
+    const std::vector<int> bound = companion ? companion->Bind(lines) : std::vector<int>(lines.size(), -1);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
+        const std::string_view line = lines[i];
         if (i == 0 && line.rfind(" QSO#", 0) == 0)
             continue;
         if (Trim(line).empty())
             continue;
         const auto qso = ParseQsoLine(line);
-        if (!qso || Trim(qso->call).empty()) {
+        if (!qso || Trim(WithoutControls(*qso).call).empty()) {
             ++out.skipped;
             out.notes.push_back("line " + std::to_string(i + 1) + ": " + (qso ? "no call" : "not a QSO line"));
             continue;
         }
-        std::string record;
-        std::vector<std::string> comment;
-        Field(record, "CALL", ToUtf8(Upper(Trim(qso->call))));
-        Field(record, "NAME", ToUtf8(Trim(qso->name)));
-        Field(record, "QTH", ToUtf8(Trim(qso->qth)));
-        if (const auto mhz = Megahertz(qso->frequency)) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%.6g", *mhz);
-            Field(record, "FREQ", buffer);
-            Field(record, "BAND", AdifBand(*mhz));
-        } else if (!Trim(qso->frequency).empty()) {
-            comment.push_back("Freq: " + Trim(qso->frequency));
-            Field(record, "APP_TARVIK_FREQ", ToUtf8(Trim(qso->frequency)));
-        }
-        if (const ModeMapping* mode = ModeOf(qso->mode)) {
-            Field(record, "MODE", mode->mode);
-            Field(record, "SUBMODE", mode->submode);
-            // The logbook's own text too, so that an import gives it back as typed.
-            Field(record, "APP_TARVIK_MODE", ToUtf8(Trim(qso->mode)));
-        } else if (!Trim(qso->mode).empty()) {
-            // Not an ADIF mode: kept where a reader will see it, never as MODE.
-            comment.push_back("Mode: " + Trim(qso->mode));
-            Field(record, "APP_TARVIK_MODE", ToUtf8(Trim(qso->mode)));
-        }
-        Field(record, "RST_RCVD", ToUtf8(Trim(qso->rstIn)));
-        Field(record, "RST_SENT", ToUtf8(Trim(qso->rstOut)));
-        if (const auto date = AdifDate(qso->date, format))
-            Field(record, "QSO_DATE", *date);
-        else if (!Trim(qso->date).empty()) {
-            comment.push_back("Date: " + Trim(qso->date));
-            Field(record, "APP_TARVIK_DATE", ToUtf8(Trim(qso->date)));
-        }
-        if (const auto time = AdifTime(qso->time))
-            Field(record, "TIME_ON", *time);
-        else if (!Trim(qso->time).empty()) {
-            comment.push_back("Time: " + Trim(qso->time));
-            Field(record, "APP_TARVIK_TIME", ToUtf8(Trim(qso->time)));
-        }
-        const std::pair<const char*, const std::string*> qsl[] = {{"RCVD", &qso->qslIn}, {"SENT", &qso->qslOut}};
-        for (const auto& [which, letter] : qsl) {
-            if (const auto q = QslOf(*letter)) {
-                Field(record, std::string("QSL_") + which, q->flag);
-                Field(record, std::string("QSL_") + which + "_VIA", q->via);
-            } else if (!Trim(*letter).empty()) {
-                comment.push_back(std::string("QSL ") + (which[0] == 'R' ? "in" : "out") + ": " + Trim(*letter));
-                Field(record, std::string("APP_TARVIK_QSL_") + which, ToUtf8(Trim(*letter)));
+        std::vector<AdifValue> fields = AdifFieldsOf(*qso, format);
+        if (bound[i] >= 0) {
+            const CompanionRecord& record = companion->Records()[std::size_t(bound[i])];
+            for (AdifValue& extra : companion->FieldsFor(record, line)) {
+                const auto same = std::find_if(fields.begin(), fields.end(),
+                                               [&](const AdifValue& f) { return f.first == extra.first; });
+                if (same != fields.end())
+                    same->second = std::move(extra.second);
+                else
+                    fields.push_back(std::move(extra));
+                ++out.fromCompanion;
             }
         }
-        std::string notes = Trim(qso->notes);
-        for (const std::string& c : comment)
-            notes += (notes.empty() ? "" : "; ") + c;
-        Field(record, "COMMENT", ToUtf8(notes));
-        if (!comment.empty()) {
-            // The notes alone, even when empty, for an import to tell them from the additions.
-            const std::string own = ToUtf8(Trim(qso->notes));
-            record += "<APP_TARVIK_NOTES:" + std::to_string(own.size()) + ">" + own + " ";
-        }
-        out.text += record + "<EOR>\n";
+        for (const auto& [name, value] : fields)
+            Write(out.text, name, value);
+        out.text += "<EOR>\n";
         ++out.written;
     }
     return out;
@@ -256,167 +250,258 @@ AdifExport ExportAdif(std::string_view logbookText, orbit::DateFormat format)
 
 namespace {
 
-struct AdifField {
-    std::string name; ///< upper case
-    std::string data;
+/// The fields the columns are made of, by number, so that a record is looked
+/// up once (a million records take seconds).
+enum Known : int {
+    kCall, kName, kNameIntl, kQth, kQthIntl, kFreq, kBand, kMode, kSubmode, kRstRcvd, kRstSent, kQsoDate, kTimeOn,
+    kQslRcvd, kQslRcvdVia, kQslSent, kQslSentVia, kComment, kCommentIntl, kOwnFreq, kOwnMode, kOwnRstRcvd,
+    kOwnRstSent, kOwnDate, kOwnTime, kOwnQslRcvd, kOwnQslSent, kOwnNotes, kKnownCount, kUnknown = -1
 };
 
-/// The fields of one record at a time: fields up to <EOR>.
-class AdifScanner {
-public:
-    explicit AdifScanner(std::string_view text) : m_text(text)
-    {
-        // A header is any text before <EOH>; a file that starts with '<' has none.
-        if (!m_text.empty() && m_text.front() != '<') {
-            const std::string upper = Upper(m_text);
-            const std::size_t eoh = upper.find("<EOH>");
-            m_at = eoh == std::string::npos ? m_text.size() : eoh + 5;
-        }
-    }
-
-    /// The next record's fields; false at the end.
-    bool Next(std::vector<AdifField>& record)
-    {
-        record.clear();
-        while (m_at < m_text.size()) {
-            const std::size_t open = m_text.find('<', m_at);
-            if (open == std::string_view::npos) {
-                m_at = m_text.size();
-                break;
-            }
-            const std::size_t close = m_text.find('>', open);
-            if (close == std::string_view::npos) {
-                m_at = m_text.size();
-                break;
-            }
-            const std::string tag = Upper(m_text.substr(open + 1, close - open - 1));
-            m_at = close + 1;
-            if (tag == "EOR")
-                return true;
-            if (tag == "EOH")
-                continue;
-            const std::size_t colon = tag.find(':');
-            if (colon == std::string::npos)
-                continue;
-            const std::size_t colon2 = tag.find(':', colon + 1);
-            const std::string lengthText = tag.substr(colon + 1, colon2 == std::string::npos ? std::string::npos
-                                                                                               : colon2 - colon - 1);
-            std::size_t length = 0;
-            const auto [end, ec] = std::from_chars(lengthText.data(), lengthText.data() + lengthText.size(), length);
-            if (ec != std::errc() || end != lengthText.data() + lengthText.size())
-                continue;
-            length = std::min(length, m_text.size() - m_at);
-            record.push_back({tag.substr(0, colon), std::string(m_text.substr(m_at, length))});
-            m_at += length;
-        }
-        return !record.empty();
-    }
-
-private:
-    std::string_view m_text;
-    std::size_t m_at = 0;
-};
-
-std::string Get(const std::vector<AdifField>& record, std::string_view name)
+int KnownOf(std::string_view name)
 {
-    for (const AdifField& f : record)
-        if (f.name == name)
-            return f.data;
-    return {};
+    static const std::unordered_map<std::string_view, int> kIds = {
+        {"CALL", kCall}, {"NAME", kName}, {"NAME_INTL", kNameIntl}, {"QTH", kQth}, {"QTH_INTL", kQthIntl},
+        {"FREQ", kFreq}, {"BAND", kBand}, {"MODE", kMode}, {"SUBMODE", kSubmode}, {"RST_RCVD", kRstRcvd},
+        {"RST_SENT", kRstSent}, {"QSO_DATE", kQsoDate}, {"TIME_ON", kTimeOn}, {"QSL_RCVD", kQslRcvd},
+        {"QSL_RCVD_VIA", kQslRcvdVia}, {"QSL_SENT", kQslSent}, {"QSL_SENT_VIA", kQslSentVia}, {"COMMENT", kComment},
+        {"COMMENT_INTL", kCommentIntl}, {"APP_TARVIK_FREQ", kOwnFreq}, {"APP_TARVIK_MODE", kOwnMode},
+        {"APP_TARVIK_RST_RCVD", kOwnRstRcvd}, {"APP_TARVIK_RST_SENT", kOwnRstSent}, {"APP_TARVIK_DATE", kOwnDate},
+        {"APP_TARVIK_TIME", kOwnTime}, {"APP_TARVIK_QSL_RCVD", kOwnQslRcvd}, {"APP_TARVIK_QSL_SENT", kOwnQslSent},
+        {"APP_TARVIK_NOTES", kOwnNotes},
+    };
+    const auto found = kIds.find(name);
+    return found == kIds.end() ? kUnknown : found->second;
 }
 
-bool Has(const std::vector<AdifField>& record, std::string_view name)
+/// A record's fields by name, each counted once (the first, as a field
+/// written twice is read).
+struct RecordIndex {
+    std::array<const std::string_view*, kKnownCount> known{};
+    std::vector<int> ids;    ///< per field: its Known number, or kUnknown
+    std::vector<char> first; ///< per field: the first of its name
+
+    explicit RecordIndex(const AdifRecordView& record)
+    {
+        ids.resize(record.fields.size());
+        first.resize(record.fields.size(), 1);
+        std::uint64_t seen = 0;
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            const std::string& name = record.fields[i].name;
+            ids[i] = KnownOf(name);
+            // An empty field is no field (our own hints excepted: empty notes are notes).
+            if (ids[i] >= 0 && ids[i] < kOwnFreq && TrimView(record.fields[i].data).empty()) {
+                first[i] = 0;
+                continue;
+            }
+            if (ids[i] >= 0) {
+                if (known[std::size_t(ids[i])])
+                    first[i] = 0;
+                else
+                    known[std::size_t(ids[i])] = &record.fields[i].data;
+                continue;
+            }
+            // Another program's field: looked for again only when its mark was seen before.
+            const std::uint64_t mark = std::uint64_t(1) << ((name.size() * 7 + std::size_t(name.empty() ? 0 : name.back())) % 64);
+            if (seen & mark)
+                for (std::size_t e = 0; e < i; ++e)
+                    if (record.fields[e].name == name)
+                        first[i] = 0;
+            seen |= mark;
+        }
+    }
+    bool Has(int id) const { return known[std::size_t(id)] != nullptr; }
+    std::string_view Get(int id) const { return known[std::size_t(id)] ? *known[std::size_t(id)] : std::string_view(); }
+};
+
+/// The fields of a record as an export should give them back: cleaned texts,
+/// empty fields and our own hints left out, and a name or location that is
+/// not ASCII as its ASCII form with the full text in the _INTL field. Each
+/// with its Known number.
+std::vector<std::pair<AdifValue, int>> WantedFields(const AdifRecordView& record, const RecordIndex& index,
+                                                    AdifTextEncoding encoding)
 {
-    return std::any_of(record.begin(), record.end(), [&](const AdifField& f) { return f.name == name; });
+    std::vector<std::pair<AdifValue, int>> wanted;
+    wanted.reserve(record.fields.size() + 2);
+    for (std::size_t i = 0; i < record.fields.size(); ++i) {
+        const AdifFieldView& f = record.fields[i];
+        if (!index.first[i] || f.name.empty() || f.data.empty() || IsOwnField(f.name))
+            continue;
+        std::string value = AdifToUtf8(f.data, encoding);
+        if (TrimView(value).empty())
+            continue;
+        const int id = index.ids[i];
+        if ((id == kName || id == kQth || id == kComment) && !IsAsciiText(value)) {
+            if (!index.Has(id + 1))
+                wanted.push_back({{f.name + "_INTL", value}, id + 1});
+            value = AsciiForm(value);
+        }
+        wanted.push_back({{f.name, std::move(value)}, id});
+    }
+    return wanted;
+}
+
+/// The logbook columns of a record.
+QsoFields ColumnsOf(const RecordIndex& index, AdifTextEncoding encoding, orbit::DateFormat format)
+{
+    const auto text = [&](int id) { return AdifToCp1252(index.Get(id), encoding); };
+    const auto full = [&](int id) {
+        return LogText(Trim(AdifToUtf8(index.Has(id + 1) ? index.Get(id + 1) : index.Get(id), encoding)));
+    };
+    // Our own hints give back the logbook's texts exactly.
+    const auto own = [&](int id, std::string fallback) { return index.Has(id) ? text(id) : fallback; };
+    QsoFields q;
+    q.call = Upper(Trim(text(kCall)));
+    q.name = full(kName);
+    q.qth = full(kQth);
+    const std::string frequency = Trim(text(kFreq));
+    const AdifBandInfo* band = FindAdifBand(text(kBand));
+    std::string frequencyColumn;
+    if (FrequencyValue(frequency))
+        frequencyColumn = LogFrequency(frequency);
+    else if (band)
+        frequencyColumn = band->name;
+    else if (const std::string cut = LogFrequency(frequency); !FrequencyValue(cut) && !FindAdifBand(cut))
+        frequencyColumn = cut; // text that is no frequency, shown as it is (the whole of it kept beside)
+    q.frequency = own(kOwnFreq, frequencyColumn);
+    q.mode = own(kOwnMode, LogMode(text(kMode), text(kSubmode)));
+    q.rstIn = own(kOwnRstRcvd, LogReport(text(kRstRcvd)));
+    q.rstOut = own(kOwnRstSent, LogReport(text(kRstSent)));
+    const std::string date = Trim(text(kQsoDate));
+    q.date = own(kOwnDate, LogDate(date, format).value_or(date));
+    const std::string time = Trim(text(kTimeOn));
+    q.time = own(kOwnTime, LogTime(time).value_or(time));
+    q.qslIn = own(kOwnQslRcvd, LogQsl(text(kQslRcvd), text(kQslRcvdVia)));
+    q.qslOut = own(kOwnQslSent, LogQsl(text(kQslSent), text(kQslSentVia)));
+    q.notes = index.Has(kOwnNotes) ? Trim(text(kOwnNotes)) : full(kComment);
+    // Cut to the columns, without blanks left at a cut: the export trims them.
+    q = CutToLimits(std::move(q));
+    for (std::string* column : {&q.call, &q.name, &q.qth, &q.frequency, &q.mode, &q.rstIn, &q.rstOut, &q.date,
+                                &q.time, &q.qslIn, &q.qslOut, &q.notes})
+        *column = Trim(*column);
+    return q;
 }
 
 } // namespace
 
-AdifImport ImportAdif(std::string_view adi, orbit::DateFormat format)
+AdifImport ImportAdif(std::string_view adi, orbit::DateFormat format, int firstNumber, const AdifProgress& progress)
 {
     AdifImport out;
-    AdifScanner scanner(adi);
-    std::vector<AdifField> record;
-    int index = 0;
-    while (scanner.Next(record)) {
-        ++index;
-        const std::string call = Trim(Get(record, "CALL"));
-        if (call.empty()) {
+    const AdifTextEncoding encoding = DetectAdifEncoding(adi);
+    out.readAsCp1252 = encoding == AdifTextEncoding::Cp1252;
+    AdifReader reader(adi);
+    AdifRecordView record;
+    out.lines.reserve(adi.size() / 2);
+    int number = std::clamp(firstNumber, 1, kMaxQsoNumber);
+    std::size_t sinceProgress = 0;
+    while (reader.Next(record)) {
+        if (progress && ++sinceProgress >= 4096) {
+            sinceProgress = 0;
+            if (!progress(reader.Offset(), reader.Size())) {
+                out = AdifImport{};
+                out.cancelled = true;
+                return out;
+            }
+        }
+        const auto where = [&] { return "record " + std::to_string(record.number) + ": "; };
+        if (!record.damage.empty()) {
             ++out.skipped;
-            out.notes.push_back("record " + std::to_string(index) + ": no CALL");
+            ++out.damaged;
+            out.notes.push_back(where() + record.damage);
             continue;
         }
-        QsoFields q;
-        q.call = FromUtf8(Upper(call));
-        q.name = FromUtf8(Trim(Get(record, "NAME")));
-        q.qth = FromUtf8(Trim(Get(record, "QTH")));
-        if (Has(record, "APP_TARVIK_FREQ"))
-            q.frequency = FromUtf8(Get(record, "APP_TARVIK_FREQ"));
-        else if (const auto mhz = Megahertz(Get(record, "FREQ"))) {
-            char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%.7g", *mhz);
-            q.frequency = buffer;
+        const RecordIndex index(record);
+        if (TrimView(AdifToCp1252(index.Get(kCall), encoding)).empty()) {
+            ++out.skipped;
+            out.notes.push_back(where() + "no CALL");
+            continue;
         }
-        if (Has(record, "APP_TARVIK_MODE")) {
-            q.mode = FromUtf8(Get(record, "APP_TARVIK_MODE"));
-        } else {
-            const std::string mode = Upper(Trim(Get(record, "MODE")));
-            const std::string submode = Upper(Trim(Get(record, "SUBMODE")));
-            if (mode == "SSB" && (submode == "USB" || submode == "LSB"))
-                q.mode = submode;
-            else if (mode == "PKT")
-                q.mode = "PCKT";
-            else if (mode == "TOR" && submode.rfind("AMTOR", 0) == 0)
-                q.mode = "AMTR";
-            else
-                q.mode = !submode.empty() && mode == "MFSK" ? submode : mode;
-        }
-        q.rstIn = FromUtf8(Trim(Get(record, "RST_RCVD")));
-        q.rstOut = FromUtf8(Trim(Get(record, "RST_SENT")));
-        const std::string date = Trim(Get(record, "QSO_DATE"));
-        if (Has(record, "APP_TARVIK_DATE")) {
-            q.date = FromUtf8(Get(record, "APP_TARVIK_DATE"));
-        } else if (date.size() == 8 && std::all_of(date.begin(), date.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-            const int year = std::atoi(date.substr(0, 4).c_str());
-            const int month = std::atoi(date.substr(4, 2).c_str());
-            const int day = std::atoi(date.substr(6, 2).c_str());
-            char buffer[32];
-            const bool dayFirst = format == orbit::DateFormat::DayMonthYear;
-            std::snprintf(buffer, sizeof buffer, "%d/%d/%02d", dayFirst ? day : month, dayFirst ? month : day,
-                          year % 100);
-            q.date = buffer;
-        }
-        const std::string time = Trim(Get(record, "TIME_ON"));
-        if (Has(record, "APP_TARVIK_TIME"))
-            q.time = FromUtf8(Get(record, "APP_TARVIK_TIME"));
-        else if (time.size() >= 4)
-            q.time = time.substr(0, 2) + ":" + time.substr(2, 2);
-        const std::pair<const char*, std::string*> qsl[] = {{"RCVD", &q.qslIn}, {"SENT", &q.qslOut}};
-        for (const auto& [which, letter] : qsl) {
-            const std::string app = std::string("APP_TARVIK_QSL_") + which;
-            if (Has(record, app)) {
-                *letter = FromUtf8(Get(record, app));
+        const auto wanted = WantedFields(record, index, encoding);
+        const QsoFields q = ColumnsOf(index, encoding, format);
+        const std::string line = QsoLineText(number, q);
+        // What the export of the line would not give back goes to the companion.
+        std::array<const std::string*, kKnownCount> base{};
+        const std::vector<AdifValue> exported = AdifFieldsOf(q, format);
+        for (const AdifValue& field : exported)
+            if (const int id = KnownOf(field.first); id >= 0 && !base[std::size_t(id)])
+                base[std::size_t(id)] = &field.second;
+        CompanionRecord extra;
+        for (const auto& [field, id] : wanted) {
+            const std::string* given = id >= 0 ? base[std::size_t(id)] : nullptr;
+            if (given && SameValue(field.first, *given, field.second))
                 continue;
-            }
-            const std::string flag = Upper(Trim(Get(record, std::string("QSL_") + which)));
-            const std::string via = Upper(Trim(Get(record, std::string("QSL_") + which + "_VIA")));
-            if (flag == "Y")
-                *letter = via == "B" || via == "D" ? via : "Y";
-            else if (!flag.empty())
-                *letter = "N";
+            extra.fields.push_back(field);
+            ++(ColumnOfAdifField(field.first) < 0 ? out.moved : out.cut)[field.first];
         }
-        q.notes = FromUtf8(Trim(Get(record, Has(record, "APP_TARVIK_NOTES") ? "APP_TARVIK_NOTES" : "COMMENT")));
-        out.qsos.push_back(CutToLimits(std::move(q)));
+        if (!extra.fields.empty()) {
+            if (out.companion.capacity() == out.companion.size())
+                out.companion.reserve(out.companion.size() * 2 + 1024);
+            extra.number = number;
+            extra.line = std::string(LineFields(line));
+            out.companion.push_back(std::move(extra));
+        }
+        out.lines += line;
+        out.lines += '\n';
+        ++out.added;
+        number = std::min(number + 1, kMaxQsoNumber);
     }
+    if (progress)
+        progress(reader.Size(), reader.Size());
     return out;
 }
 
-std::string AppendQsos(std::string_view logbookText, const std::vector<QsoFields>& qsos)
+std::string AdifImport::AppendedTo(std::string_view logbookText) const
 {
-    std::string text(logbookText);
-    for (const QsoFields& q : qsos)
-        text = AppendQso(text, q);
-    return text;
+    std::string out(logbookText);
+    if (added > 0)
+        out += AppendixFor(logbookText, lines);
+    return out;
+}
+
+std::vector<QsoFields> QsosOf(const AdifImport& imported)
+{
+    std::vector<QsoFields> out;
+    for (std::string_view line : TextLines(imported.lines))
+        if (auto q = ParseQsoLine(line))
+            out.push_back(std::move(*q));
+    return out;
+}
+
+std::vector<std::string> ImportSummary(const AdifImport& imported, const std::string& added,
+                                       const std::string& companionName)
+{
+    std::vector<std::string> out;
+    out.push_back(std::to_string(imported.added) + " QSOs added " + added + ", " + std::to_string(imported.skipped) +
+                  " records skipped");
+    if (imported.readAsCp1252)
+        out.push_back("The file is not UTF-8: its texts were read in the Windows character set.");
+    if (imported.damaged > 0)
+        out.push_back("The file is damaged: " + std::to_string(imported.damaged) +
+                      (imported.damaged == 1 ? " record is not whole in it and was" : " records are not whole in it and were") +
+                      " not added.");
+    for (std::size_t i = 0; i < imported.notes.size() && i < 10; ++i)
+        out.push_back(imported.notes[i]);
+    if (imported.notes.size() > 10)
+        out.push_back("... and " + std::to_string(imported.notes.size() - 10) + " more");
+    const auto list = [](const std::map<std::string, int>& counts, int& total) {
+        std::string text;
+        total = 0;
+        for (const auto& [name, count] : counts) {
+            text += (text.empty() ? "" : ", ") + name + " " + std::to_string(count);
+            total += count;
+        }
+        return text;
+    };
+    int total = 0;
+    const std::string moved = list(imported.moved, total);
+    if (total > 0)
+        out.push_back(std::to_string(total) + " fields without a logbook column kept in " + companionName + ": " +
+                      moved);
+    const std::string cut = list(imported.cut, total);
+    if (total > 0)
+        out.push_back(std::to_string(total) + " fields the logbook lines hold only in part (cut or changed) kept whole in " +
+                      companionName + ": " + cut);
+    return out;
 }
 
 } // namespace tarvik::logbook

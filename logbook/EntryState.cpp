@@ -1,5 +1,8 @@
 #include "logbook/EntryState.h"
 
+#include "logbook/AdifFields.h"
+#include "platform/DosPaths.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -222,6 +225,39 @@ QsoFields FieldsOf(const EntryState& s)
     QsoFields f{s.call,        s.name,          s.qth,         s.frequency.text, s.mode.text,    s.rstIn.text,
                 s.rstOut.text, s.date.text,     s.time.text,   s.qslIn.text,     s.qslOut.text,  s.notes};
     return CutToLimits(std::move(f));
+}
+
+std::vector<AdifValue> SatelliteFieldsOf(const EntryState& s)
+{
+    std::vector<AdifValue> out;
+    if (!s.satelliteQso)
+        return out;
+    out.emplace_back("PROP_MODE", "SAT");
+    std::string name = s.satelliteName;
+    while (!name.empty() && name.back() == ' ')
+        name.pop_back();
+    if (!name.empty())
+        out.emplace_back("SAT_NAME", platform::dos::Cp1252ToUtf8(name));
+    if (const auto mhz = FrequencyValue(s.downlinkMHz)) {
+        out.emplace_back("FREQ_RX", LogFrequency(s.downlinkMHz));
+        if (const std::string band = AdifBand(*mhz); !band.empty())
+            out.emplace_back("BAND_RX", band);
+    }
+    return out;
+}
+
+std::string MegahertzText(double hz)
+{
+    if (!(hz > 0))
+        return {};
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.6f", hz / 1e6);
+    std::string text = buffer;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    return LogFrequency(text);
 }
 
 std::string LastHeardText(const EntryState& state)

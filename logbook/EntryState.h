@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "logbook/LogCompanion.h"
 #include "logbook/LogbookFile.h"
 #include "orbit/CalendarTime.h"
 #include "orbit/ScheduleFormat.h"
@@ -29,6 +30,13 @@ struct EntryState {
     ListField frequency, mode, rstIn, rstOut, date, time, qslIn, qslOut;
     std::string notes;
     bool daylightSaving = false;
+
+    // A satellite QSO (not kept in the desktop file): the satellite's name
+    // for SAT_NAME with PROP_MODE SAT, and the receive frequency for FREQ_RX
+    // (the frequency field holds the transmit frequency).
+    bool satelliteQso = false;
+    std::string satelliteName; ///< Windows character set
+    std::string downlinkMHz;   ///< empty when not known
 
     // What the DX gathering found (kept with the window).
     std::string locationText;      ///< the prefix entry's country, at most 44 characters
@@ -91,6 +99,15 @@ void StartEntry(EntryState& state, const orbit::CalendarTime& utc, orbit::DateFo
 
 /// The QSO fields of a filled-in state, each cut to its limit.
 QsoFields FieldsOf(const EntryState& state);
+
+/// The ADIF fields of a satellite QSO that its line has no column for:
+/// PROP_MODE SAT, SAT_NAME, FREQ_RX and BAND_RX; none when the state is not
+/// a satellite QSO.
+std::vector<AdifValue> SatelliteFieldsOf(const EntryState& state);
+
+/// A frequency in Hz as the logbook's FREQ column writes MHz: at most 10
+/// characters, no trailing zeros ("145.99", "437.8"); empty for 0.
+std::string MegahertzText(double hz);
 
 /// " Last heard:  DATE", " Country last heard: DATE    FREQ MHz", or empty.
 std::string LastHeardText(const EntryState& state);

@@ -1,10 +1,8 @@
 #include "logbook/LogbookFile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
-
-#include "stream/FileIO.h"
 
 namespace tarvik::logbook {
 
@@ -56,17 +54,16 @@ std::string QsoLineText(int number, const QsoFields& fields)
 
 int LineNumber(std::string_view line)
 {
-    const std::string_view head = line.substr(0, 5);
     std::size_t i = 0;
-    while (i < head.size() && head[i] == ' ')
+    while (i < line.size() && line[i] == ' ')
         ++i;
-    int value = 0;
+    long long value = 0;
     bool digits = false;
-    for (; i < head.size() && head[i] >= '0' && head[i] <= '9'; ++i) {
-        value = value * 10 + (head[i] - '0');
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        value = std::min<long long>(value * 10 + (line[i] - '0'), kMaxQsoNumber);
         digits = true;
     }
-    return digits ? value : 0;
+    return digits ? int(value) : 0;
 }
 
 bool IsQsoLine(std::string_view line)
@@ -125,24 +122,48 @@ std::vector<std::string> LogbookLines(std::string_view text)
     return lines;
 }
 
+int NextQsoNumber(std::string_view text)
+{
+    std::size_t end = text.size();
+    if (end > 0 && text[end - 1] == '\n')
+        --end;
+    if (end > 0 && text[end - 1] == '\r')
+        --end;
+    std::size_t begin = end;
+    while (begin > 0 && text[begin - 1] != '\n' && text[begin - 1] != '\r')
+        --begin;
+    return std::min(LineNumber(text.substr(begin, end - begin)), kMaxQsoNumber - 1) + 1;
+}
+
+std::string AppendixFor(std::string_view text, std::string_view lines)
+{
+    std::string out;
+    out.reserve(lines.size() + kHeaderLine.size() + 2);
+    if (text.empty())
+        out += std::string(kHeaderLine) + "\n";
+    else if (text.back() != '\n')
+        out += '\n';
+    out += lines;
+    return out;
+}
+
+std::string AppendQsos(std::string_view text, const std::vector<QsoFields>& qsos)
+{
+    int number = NextQsoNumber(text);
+    std::string lines;
+    for (const QsoFields& q : qsos) {
+        lines += QsoLineText(number, q);
+        lines += '\n';
+        number = std::min(number + 1, kMaxQsoNumber);
+    }
+    std::string out(text);
+    out += AppendixFor(text, lines);
+    return out;
+}
+
 std::string AppendQso(std::string_view text, const QsoFields& fields)
 {
-    if (text.empty())
-        return std::string(kHeaderLine) + "\n" + QsoLineText(1, fields) + "\n";
-    std::string out(text);
-    if (out.back() != '\n')
-        out += '\n';
-    // The last line before the final break holds the number to follow.
-    const std::size_t end = out.size() - 1;
-    std::size_t begin = 0;
-    if (end > 0) {
-        const std::size_t previous = out.rfind('\n', end - 1);
-        begin = previous == std::string::npos ? 0 : previous + 1;
-    }
-    const std::string last = out.substr(begin, end - begin);
-    out += QsoLineText(LineNumber(last) + 1, fields);
-    out += '\n';
-    return out;
+    return AppendQsos(text, {fields});
 }
 
 std::string RenumberLogbook(std::string_view text)
@@ -182,9 +203,8 @@ std::string LogbookBackupName(const std::string& fileName)
     return (path.parent_path() / backup).string();
 }
 
-bool SaveLogbook(const std::string& path, std::string_view text, std::string* error)
+std::string LogbookFileBytes(std::string_view text)
 {
-    namespace fs = std::filesystem;
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 40);
     for (char c : text) {
@@ -193,30 +213,26 @@ bool SaveLogbook(const std::string& path, std::string_view text, std::string* er
         else if (c != '\r')
             bytes += c;
     }
-    const fs::path target(path);
-    const fs::path fresh = target.parent_path() / ("." + target.filename().string() + ".new");
-    const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (!stream::WriteFileAtomically(fresh, span, error))
-        return false;
-    std::error_code ec;
-    if (fs::exists(target, ec)) {
-        const fs::path backup(LogbookBackupName(path));
-        fs::remove(backup, ec);
-        fs::rename(target, backup, ec);
-        if (ec) {
-            if (error)
-                *error = "the old logbook cannot be kept as " + backup.string() + ": " + ec.message();
-            fs::remove(fresh, ec);
-            return false;
+    return bytes;
+}
+
+std::string LogbookTextOf(std::string_view fileBytes)
+{
+    std::string out;
+    out.reserve(fileBytes.size());
+    for (std::size_t i = 0; i < fileBytes.size(); ++i) {
+        const char c = fileBytes[i];
+        if (c == '\r') {
+            out += '\n';
+            if (i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n')
+                ++i;
+        } else {
+            out += c;
         }
     }
-    fs::rename(fresh, target, ec);
-    if (ec) {
-        if (error)
-            *error = "cannot rename the new logbook into place: " + ec.message();
-        return false;
-    }
-    return true;
+    if (!out.empty() && out.back() != '\n')
+        out += '\n';
+    return out;
 }
 
 } // namespace tarvik::logbook

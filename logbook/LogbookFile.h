@@ -32,8 +32,13 @@ QsoFields CutToLimits(QsoFields fields);
 /// "    7\tCALL\t...\tNOTES": the number right-aligned in 5 characters, no line end.
 std::string QsoLineText(int number, const QsoFields& fields);
 
-/// The QSO number at the start of a line: its first 5 characters read as a
-/// number; 0 when the line does not start with one.
+/// The highest QSO number the logbook counts to; a longer number typed by
+/// hand reads as this.
+inline constexpr int kMaxQsoNumber = 999999999;
+
+/// The QSO number at the start of a line: the whole number after any blanks
+/// (numbers past 99,999 take more than 5 characters); 0 when the line does not
+/// start with one.
 int LineNumber(std::string_view line);
 
 /// True for a line that starts with a number and a tab (blanks before the
@@ -50,6 +55,19 @@ std::optional<QsoFields> ParseQsoLine(std::string_view line);
 /// goes in front of the last one.
 std::string AppendQso(std::string_view text, const QsoFields& fields);
 
+/// The number a QSO appended to this text gets: one after the number of its
+/// last line (1 for an empty text or a text whose last line has none).
+int NextQsoNumber(std::string_view text);
+
+/// What goes at the end of `text` to append numbered QSO lines (each ended by
+/// "\n"): the header first for an empty text, a line break first for a text
+/// without one at its end. Appending it costs the length of the lines only.
+std::string AppendixFor(std::string_view text, std::string_view lines);
+
+/// The logbook text with the QSOs appended, numbered on from its last line.
+/// Linear in the size of the result.
+std::string AppendQsos(std::string_view text, const std::vector<QsoFields>& qsos);
+
 /// The logbook text with its QSO lines numbered 1, 2, 3, ... in their order.
 /// Only lines that start with a number and a tab are changed; the header and
 /// any other line stay as they are.
@@ -63,10 +81,11 @@ std::vector<std::string> LogbookLines(std::string_view text);
 /// "BAK" (a three-character name gives "BAK").
 std::string LogbookBackupName(const std::string& fileName);
 
-/// Saves a logbook's text (lines joined by "\n") with CR LF line ends: the
-/// new file is written complete beside the old one first, then the old file
-/// becomes its backup (an older backup is deleted), then the new file takes
-/// the name. On failure the old file is untouched and `error` says why.
-bool SaveLogbook(const std::string& path, std::string_view text, std::string* error = nullptr);
+/// The bytes of a logbook text as stored: every "\n" written as CR LF.
+std::string LogbookFileBytes(std::string_view text);
+
+/// The text of logbook file bytes as the window holds it: lines joined by
+/// "\n" (CR LF and lone CR read as line breaks), each line ended by one.
+std::string LogbookTextOf(std::string_view fileBytes);
 
 } // namespace tarvik::logbook

@@ -13,6 +13,7 @@
 #include "map/MapGeometry.h"
 #include "map/TrigTable.h"
 #include "orbit/OrbitModel.h"
+#include "orbit/PassNotice.h"
 #include "orbit/SatelliteState.h"
 #include "orbit/Sgp4Companion.h"
 #include "orbit/StationInfo.h"
@@ -98,6 +99,11 @@ public:
     virtual void Acquisition(double azimuthDeg) = 0;
     virtual void LossOfSignal() = 0;
     virtual void ThreeMinuteWarning() = 0;
+    /// The same points with the satellite they concern, for the desktop
+    /// notices and the pass command (orbit/PassNotice.h): every rise and set
+    /// that may be announced (whatever the beep preference says), and the
+    /// three-minute point with its warning.
+    virtual void PassPoint(const TrackedSatellite& /*sat*/, orbit::PassEventKind /*kind*/) {}
 };
 
 /// The rise and set announcements of a satellite whose state was just

@@ -14,8 +14,6 @@ namespace tarvik::map {
 namespace {
 
 constexpr std::string_view kRadioKeyPrefix = "Radio ";
-/// Keys of the one pair of frequencies all satellites once shared; no longer read.
-constexpr const char* kRetiredKeys[] = {"DownlinkHz", "UplinkHz", "DownlinkMode", "UplinkMode", "Inverting"};
 
 std::string_view Trimmed(std::string_view v)
 {
@@ -268,8 +266,6 @@ bool WriteStationControlSettings(const std::filesystem::path& iniFile, const Sta
         else
             ini->Set(kStationControlSection, key, Text(double(member)));
     });
-    for (const char* key : kRetiredKeys)
-        ini->Remove(kStationControlSection, key);
     for (const std::string& key : ini->Keys(kStationControlSection))
         if (const auto name = RadioKeyName(key); name && !settings.satellites.Find(*name))
             ini->Remove(kStationControlSection, key);

@@ -73,10 +73,13 @@ std::string FormatHeight(double metres)
     return text;
 }
 
-StationEditor::StationEditor(std::filesystem::path folder) : m_folder(std::move(folder))
+StationEditor::StationEditor(std::filesystem::path folder, const std::filesystem::path& shippedCities)
+    : m_folder(std::move(folder))
 {
     std::error_code ec;
-    const auto cityPath = m_folder / std::string(kCityFileName);
+    auto cityPath = m_folder / std::string(kCityFileName);
+    if (!shippedCities.empty() && !std::filesystem::exists(cityPath, ec) && std::filesystem::exists(shippedCities, ec))
+        cityPath = shippedCities;
     if (auto cities = ReadStationSetFile(cityPath)) {
         m_cities = std::move(cities).value();
     } else {

@@ -38,8 +38,10 @@ class StationEditor {
 public:
     /// Reads both files from the folder (a missing TRK-STN.DAT is an empty
     /// list, a missing CITY.DAT an empty database; neither is then kept from
-    /// being written).
-    explicit StationEditor(std::filesystem::path folder);
+    /// being written). When the folder has no CITY.DAT, `shippedCities` (the
+    /// program's own copy, when given) is read instead; it is never written:
+    /// a change writes the whole database to the folder's own CITY.DAT.
+    explicit StationEditor(std::filesystem::path folder, const std::filesystem::path& shippedCities = {});
 
     const StationSet& Cities() const { return m_cities; }
     const StationSetList& Sets() const { return m_sets; }

@@ -73,10 +73,15 @@ void AnnounceHorizon(TrackedSatellite& sat, bool beepOnAcquisition, bool announc
 {
     const double e = sat.state.elevation;
     const double p = sat.lastElevation;
-    if (e > 0 && p < 0 && beepOnAcquisition && announce)
-        announcer.Acquisition(sat.state.azimuth);
-    if (e < 0 && p > 0 && std::fabs(p) < 100 && announce)
+    if (e > 0 && p < 0 && announce) {
+        announcer.PassPoint(sat, orbit::PassEventKind::Aos);
+        if (beepOnAcquisition)
+            announcer.Acquisition(sat.state.azimuth);
+    }
+    if (e < 0 && p > 0 && std::fabs(p) < 100 && announce) {
         announcer.LossOfSignal();
+        announcer.PassPoint(sat, orbit::PassEventKind::Los);
+    }
     sat.lastElevation = e;
 }
 
@@ -91,8 +96,10 @@ void CountdownMinute(std::vector<TrackedSatellite>& satellites, int primary, boo
             s.countdownMinutes = 59;
             --s.countdownHours;
         }
-        if (s.countdownHours == 0 && s.countdownMinutes == 3 && s.lastElevation < 0 && (!primaryOnly || i == primary))
+        if (s.countdownHours == 0 && s.countdownMinutes == 3 && s.lastElevation < 0 && (!primaryOnly || i == primary)) {
             announcer.ThreeMinuteWarning();
+            announcer.PassPoint(s, orbit::PassEventKind::AosSoon);
+        }
     }
 }
 

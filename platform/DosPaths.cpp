@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <vector>
@@ -77,45 +78,64 @@ std::string Cp1252ToUtf8(std::string_view text)
     return out;
 }
 
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    char32_t c = 0, least = 0;
+    if (lead < 0x80) {
+        ++at;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, c = lead & 0x1F, least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, c = lead & 0x0F, least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, c = lead & 0x07, least = 0x10000;
+    } else {
+        ++at;
+        return std::nullopt;
+    }
+    if (at + length > text.size()) {
+        ++at;
+        return std::nullopt;
+    }
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(at + k) & 0xC0) != 0x80) {
+            // Not a continuation byte: only the lead is wrong, the byte
+            // after it starts the next character.
+            ++at;
+            return std::nullopt;
+        }
+        c = (c << 6) | (byte(at + k) & 0x3F);
+    }
+    if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        ++at;
+        return std::nullopt;
+    }
+    at += length;
+    return c;
+}
+
+std::optional<char> Cp1252Of(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (std::size_t k = 0; k < kHigh.size(); ++k)
+        if (kHigh[k] == c)
+            return static_cast<char>(0x80 + k);
+    return std::nullopt;
+}
+
 std::string Utf8ToCp1252(std::string_view text)
 {
     std::string out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        char32_t c = 0;
-        std::size_t length = 1;
-        if (lead < 0x80) {
-            c = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            c = lead & 0x1F;
-            length = 2;
-        } else if ((lead & 0xF0) == 0xE0) {
-            c = lead & 0x0F;
-            length = 3;
-        } else if ((lead & 0xF8) == 0xF0) {
-            c = lead & 0x07;
-            length = 4;
-        } else {
-            out += '?';
-            ++i;
-            continue;
-        }
-        if (i + length > text.size()) {
-            out += '?';
-            break;
-        }
-        for (std::size_t k = 1; k < length; ++k)
-            c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += length;
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            out += static_cast<char>(c);
-            continue;
-        }
-        char mapped = '?';
-        for (std::size_t k = 0; k < kHigh.size(); ++k)
-            if (kHigh[k] == c)
-                mapped = static_cast<char>(0x80 + k);
-        out += mapped;
+        const auto c = DecodeUtf8(text, i);
+        const auto mapped = c ? Cp1252Of(*c) : std::nullopt;
+        out += mapped ? *mapped : '?';
     }
     return out;
 }

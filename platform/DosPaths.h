@@ -15,6 +15,14 @@ namespace dos {
 std::string Cp1252ToUtf8(std::string_view text);
 std::string Utf8ToCp1252(std::string_view text);
 
+/// The code point of the UTF-8 sequence that starts at `at`, moving `at` past
+/// it. An invalid, overlong or cut sequence gives nothing and moves `at` by
+/// one byte only, so that the byte after a broken lead starts the next
+/// character.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& at);
+/// The cp1252 byte of a code point, or nothing when cp1252 has none.
+std::optional<char> Cp1252Of(char32_t c);
+
 /// Upper case of the ASCII letters only, as the old system compared names.
 std::string AsciiUpper(std::string_view text);
 bool EqualNoCase(std::string_view a, std::string_view b);

@@ -11,10 +11,11 @@ TARVIK_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libmspack-dev zlib1g-dev mscompress python3 nec2c
   libhamlib-dev
   hamradio-files
-  python3-sgp4 python3-skyfield
+  python3-sgp4 python3-skyfield python3-icalendar
   fonts-liberation fonts-liberation2
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   pulseaudio
+  dbus-daemon
 )
 
 # The outside programs of scripts/programs.txt and their packages.

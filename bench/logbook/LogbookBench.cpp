@@ -1,5 +1,8 @@
-// The logbook entry dialog's DX gathering on a 35,000-byte logbook with the
-// shipped PREFIXES.DAT, and the ADIF export of 100,000 QSOs.
+// The logbook entry dialog's DX gathering on a 35,000-byte and on a
+// 100,000-QSO logbook with the shipped PREFIXES.DAT, the ADIF export of
+// 100,000 QSOs, the ADIF import of 100,000 and of 1,000,000 QSOs (a file as
+// another logger writes it), and a save of a 100,000-QSO logbook with its
+// backup and companion.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +12,7 @@
 #include "logbook/Adif.h"
 #include "logbook/EntryState.h"
 #include "logbook/LogbookFile.h"
+#include "logbook/LogbookStore.h"
 
 namespace {
 
@@ -26,13 +30,41 @@ std::string Logbook(std::size_t bytes)
     return text;
 }
 
-void GatherDxOnALogbook(benchmark::State& state)
+std::string LogbookOf(int qsos)
+{
+    std::vector<QsoFields> all;
+    all.reserve(std::size_t(qsos));
+    for (int i = 0; i < qsos; ++i)
+        all.push_back({kCalls[i % 16], "Name", "Somewhere", "14", "USB", "5 9", "5 7", "3/1/18", "12:00", "N", "Y",
+                       "notes"});
+    return AppendQsos("", all);
+}
+
+/// An ADI file of `records` QSOs as another logger writes them, one in four a satellite QSO.
+std::string AdiOf(int records)
+{
+    std::string adi = "Exported by another logger\n<ADIF_VER:5>3.1.4 <PROGRAMID:5>OTHER <EOH>\n";
+    adi.reserve(std::size_t(records) * 200);
+    for (int i = 0; i < records; ++i) {
+        const std::string call = std::string(kCalls[i % 16]);
+        adi += "<CALL:" + std::to_string(call.size()) + ">" + call +
+               " <QSO_DATE:8>20240315 <TIME_ON:6>134500 <NAME:4>Hans <QTH:6>Berlin <RST_SENT:2>59 <RST_RCVD:2>57 ";
+        if (i % 4 == 0)
+            adi += "<FREQ:7>145.990 <FREQ_RX:7>437.800 <BAND:2>2m <MODE:2>FM <PROP_MODE:3>SAT <SAT_NAME:3>ISS "
+                   "<GRIDSQUARE:6>KO29hk ";
+        else
+            adi += "<FREQ:6>14.074 <BAND:3>20m <MODE:3>FT8 <QSL_SENT:1>Y <QSL_SENT_VIA:1>B ";
+        adi += "<EOR>\n";
+    }
+    return adi;
+}
+
+void GatherDxOn(benchmark::State& state, const std::string& text)
 {
     namespace fs = std::filesystem;
     const fs::path dir = fs::temp_directory_path() / "tarvik-logbook-bench";
     fs::create_directories(dir);
     fs::copy_file(fs::path(TARVIK_DATA) / "PREFIXES.DAT", dir / "PREFIXES.DAT", fs::copy_options::overwrite_existing);
-    const std::string text = Logbook(35000);
     std::ofstream(dir / "LOGBOOK.LOG", std::ios::binary) << text;
     DxSources sources;
     sources.dataDirectory = dir;
@@ -46,7 +78,63 @@ void GatherDxOnALogbook(benchmark::State& state)
     }
     fs::remove_all(dir);
 }
+
+void GatherDxOnALogbook(benchmark::State& state)
+{
+    GatherDxOn(state, Logbook(35000));
+}
 BENCHMARK(GatherDxOnALogbook)->Unit(benchmark::kMillisecond);
+
+void GatherDxOnA100000QsoLogbook(benchmark::State& state)
+{
+    GatherDxOn(state, LogbookOf(100000));
+}
+BENCHMARK(GatherDxOnA100000QsoLogbook)->Unit(benchmark::kMillisecond);
+
+void ImportAdifOf(benchmark::State& state)
+{
+    const std::string adi = AdiOf(int(state.range(0)));
+    for (auto _ : state) {
+        const AdifImport imported = ImportAdif(adi, tarvik::orbit::DateFormat::DayMonthYear, 1);
+        benchmark::DoNotOptimize(imported.lines.data());
+        const std::string text = imported.AppendedTo("");
+        benchmark::DoNotOptimize(text.data());
+        state.counters["QSOs"] = imported.added;
+    }
+    state.counters["MB"] = double(adi.size()) / 1e6;
+}
+BENCHMARK(ImportAdifOf)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+/// The ADIF export of a logbook of this program read back (about 70 MB for a million QSOs).
+void ImportAdifOfOwnExport(benchmark::State& state)
+{
+    const std::string adi = ExportAdif(LogbookOf(int(state.range(0))), tarvik::orbit::DateFormat::DayMonthYear).text;
+    for (auto _ : state) {
+        const AdifImport imported = ImportAdif(adi, tarvik::orbit::DateFormat::DayMonthYear, 1);
+        benchmark::DoNotOptimize(imported.lines.data());
+        state.counters["QSOs"] = imported.added;
+    }
+    state.counters["MB"] = double(adi.size()) / 1e6;
+}
+BENCHMARK(ImportAdifOfOwnExport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void SaveA100000QsoLogbook(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "tarvik-logbook-save-bench";
+    fs::create_directories(dir);
+    const AdifImport imported = ImportAdif(AdiOf(100000), tarvik::orbit::DateFormat::DayMonthYear, 1);
+    const std::string text = imported.AppendedTo("");
+    LogCompanion companion;
+    companion.Append(imported.companion);
+    for (auto _ : state) {
+        std::string error;
+        if (!SaveLogbook((dir / "BENCH.LOG").string(), text, &companion, &error))
+            state.SkipWithError(error.c_str());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(SaveA100000QsoLogbook)->Unit(benchmark::kMillisecond);
 
 void ExportAdifOf100000(benchmark::State& state)
 {

@@ -13,6 +13,7 @@
 #include "installer/ui/Background.h"
 #include "installer/ui/InstallDialogs.h"
 #include "installer/ui/InstallFlow.h"
+#include "platform/Version.h"
 #include "stream/FileIO.h"
 
 using namespace tarvik::installer;
@@ -26,6 +27,10 @@ int main(int argc, char** argv)
     const QuellorOptions options = ParseQuellorArguments(arguments);
     if (options.help) {
         std::cout << QuellorUsage();
+        return 0;
+    }
+    if (options.version && options.error.empty()) {
+        std::cout << tarvik::platform::VersionLine("quellor") << "\n";
         return 0;
     }
     if (!options.error.empty()) {

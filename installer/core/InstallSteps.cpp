@@ -43,6 +43,8 @@ QuellorOptions ParseQuellorArguments(const std::vector<std::string>& arguments)
         };
         if (arg == "--help" || arg == "-h") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--drives") {
             if (auto v = value("--drives"))
                 options.drivesRoot = fs::path(*v);
@@ -92,7 +94,8 @@ std::string QuellorUsage()
            "  --drive X=FOLDER      map drive X: onto FOLDER (repeatable)\n"
            "  --windows-dir PATH    the Windows directory (default C:\\WINDOWS)\n"
            "  --system-dir PATH     the Windows System directory (default C:\\WINDOWS\\SYSTEM)\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "  --version             the version of QUELLOR\n";
 }
 
 platform::DriveMap MakeDriveMap(const QuellorOptions& options)

@@ -23,6 +23,7 @@ struct QuellorOptions {
     std::optional<std::string> windowsDirectory;             ///< --windows-dir
     std::optional<std::string> systemDirectory;              ///< --system-dir
     bool help = false;
+    bool version = false; ///< --version
     std::string error; ///< set when the command line cannot be used
 };
 

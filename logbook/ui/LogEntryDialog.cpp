@@ -90,6 +90,23 @@ LogEntryDialog::LogEntryDialog(const EntryState& state, QWidget* parent) : QDial
     row(5, 2, "QSL &out:", m_lists[7]);
     row(6, 0, "Not&es:", m_notes, 3);
     grid->addWidget(m_daylight, 7, 1, 1, 3);
+    // A satellite QSO: the satellite for SAT_NAME (with PROP_MODE SAT) and the
+    // receive frequency; the frequency field above is the transmit frequency.
+    m_satellite = new QCheckBox(QStringLiteral("Sa&tellite:"), this);
+    m_satellite->setChecked(state.satelliteQso);
+    shell::SetControlId(m_satellite, kSatelliteQsoId);
+    m_satelliteName = Edit(this, kSatelliteNameId, state.satelliteName, 30);
+    m_downlink = Edit(this, kDownlinkId, state.downlinkMHz, 10);
+    m_satelliteName->setEnabled(state.satelliteQso);
+    m_downlink->setEnabled(state.satelliteQso);
+    connect(m_satellite, &QCheckBox::toggled, m_satelliteName, &QWidget::setEnabled);
+    connect(m_satellite, &QCheckBox::toggled, m_downlink, &QWidget::setEnabled);
+    grid->addWidget(m_satellite, 8, 0);
+    grid->addWidget(m_satelliteName, 8, 1);
+    auto* downlinkLabel = new QLabel(QStringLiteral("Downlin&k MHz:"), this);
+    downlinkLabel->setBuddy(m_downlink);
+    grid->addWidget(downlinkLabel, 8, 2);
+    grid->addWidget(m_downlink, 8, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
 
@@ -136,6 +153,9 @@ EntryState LogEntryDialog::State() const
     for (std::size_t i = 0; i < 8; ++i)
         fields[i]->text = shell::ToCp1252(m_lists[i]->currentText());
     s.daylightSaving = m_daylight->isChecked();
+    s.satelliteQso = m_satellite->isChecked();
+    s.satelliteName = shell::ToCp1252(m_satelliteName->text());
+    s.downlinkMHz = shell::ToCp1252(m_downlink->text());
     return s;
 }
 

@@ -21,7 +21,7 @@ enum LogEntryControl {
     kNameId = 101, kQthId = 103, kFrequencyId = 104, kModeId = 105, kRstInId = 106, kRstOutId = 107,
     kDateId = 108, kTimeId = 109, kQslInId = 110, kQslOutId = 111, kNotesId = 112, kCallId = 113,
     kDaylightId = 114, kLastHeardId = 134, kAzimuthId = 135, kDistanceId = 136, kCountryLastHeardId = 137,
-    kShowOnMapId = 158,
+    kShowOnMapId = 158, kSatelliteQsoId = 160, kSatelliteNameId = 161, kDownlinkId = 162,
 };
 
 class LogEntryDialog : public QDialog {
@@ -40,6 +40,8 @@ private:
     QLineEdit *m_call = nullptr, *m_name = nullptr, *m_qth = nullptr, *m_notes = nullptr;
     std::array<QComboBox*, 8> m_lists{};
     QCheckBox* m_daylight = nullptr;
+    QCheckBox* m_satellite = nullptr;
+    QLineEdit *m_satelliteName = nullptr, *m_downlink = nullptr;
 };
 
 } // namespace tarvik::logbook::ui

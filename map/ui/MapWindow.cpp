@@ -574,6 +574,12 @@ void MapWindow::ThreeMinuteWarning()
         Voice()->AosInThreeMinutes();
 }
 
+void MapWindow::PassPoint(const TrackedSatellite& sat, orbit::PassEventKind kind)
+{
+    if (const auto& notices = Frame().State().passNotices)
+        notices->Announce(kind, sat.model, m_tracker.Qth(), m_tracker.Clock().Time());
+}
+
 void MapWindow::paintEvent(QPaintEvent* event)
 {
     EnsureMapImage();

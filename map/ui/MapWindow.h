@@ -138,6 +138,7 @@ private:
     void Acquisition(double azimuthDeg) override;
     void LossOfSignal() override;
     void ThreeMinuteWarning() override;
+    void PassPoint(const TrackedSatellite& sat, orbit::PassEventKind kind) override;
 
     void RebuildMapImage();
     void PaintPanelStatus(QPainter& p, const QRect& panelRect);

@@ -158,6 +158,7 @@ std::optional<bool> TextTrackerWindow::CommandEnabled(int id) const
     case shell::cmd::kZoomIn:
     case shell::cmd::kZoomOut:
     case shell::cmd::kAddTrackingStation:
+    case shell::cmd::kAddToCurrentMap: // a table has no map to add to
         return false;
     default:
         return MapWindow::CommandEnabled(id);

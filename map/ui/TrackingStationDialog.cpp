@@ -7,17 +7,21 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCompleter>
 #include <QListWidget>
+#include <QStringListModel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "map/ui/MapResources.h"
+#include "platform/ShippedData.h"
 #include "map/ui/MapWindow.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/ControlIds.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
 #include "shell/base/MessageBoxes.h"
+#include "shell/base/SearchCompleter.h"
 #include "shell/base/ShellState.h"
 
 namespace tarvik::map::ui {
@@ -68,6 +72,17 @@ TrackingStationDialog::TrackingStationDialog(StationEditor& editor, const Statio
     m_longitude = Edit(this, kLongitude, 12);
     m_height = Edit(this, kHeight, 12);
     m_location = Edit(this, kLocation, int(StationItem::kNameCapacity));
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("CitySearch"));
+    m_search->setPlaceholderText(QStringLiteral("type a few letters of a city"));
+    m_search->setClearButtonEnabled(true);
+    auto* completer = new QCompleter(m_search);
+    completer->setModel(new QStringListModel(completer));
+    shell::MakeSearchCompleter(*completer, 10);
+    m_search->setCompleter(completer);
+    connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
+            [this](const QString& name) { FindCity(name); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { FindCity(m_search->text()); });
     m_cities = new QListWidget(this);
     m_cities->setSelectionMode(QAbstractItemView::MultiSelection);
     m_cities->setMinimumSize(260, 280);
@@ -117,8 +132,9 @@ TrackingStationDialog::TrackingStationDialog(StationEditor& editor, const Statio
 
     auto* middle = new QVBoxLayout;
     auto* cityLabel = new QLabel(QStringLiteral("C&ities:"), this);
-    cityLabel->setBuddy(m_cities);
+    cityLabel->setBuddy(m_search);
     middle->addWidget(cityLabel);
+    middle->addWidget(m_search);
     middle->addWidget(m_cities, 1);
     auto* cityButtons = new QHBoxLayout;
     cityButtons->addWidget(addCity);
@@ -169,8 +185,24 @@ TrackingStationDialog::TrackingStationDialog(StationEditor& editor, const Statio
 void TrackingStationDialog::FillCities()
 {
     m_cities->clear();
+    QStringList names;
     for (const StationItem& city : m_editor.Cities().items())
-        m_cities->addItem(shell::FromCp1252(city.name));
+        names.push_back(shell::FromCp1252(city.name));
+    m_cities->addItems(names);
+    static_cast<QStringListModel*>(m_search->completer()->model())->setStringList(names);
+}
+
+void TrackingStationDialog::FindCity(const QString& name)
+{
+    const auto found = m_cities->findItems(name.trimmed(), Qt::MatchFixedString);
+    if (found.isEmpty())
+        return;
+    // As a click on it: selected besides the others, and in the edits.
+    QListWidgetItem* item = found.front();
+    item->setSelected(true);
+    m_cities->setCurrentItem(item, QItemSelectionModel::Select);
+    m_cities->scrollToItem(item);
+    CityClicked();
 }
 
 void TrackingStationDialog::FillSets()
@@ -284,7 +316,8 @@ void RunAddTrackingStation(shell::FrameServices& frame, MapWindow& window)
 {
     static Notices notices; // once a run
     QPointer<MapWindow> target(&window);
-    StationEditor editor(frame.DataDirectory());
+    const auto shipped = platform::ChooseDataFile(frame.DataDirectory(), frame.State().shippedDataFolders, kCityFileName);
+    StationEditor editor(frame.DataDirectory(), shipped.shipped ? shipped.path : std::filesystem::path());
     bool pick = false;
     {
         shell::DialogScope scope(frame, shell::help::kAddTrackingStation);

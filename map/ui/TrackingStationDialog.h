@@ -55,6 +55,8 @@ signals:
 
 private:
     void FillCities();
+    /// A city chosen in the search field: selected in the list, as a click.
+    void FindCity(const QString& name);
     void FillSets();
     void CityClicked();
     void SetChosen(int index);
@@ -70,6 +72,7 @@ private:
     QLineEdit* m_longitude = nullptr;
     QLineEdit* m_height = nullptr;
     QLineEdit* m_location = nullptr;
+    QLineEdit* m_search = nullptr; ///< "CitySearch": completes from the cities
     QListWidget* m_cities = nullptr;
     QComboBox* m_sets = nullptr;
     QCheckBox* m_useAsDefault = nullptr;

@@ -205,7 +205,8 @@ void CommandContext::Refresh(const SatelliteList& list) const
     RefreshActiveSatellite(Active(), holders, list);
 }
 
-SelectionOutcome CommandContext::Select(const std::vector<SelectionEntry>& entries, bool windowButtons) const
+SelectionOutcome CommandContext::Select(const std::vector<SelectionEntry>& entries, bool windowButtons,
+                                        const std::string& legend) const
 {
     std::vector<SelectionRow> rows;
     rows.reserve(entries.size());
@@ -218,6 +219,7 @@ SelectionOutcome CommandContext::Select(const std::vector<SelectionEntry>& entri
             current = static_cast<int>(i);
     }
     SatelliteSelectionDialog dialog(frame.FrameWidget(), rows, current);
+    dialog.SetLegend(FromCp1252(legend));
     QObject::connect(&dialog, &DialogFrame::helpRequested, &dialog,
                      [this] { frame.ShowHelpTopic(frame.HelpContext()); });
     if (windowButtons) {

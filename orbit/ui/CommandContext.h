@@ -70,7 +70,9 @@ public:
     /// The selection dialog over entries of list; current: the active
     /// satellite's entry or the first. windowButtons: offer the buttons that
     /// open windows (when their hooks exist).
-    SelectionOutcome Select(const std::vector<SelectionEntry>& entries, bool windowButtons) const;
+    /// legend: the line under the list that tells its marks (cp1252; none when empty).
+    SelectionOutcome Select(const std::vector<SelectionEntry>& entries, bool windowButtons,
+                            const std::string& legend = {}) const;
 
     /// Carries out a window button: the first satellite becomes active, then
     /// the hook opens the windows.

@@ -154,6 +154,10 @@ SatelliteSelectionDialog::SatelliteSelectionDialog(QWidget* parent, const std::v
         m_list->scrollToItem(current);
     connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     layout->addWidget(m_list, 1);
+    m_legend = new QLabel(this);
+    m_legend->setObjectName(QStringLiteral("SelectionLegend"));
+    m_legend->hide();
+    layout->addWidget(m_legend);
 
     auto* windows = new QGridLayout;
     const struct {
@@ -195,6 +199,17 @@ SatelliteSelectionDialog::SatelliteSelectionDialog(QWidget* parent, const std::v
 
     AddStandardButtons(layout);
     m_list->setFocus();
+}
+
+void SatelliteSelectionDialog::SetLegend(const QString& text)
+{
+    m_legend->setText(text);
+    m_legend->setVisible(!text.isEmpty());
+}
+
+QString SatelliteSelectionDialog::Legend() const
+{
+    return m_legend->text();
 }
 
 void SatelliteSelectionDialog::EnableWindowButtons(bool mapWindows, bool textWindows, bool addToMap)

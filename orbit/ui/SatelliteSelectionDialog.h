@@ -7,6 +7,7 @@
 #include "orbit/ui/DialogFrame.h"
 
 class QCheckBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -55,6 +56,10 @@ public:
     /// preselected (the active satellite's, or the first).
     SatelliteSelectionDialog(QWidget* parent, const std::vector<SelectionRow>& rows, int currentRow);
 
+    /// The line under the list that tells what its marks mean; hidden when empty.
+    void SetLegend(const QString& text);
+    QString Legend() const;
+
     /// Enables the window buttons; they stay grayed until the windows exist.
     void EnableWindowButtons(bool mapWindows, bool textWindows, bool addToMap);
 
@@ -77,6 +82,7 @@ private:
     void WindowButton(SelectionWindowButton button);
 
     QListWidget* m_list = nullptr;
+    QLabel* m_legend = nullptr;
     QCheckBox* m_oneMap = nullptr;
     std::vector<QPushButton*> m_mapButtons;
     QPushButton* m_textButton = nullptr;

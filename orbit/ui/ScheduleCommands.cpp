@@ -142,7 +142,7 @@ void RunMultipleSchedule(CommandContext& ctx)
         const SatelliteList list = ctx.Load();
         const std::vector<SelectionEntry> entries =
             BuildSelectionEntries(list, false, nullptr, ctx.Station(), ctx.NowUtc());
-        const SelectionOutcome outcome = ctx.Select(entries, false);
+        const SelectionOutcome outcome = ctx.Select(entries, false, SelectionLegend(false, kOldSetDays));
         if (outcome.result != SelectionOutcome::Result::Ok || outcome.listIndices.empty())
             return;
         for (std::size_t index : outcome.listIndices) {

@@ -32,7 +32,7 @@ void SelectAndApply(CommandContext& ctx, const SelectionCriteria* criteria, bool
         WaitCursor wait;
         entries = BuildSelectionEntries(list, withOrbits, criteria, station, ctx.NowUtc(), ctx.frame.State().orbitModel);
     }
-    const SelectionOutcome outcome = ctx.Select(entries, true);
+    const SelectionOutcome outcome = ctx.Select(entries, true, SelectionLegend(withOrbits, kOldSetDays));
     if (outcome.result == SelectionOutcome::Result::Cancel || outcome.listIndices.empty())
         return;
     if (outcome.result == SelectionOutcome::Result::Windows) {
@@ -83,7 +83,7 @@ void RunDeleteSatellites(CommandContext& ctx)
     }
     SatelliteList list = ctx.Load();
     const std::vector<SelectionEntry> entries = BuildDeleteEntries(list, days, ctx.NowUtc());
-    const SelectionOutcome outcome = ctx.Select(entries, false);
+    const SelectionOutcome outcome = ctx.Select(entries, false, SelectionLegend(false, days));
     if (outcome.result != SelectionOutcome::Result::Ok || outcome.listIndices.empty())
         return;
 

@@ -117,6 +117,23 @@ std::size_t DeleteSatellites(SatelliteList& list, const std::vector<std::string>
     return removed;
 }
 
+std::string SelectionLegend(bool visibilityMarks, int oldSetDays)
+{
+    std::string legend;
+    const auto add = [&legend](const std::string& part) {
+        if (!legend.empty())
+            legend += "      ";
+        legend += part;
+    };
+    if (visibilityMarks) {
+        add("\xA4  in view now");
+        add("(decayed)  orbit has come down");
+    }
+    if (oldSetDays > 0)
+        add("(*)  elements older than " + std::to_string(oldSetDays) + " days");
+    return legend;
+}
+
 std::string EntryName(std::string_view entryText)
 {
     std::string name(entryText);

@@ -71,6 +71,11 @@ std::vector<SelectionEntry> BuildDeleteEntries(const SatelliteList& list, int da
 /// (none when the list is empty). Returns how many were removed.
 std::size_t DeleteSatellites(SatelliteList& list, const std::vector<std::string>& names, ActiveSatellite& active);
 
+/// The line under the selection list that tells what its marks mean (cp1252):
+/// the visibility mark when the list computed orbits, the decayed mark with
+/// it, and the old-set mark for sets older than `oldSetDays` (none for 0).
+std::string SelectionLegend(bool visibilityMarks, int oldSetDays);
+
 /// An entry's text without its first visibility mark (and the decayed and
 /// old-set marks at its end), cut to the name capacity.
 std::string EntryName(std::string_view entryText);

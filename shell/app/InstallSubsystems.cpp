@@ -2,6 +2,8 @@
 
 #include "callbook/ui/CallbookCommands.h"
 #include "logbook/ui/LogBookView.h"
+#include "logbook/ui/LogbookHooks.h"
+#include "map/ui/StationController.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/TrackingStationDialog.h"
@@ -12,13 +14,20 @@
 #include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
 #include "orbit/ui/ElementCommands.h"
+#include "orbit/ui/MutualVisibilityCommand.h"
+#include "orbit/ui/OldElementsNotice.h"
 #include "orbit/ui/OrbitModelCommands.h"
+#include "orbit/update/ElementDownload.h"
+#include "shell/settings/FirstElementsDialog.h"
 #include "shell/settings/SettingsCommands.h"
 #include "studies/ui/StudyCommands.h"
 
 #include "shell/base/FrameServices.h"
+#include "shell/base/ShellState.h"
 #include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
+
+#include <QUrl>
 
 namespace tarvik::shell {
 
@@ -36,6 +45,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
 {
     orbit::ui::InstallElementCommands(frame);
     orbit::ui::InstallOrbitModelCommands(frame);
+    orbit::ui::InstallMutualVisibilityCommand(frame);
     map::ui::InstallMapCommands(frame);
     map::ui::InstallTrackerCommands(frame);
     settings::InstallSettingsCommands(frame, map::ui::StationChangedInMapWindows);
@@ -44,7 +54,17 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallStationControlCommands(frame);
     callbook::ui::InstallCallbookCommands(frame);
     frame.SetLogBookFactory([](FrameServices& services, const QString& fileName) -> BaseChildWindow* {
-        return new logbook::ui::LogBookView(services, fileName);
+        return logbook::ui::OpenLogBookView(services, fileName);
+    });
+    // The entry dialog offers station control's tuned frequencies for a satellite QSO.
+    logbook::ui::SetTunedRadioSource(frame, [&frame]() -> std::optional<logbook::ui::TunedRadio> {
+        const map::ui::StationController* controller = frame.State().stationController.get();
+        if (!controller || !controller->Connected())
+            return std::nullopt;
+        const map::TunedSatellite tuned = controller->Tuned();
+        if (tuned.satellite.empty() || (tuned.uplinkHz == 0 && tuned.downlinkHz == 0))
+            return std::nullopt;
+        return logbook::ui::TunedRadio{tuned.satellite, tuned.uplinkHz, tuned.downlinkHz};
     });
     InstallDesktopFile(frame);
     map::ui::RegisterMapDesktopTypes(frame);
@@ -58,6 +78,19 @@ void InstallSubsystemCommands(FrameWindow& frame)
         map->raise();
         return map;
     });
+}
+
+void ScheduleStartNotices(FrameServices& frame)
+{
+    const auto text = ReadSettingsText(frame.DataDirectory() / std::string(kSettingsFileName));
+    QStringList hosts;
+    for (const QString& url : orbit::update::ElementUrlsFromSettings(text ? *text : std::string())) {
+        const QString host = QUrl(url).host();
+        if (!host.isEmpty() && !hosts.contains(host))
+            hosts << host;
+    }
+    settings::ScheduleFirstElementsOffer(frame, hosts);
+    orbit::ui::ScheduleOldElementsNotice(frame);
 }
 
 } // namespace tarvik::shell

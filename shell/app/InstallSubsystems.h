@@ -26,4 +26,9 @@ void RunSubsystemStartup(FrameServices& frame);
 /// Command handlers, the logbook window factory and the desktop store.
 void InstallSubsystemCommands(FrameWindow& frame);
 
+/// Once the frame runs: with no satellite in the database, the offer of
+/// element sets (Internet, file, later); and the notice about an old set
+/// whenever one is, or becomes, the active satellite.
+void ScheduleStartNotices(FrameServices& frame);
+
 } // namespace tarvik::shell

@@ -6,43 +6,112 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "orbit/ActiveSatellite.h"
 #include "orbit/SatelliteList.h"
-#include "orbit/ui/OldElementsNotice.h"
+#include "platform/DataFolder.h"
 #include "platform/ShippedData.h"
+#include "platform/Version.h"
 #include "shell/app/InstallSubsystems.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/core/SettingsFile.h"
-#include "shell/settings/SettingsCommands.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/SplashWindow.h"
 #include "stream/FileIO.h"
 
 namespace {
 
-// "--dir DIR" makes DIR the data directory; otherwise the current directory is.
-bool TakeDataDirectory(const QStringList& args, QString& error)
+namespace fs = std::filesystem;
+
+/// The folder of the running program file (for its shipped data), before
+/// any application object exists.
+fs::path ProgramFolder()
 {
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--dir")) {
-            if (i + 1 >= args.size()) {
-                error = QStringLiteral("--dir needs the name of the data directory.");
-                return false;
+    std::error_code ec;
+    const auto self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path();
+}
+
+std::string HelpText(const std::string& dataFolderLines)
+{
+    return "Usage: tarvik [--dir DIR] [Qt options]\n"
+           "\n"
+           "TARVIK, the satellite-tracking station program. It works in one data folder,\n"
+           "on the files it keeps there (TARVIK.INI, SATELLIT.DAT, TARVIK.CFG, the\n"
+           "logbooks, the callbook, the VOICE folder); the world map and the city\n"
+           "database are read from the shipped data when the folder has none of its own.\n"
+           "\n"
+           "The data folder is DIR when given; else $TARVIK_HOME; else the current\n"
+           "folder when it holds TARVIK.INI or SATELLIT.DAT; else $XDG_DATA_HOME/tarvik\n"
+           "(~/.local/share/tarvik), which is made from the shipped data the first time\n"
+           "(without the sample station: the first start asks for yours). tarvik-cli\n"
+           "follows the same rule.\n"
+           "\n"
+           "Options:\n"
+           "  --dir DIR, --dir=DIR  work in the data folder DIR (it must exist)\n"
+           "  --help, -h            this text, without opening a window\n"
+           "  --version             the version and the data folder, without opening a window\n"
+           "  Qt's own options (-platform NAME, -display DISPLAY, ...) are taken as well.\n"
+           "\n"
+           "Exit codes: 0 when the program ends normally; 1 when the data folder cannot\n"
+           "be used.\n"
+           "\n"
+        + dataFolderLines;
+}
+
+/// The value of "--dir DIR" or "--dir=DIR"; `missing` when --dir has none.
+std::optional<fs::path> DirOption(int argc, char** argv, bool& missing)
+{
+    std::optional<fs::path> dir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--dir") {
+            if (i + 1 >= argc) {
+                missing = true;
+                return std::nullopt;
             }
-            const QString dir = args[i + 1];
-            if (!QDir(dir).exists() || !QDir::setCurrent(dir)) {
-                error = QStringLiteral("The data directory \"%1\" cannot be used.").arg(dir);
-                return false;
-            }
-            ++i;
-        } else if (args[i].startsWith(QLatin1String("--dir="))) {
-            const QString dir = args[i].mid(6);
-            if (!QDir(dir).exists() || !QDir::setCurrent(dir)) {
-                error = QStringLiteral("The data directory \"%1\" cannot be used.").arg(dir);
-                return false;
-            }
+            dir = fs::path(argv[++i]);
+        } else if (a.rfind("--dir=", 0) == 0) {
+            dir = fs::path(a.substr(6));
         }
+    }
+    return dir;
+}
+
+bool HasWord(int argc, char** argv, const char* word)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == word)
+            return true;
+    return false;
+}
+
+/// Makes the data folder the current directory (the program opens its files
+/// by bare name there): the one --dir names, or the one the rule picks, made
+/// from the shipped data when it is the user's new folder.
+bool EnterDataFolder(const tarvik::platform::DataFolderChoice& choice,
+                     const std::optional<fs::path>& shipped, QString& error)
+{
+    if (!choice.error.empty()) {
+        error = QString::fromStdString(choice.error);
+        return false;
+    }
+    const QString dir = QString::fromStdString(choice.folder.string());
+    if (choice.source == tarvik::platform::DataFolderSource::UserFolder) {
+        const auto seed = tarvik::platform::PrepareUserDataFolder(choice.folder, shipped);
+        if (!seed.ok) {
+            error = QStringLiteral("The data folder \"%1\" cannot be made: %2")
+                        .arg(dir, QString::fromStdString(seed.error));
+            return false;
+        }
+    }
+    if (!QDir(dir).exists() || !QDir::setCurrent(dir)) {
+        error = choice.source == tarvik::platform::DataFolderSource::Environment
+            ? QStringLiteral("The data directory \"%1\" (TARVIK_HOME) cannot be used.").arg(dir)
+            : QStringLiteral("The data directory \"%1\" cannot be used.").arg(dir);
+        return false;
     }
     return true;
 }
@@ -52,10 +121,33 @@ bool TakeDataDirectory(const QStringList& args, QString& error)
 int main(int argc, char** argv)
 {
     tarvik::stream::IgnoreFileSizeSignal();
+    // Help and the version need no display: answered before Qt starts.
+    bool dirMissing = false;
+    const auto dirOption = DirOption(argc, argv, dirMissing);
+    const auto shippedFolders = tarvik::platform::ShippedDataFolders(ProgramFolder());
+    const auto shipped = tarvik::platform::FindShippedData(shippedFolders);
+    const auto choice =
+        tarvik::platform::ChooseDataFolder(tarvik::platform::DataFolderInputs::FromEnvironment(dirOption));
+    if (HasWord(argc, argv, "--help") || HasWord(argc, argv, "-h")) {
+        std::fputs(HelpText(tarvik::platform::DataFolderLines(choice, shipped)).c_str(), stdout);
+        return 0;
+    }
+    if (HasWord(argc, argv, "--version")) {
+        std::fputs((tarvik::platform::VersionLine("tarvik") + "\n" + tarvik::platform::DataFolderLines(choice, shipped))
+                       .c_str(),
+                   stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
+    QApplication::setApplicationVersion(QString::fromStdString(std::string(tarvik::platform::ProgramVersion())));
+    // The installed desktop entry, so that a desktop can tell the windows are its.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvik.Tarvik"));
     QString error;
-    if (!TakeDataDirectory(QApplication::arguments(), error)) {
+    if (dirMissing)
+        error = QStringLiteral("--dir needs the name of the data directory.");
+    if (dirMissing || !EnterDataFolder(choice, shipped, error)) {
         std::fprintf(stderr, "tarvik: %s\n", error.toLocal8Bit().constData());
         tarvik::shell::ShowMessage(nullptr, error, QStringLiteral("Tarvik"),
                                    tarvik::shell::BoxIcon::Stop);
@@ -71,9 +163,7 @@ int main(int argc, char** argv)
 
     tarvik::shell::FrameWindow frame(std::filesystem::current_path());
     auto& state = frame.State();
-    state.shippedDataFolders =
-        tarvik::platform::ShippedDataFolders(QCoreApplication::applicationDirPath().toStdString());
-    tarvik::shell::settings::TellShippedDataFiles(frame);
+    state.shippedDataFolders = shippedFolders;
 
     // Station and QSO defaults.
     if (auto settings = tarvik::shell::ReadStationSettings(tarvik::shell::kSettingsFileName)) {
@@ -115,6 +205,6 @@ int main(int argc, char** argv)
 
     frame.show();
     frame.Start();
-    tarvik::orbit::ui::ScheduleOldElementsNotice(frame);
+    tarvik::shell::ScheduleStartNotices(frame);
     return QApplication::exec();
 }

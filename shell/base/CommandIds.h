@@ -106,6 +106,9 @@ inline constexpr int kOrbitModelJ2 = 282;
 inline constexpr int kOrbitModelSgp4 = 283;
 inline constexpr int kUpdateFromInternet = 284;
 
+// The mutual visibility report (satellite schedule menu).
+inline constexpr int kMutualVisibility = 285;
+
 } // namespace tarvik::shell::cmd
 
 namespace tarvik::shell::help {
@@ -133,6 +136,7 @@ inline constexpr int kLogbookEntry = 40007;
 inline constexpr int kStationControl = 40030;
 inline constexpr int kSkyPlot = 40031;
 inline constexpr int kUpdateFromInternet = 40032;
+inline constexpr int kMutualVisibility = 40033;
 
 /// Control number of the "&?" help button many dialogs carry.
 inline constexpr int kHelpButtonId = 1038;

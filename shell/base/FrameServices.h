@@ -88,8 +88,9 @@ public:
     /// asked). The frame takes ownership.
     virtual QMdiSubWindow* AddChildWindow(BaseChildWindow* window, bool maximised = false) = 0;
     /// Opens a file (bare name in the data directory, or a path) as a document:
-    /// a large-file viewer above the size switch, otherwise a logbook window
-    /// for kind 1 and a text window for every other kind.
+    /// a logbook window for kind 1 and a text window for the prefix table at
+    /// any size; for the other kinds a large-file viewer above the size
+    /// switch, otherwise a text window. Null when nothing was opened.
     virtual BaseChildWindow* OpenDocument(const std::string& fileName, DocumentKind kind) = 0;
     /// Opens a new untitled text window for a report (see TextReport).
     virtual std::unique_ptr<TextReport> OpenReportWindow(const QString& title) = 0;

@@ -27,9 +27,13 @@ class StationController;
 }
 namespace tarvik::orbit {
 class VoiceAnnouncer;
+class PassNotices;
 }
 namespace tarvik::studies {
 struct StudySettings;
+}
+namespace tarvik::logbook::ui {
+struct LogbookHooks;
 }
 
 namespace tarvik::shell {
@@ -65,9 +69,11 @@ struct ShellState {
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
     std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
+    std::shared_ptr<orbit::PassNotices> passNotices; ///< orbit/PassNotice.h; set by InstallSettingsCommands (shell/settings)
     std::shared_ptr<studies::StudySettings> studySettings; ///< studies/StudySettings.h; the current study settings
     std::shared_ptr<map::ui::StationController> stationController; ///< map/ui/StationController.h
     std::shared_ptr<DesktopRegistry> desktop; ///< shell/base/DesktopRegistry.h
+    std::shared_ptr<logbook::ui::LogbookHooks> logbookHooks; ///< logbook/ui/LogbookHooks.h
 };
 
 } // namespace tarvik::shell

@@ -10,8 +10,10 @@
 
 #include "map/StationSet.h"
 #include "map/WorldMap.h"
+#include "orbit/PassNotice.h"
 #include "orbit/Voice.h"
 #include "platform/ShippedData.h"
+#include "platform/desktop/DesktopNotifier.h"
 #include "shell/base/BaseChildWindow.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
@@ -20,8 +22,10 @@
 #include "shell/base/MessageBoxes.h"
 #include "shell/base/ShellState.h"
 #include "shell/core/FirstTimeSetup.h"
+#include "shell/core/PassNoticeKeys.h"
 #include "shell/core/SettingsWriter.h"
 #include "shell/settings/FirstTimeDialog.h"
+#include "shell/settings/FrameNotices.h"
 #include "shell/settings/FrameVoice.h"
 #include "shell/settings/SoundOptionsDialog.h"
 #include "shell/settings/StationSetupDialog.h"
@@ -103,14 +107,32 @@ void RunSoundOptions(FrameServices& frame)
 {
     DialogScope scope(frame, help::kSoundOptions);
     auto& switches = frame.State().announcements;
+    orbit::PassNotices* notices = frame.State().passNotices.get();
     SoundOptionsDialog dialog(switches, frame.FrameWidget());
+    if (notices)
+        dialog.SetNoticeSettings(notices->Settings(), FromCp1252(notices->Settings().command));
     QObject::connect(&dialog, &SoundOptionsDialog::helpRequested, &dialog,
                      [&frame] { frame.ShowHelpTopic(frame.HelpContext()); });
     if (dialog.exec() != QDialog::Accepted)
         return;
     switches = dialog.Switches();
-    const auto written = WriteSettingsKey(SettingsPath(frame.DataDirectory()), "WelcomePhrase",
-                                          WelcomePhraseValue(switches));
+    std::vector<SettingsKeyValue> keys{{"WelcomePhrase", WelcomePhraseValue(switches)}};
+    if (notices) {
+        const orbit::PassNoticeSettings before = notices->Settings();
+        orbit::PassNoticeSettings after = dialog.NoticeSettings();
+        after.command = ToCp1252(dialog.Command());
+        if (FromCp1252(after.command) != dialog.Command()) {
+            ShowMessage(frame.FrameWidget(),
+                        QStringLiteral("The command holds characters that TARVIK.INI cannot keep (it is written in "
+                                       "the Windows character set). The command stays as it was."),
+                        QStringLiteral("Sound Options"), BoxIcon::Warning, BoxButtons::Ok, true);
+            after.command = before.command;
+        }
+        notices->SetSettings(after);
+        for (auto& key : ChangedPassNoticeKeys(before, after))
+            keys.push_back(std::move(key));
+    }
+    const auto written = WriteSettingsKeys(SettingsPath(frame.DataDirectory()), keys);
     if (!written.ok)
         ReportWriteFailure(frame.FrameWidget(), written);
 }
@@ -124,6 +146,8 @@ void InstallSettingsCommands(FrameServices& frame, StationChangedHook stationCha
 {
     if (!frame.State().voice)
         frame.State().voice = MakeFrameVoice(frame);
+    if (!frame.State().passNotices)
+        frame.State().passNotices = MakeFramePassNotices(frame, platform::SessionBusAddress());
     CommandRegistry& commands = frame.Commands();
     commands.Install(cmd::kModifyIni, {[&frame] { OpenSettingsForEditing(frame); }, {}, {}});
     commands.Install(cmd::kStationSetup,
@@ -138,30 +162,6 @@ void PlayWelcomeAtStartup(FrameServices& frame)
     frame.State().voice = MakeFrameVoice(frame);
     if (WelcomePhraseOn(SettingsPath(frame.DataDirectory())))
         frame.State().voice->Welcome();
-}
-
-void TellShippedDataFiles(FrameServices& frame)
-{
-    QStringList taken;
-    for (std::string_view name : {map::kCityFileName, std::string_view(map::kWorldMapFileName)}) {
-        const auto choice = platform::ChooseDataFile(frame.DataDirectory(), frame.State().shippedDataFolders, name);
-        if (choice.shipped)
-            taken << QString::fromStdString(choice.path.string());
-    }
-    if (taken.isEmpty())
-        return;
-    ArrowCursor arrow;
-    ShowMessage(frame.FrameWidget(),
-                QStringLiteral("The data folder %1 has no %2 of its own.\n\nTarvik reads the copies that came with "
-                               "the program, and never writes to them:\n%3\n\nCopy them into the data folder to "
-                               "keep files of your own there.")
-                    .arg(QString::fromStdString(frame.DataDirectory().string()),
-                         taken.size() == 2 ? QStringLiteral("city database (CITY.DAT) or world map (WORLD.DAT)")
-                         : taken.front().endsWith(QStringLiteral("CITY.DAT"), Qt::CaseInsensitive)
-                             ? QStringLiteral("city database (CITY.DAT)")
-                             : QStringLiteral("world map (WORLD.DAT)"),
-                         taken.join(QLatin1Char('\n'))),
-                QStringLiteral("Tarvik"), BoxIcon::Information);
 }
 
 void ProposeSystemTimeZone(orbit::StationInfo& station)

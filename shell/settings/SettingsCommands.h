@@ -65,10 +65,6 @@ bool ExecStationSetup(QWidget* parent, StationSettings& settings, const StationS
                       const std::filesystem::path& dataDirectory, const std::function<void()>& showHelp,
                       const std::vector<std::filesystem::path>& shippedFolders = {});
 
-/// When the data folder lacks CITY.DAT or WORLD.DAT and the program's own
-/// copies are read instead, says which files come from where (once, at start).
-void TellShippedDataFiles(FrameServices& frame);
-
 /// Repaints every map window.
 void RepaintMapWindows(FrameServices& frame);
 

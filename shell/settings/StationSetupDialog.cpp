@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "shell/base/ControlIds.h"
+#include "shell/base/SearchCompleter.h"
 #include "shell/base/Cp1252.h"
 #include "shell/core/SettingsWriter.h"
 #include "shell/settings/DialogButtons.h"
@@ -27,6 +29,7 @@ constexpr int kDaylight = 111, kDxInfo = 112;
 constexpr int kLocationLength = 91;
 constexpr int kTextLength = 254;
 constexpr int kNumberLength = 12;
+constexpr int kCityRowsShown = 10;
 
 void AddRow(QFormLayout* form, const QString& label, QWidget* field)
 {
@@ -58,11 +61,18 @@ StationSetupDialog::StationSetupDialog(const StationSetupTexts& t, QWidget* pare
     setObjectName(QStringLiteral("SETUPDLG"));
     setWindowTitle(QStringLiteral("Station elements"));
 
+    // A search field: typing shows the few cities whose names hold the
+    // letters typed, and the drop-down list stays short too.
     m_cityList = new QComboBox(this);
-    m_cityList->setEditable(false);
-    m_cityList->setMaxVisibleItems(20);
+    m_cityList->setEditable(true);
+    m_cityList->setInsertPolicy(QComboBox::NoInsert);
+    m_cityList->setMaxVisibleItems(kCityRowsShown);
+    m_cityList->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     m_cityList->setMinimumContentsLength(24);
     m_cityList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_cityList->lineEdit()->setPlaceholderText(QStringLiteral("type a few letters of a city"));
+    m_cityList->lineEdit()->setClearButtonEnabled(true);
+    MakeSearchCompleter(*m_cityList->completer(), kCityRowsShown);
     SetControlId(m_cityList, kCityList);
     m_location = AddEdit(kLocation, kLocationLength);
     m_latitude = AddEdit(kLatitude, kNumberLength);
@@ -163,6 +173,7 @@ void StationSetupDialog::LoadCities(const std::filesystem::path& cityFile, const
                      [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     m_cityList->addItems(names);
     m_cityList->setCurrentIndex(-1);
+    m_cityList->clearEditText();
     m_cityList->blockSignals(false);
 }
 

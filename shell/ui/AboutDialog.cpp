@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QVersionNumber>
 
+#include "platform/Version.h"
 #include "shell/base/ControlIds.h"
 #include "shell/ui/Artwork.h"
 
@@ -97,7 +98,15 @@ std::vector<std::pair<QString, QString>> SystemInformationRows()
     };
 }
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
+QString VersionAndDataFolderText(const std::filesystem::path& dataFolder)
+{
+    QString text = QString::fromStdString(platform::VersionLine("Version"));
+    if (!dataFolder.empty())
+        text += QStringLiteral("\nData folder: ") + QString::fromStdString(dataFolder.string());
+    return text;
+}
+
+AboutDialog::AboutDialog(QWidget* parent, const std::filesystem::path& dataFolder) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ABOUTDLG"));
     setWindowTitle(QStringLiteral("About Tarvik"));
@@ -112,11 +121,15 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     product->setFont(bold);
     auto* note = new QLabel(QStringLiteral("Satellite tracking, QSO log and antenna studies\n"
                                            "for the radio amateur station"));
+    auto* version = new QLabel(VersionAndDataFolderText(dataFolder));
+    version->setObjectName(QStringLiteral("versionAndDataFolder"));
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* head = new QHBoxLayout;
     head->addWidget(icon, 0, Qt::AlignTop);
     auto* headText = new QVBoxLayout;
     headText->addWidget(product);
     headText->addWidget(note);
+    headText->addWidget(version);
     head->addLayout(headText, 1);
 
     auto* group = new QGroupBox(QStringLiteral("System information"));

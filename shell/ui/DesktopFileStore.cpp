@@ -176,8 +176,12 @@ TextFileWindow* BuildTextWindow(FrameServices& frame, const StoredWindow& stored
     const DocumentKind kind = stored.type == desktop::kLogBookView ? DocumentKind::LogBook : DocumentKind(f.kind);
     TextFileWindow* window = nullptr;
     // A logbook comes back as a logbook window, with its entry commands.
-    if (auto* program = dynamic_cast<FrameWindow*>(&frame); program && kind == DocumentKind::LogBook)
+    if (auto* program = dynamic_cast<FrameWindow*>(&frame); program && kind == DocumentKind::LogBook) {
         window = qobject_cast<TextFileWindow*>(program->NewLogBookWindow(FromCp1252(f.fileName)));
+        // None when the user would not have a logbook started over its backup.
+        if (!window)
+            return nullptr;
+    }
     if (!window)
         window = new TextFileWindow(frame, kind, FromCp1252(f.fileName));
     RestoreUntitledCaption(*window, f.fileName, stored.common.title);
@@ -387,6 +391,15 @@ void RegisterShellDesktopTypes(FrameServices& frame)
             return BuildTextWindow(f, w);
         });
     registry.SetBuilder(desktop::kLargeTextViewer, [](FrameServices& f, const StoredWindow& w) -> BaseChildWindow* {
+        // A logbook or the prefix table that an earlier version showed in the
+        // viewer comes back in its editable window.
+        const auto& fields = std::any_cast<const LargeViewerFields&>(w.fields);
+        if (OpensAtAnySize(DocumentKind(fields.kind)) && !fields.fileName.empty()) {
+            StoredWindow text = w;
+            text.type = desktop::kTextFileWindow;
+            text.fields = TextWindowFields{0, fields.kind, fields.fileName, {}};
+            return BuildTextWindow(f, text);
+        }
         return BuildViewer(f, w);
     });
     registry.SetBuilder(desktop::kToolbar, [](FrameServices&, const StoredWindow&) -> BaseChildWindow* {

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QStandardPaths>
 
 #include "platform/qt/HelpViewer.h"
 #include "shell/base/CommandIds.h"
@@ -153,7 +154,7 @@ BaseChildWindow* FrameWindow::OpenDocument(const std::string& fileName, Document
     const qint64 limit = kind == DocumentKind::CallbookResult ? kLargeCallbookResultThreshold
                                                               : kLargeFileThreshold;
     BaseChildWindow* window = nullptr;
-    if (info.exists() && info.size() > limit)
+    if (info.exists() && info.size() > limit && !OpensAtAnySize(kind))
         window = new LargeTextViewer(*this, name, kind);
     else if (kind == DocumentKind::LogBook && m_logBookFactory)
         window = m_logBookFactory(*this, name);
@@ -193,6 +194,27 @@ void FrameWindow::SetPrintToFile(const QString& pdfPath)
     m_printToFile = pdfPath;
 }
 
+QString PdfFileNameFor(const QString& windowTitle)
+{
+    QString name = QFileInfo(windowTitle.trimmed()).fileName();
+    static const QString kNotInNames = QStringLiteral("/\\:*?\"<>|");
+    for (QChar& ch : name)
+        if (kNotInNames.contains(ch) || ch.unicode() < 32)
+            ch = QLatin1Char('_');
+    name = name.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("Tarvik");
+    return name + QStringLiteral(".pdf");
+}
+
+QString DefaultPdfFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir(documents).exists())
+        return documents;
+    return QDir::homePath();
+}
+
 QPrinter* FrameWindow::ChoosePrinter()
 {
     if (!m_printer)
@@ -202,12 +224,26 @@ QPrinter* FrameWindow::ChoosePrinter()
         m_printer->setOutputFileName(m_printToFile);
         return m_printer.get();
     }
-    if (m_printer->outputFormat() == QPrinter::PdfFormat && m_printer->outputFileName().isEmpty())
-        m_printer->setOutputFileName(QDir::current().absoluteFilePath(QStringLiteral("TARVIK.PDF")));
+    // A PDF is named after the window being printed, in the folder the last
+    // one went to (the user's documents folder at first).
+    const BaseChildWindow* child = ActiveChild();
+    const QString title = child ? child->windowTitle().remove(QStringLiteral("[*]")) : QString();
+    if (m_pdfFolder.isEmpty())
+        m_pdfFolder = DefaultPdfFolder();
+    const QString pdf = QDir(m_pdfFolder).absoluteFilePath(PdfFileNameFor(title));
+    // A printer of the system keeps its format; its "Print to File" entry
+    // takes the name from the document's name.
+    if (m_printer->outputFormat() == QPrinter::PdfFormat)
+        m_printer->setOutputFileName(pdf);
+    m_printer->setDocName(QFileInfo(pdf).completeBaseName());
     TrackingPause pause(*this);
     QPrintDialog dialog(m_printer.get(), this);
     dialog.setWindowTitle(QStringLiteral("Print"));
-    return dialog.exec() == QDialog::Accepted ? m_printer.get() : nullptr;
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    if (m_printer->outputFormat() == QPrinter::PdfFormat && !m_printer->outputFileName().isEmpty())
+        m_pdfFolder = QFileInfo(m_printer->outputFileName()).absolutePath();
+    return m_printer.get();
 }
 
 void FrameWindow::CommandPrinterSetup()
@@ -222,7 +258,7 @@ void FrameWindow::CommandPrinterSetup()
 void FrameWindow::CommandAbout()
 {
     DialogScope scope(*this, m_helpContext);
-    AboutDialog dialog(this);
+    AboutDialog dialog(this, DataDirectory());
     dialog.exec();
 }
 

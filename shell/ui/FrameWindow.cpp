@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,6 +24,7 @@
 #include "platform/qt/HelpViewer.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/DesktopStore.h"
+#include "shell/base/DialogFit.h"
 #include "shell/ui/NormalGeometry.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/base/ScreenFit.h"
@@ -454,11 +456,22 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
         }
         QTimer::singleShot(0, this, &FrameWindow::CheckMenuPauseEnd);
     }
-    // Every dialog is wide enough for its whole title.
+    // Every dialog is wide enough for its whole title; one with nothing to
+    // scroll keeps the size its contents need (so no window manager offers
+    // to resize or maximise it); the file dialog shows its columns whole.
     if (event->type() == QEvent::Show) {
         if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()
-                                                           && !qobject_cast<QMessageBox*>(dialog))
+                                                           && !qobject_cast<QMessageBox*>(dialog)) {
+            if (auto* files = qobject_cast<QFileDialog*>(dialog))
+                FitFileDialog(*files);
             KeepTitleWhole(*dialog);
+            if (IsFixedDialog(*dialog))
+                FixDialogSize(*dialog);
+        }
+    }
+    if (event->type() == QEvent::LayoutRequest) {
+        if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow() && DialogSizeFixed(*dialog))
+            QTimer::singleShot(0, dialog, [dialog] { FixDialogSize(*dialog); });
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1
         && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {

@@ -32,6 +32,14 @@ class FrameToolbar;
 class ReportHandle;
 class TextFileWindow;
 
+/// The default name of a PDF printout of a window: its title as a file
+/// name (characters that no file name may hold replaced by "_"), ".pdf"
+/// added; "Tarvik.pdf" for an empty title.
+QString PdfFileNameFor(const QString& windowTitle);
+/// Where PDF printouts go until the user picks another folder: the user's
+/// documents folder (the home folder when there is none).
+QString DefaultPdfFolder();
+
 class FrameWindow : public QMainWindow, public FrameServices {
     Q_OBJECT
 public:
@@ -168,6 +176,7 @@ private:
     std::unique_ptr<DesktopStore> m_desktopStore;
     std::unique_ptr<QPrinter> m_printer;
     QString m_printToFile;
+    QString m_pdfFolder; ///< where the next PDF printout is proposed
 };
 
 } // namespace tarvik::shell

@@ -243,7 +243,7 @@ bool LargeTextViewer::WriteTo(const QString& fileName)
 
 void LargeTextViewer::Print()
 {
-    PrintDocument(Frame(), m_lines, m_kind, true);
+    PrintDocument(Frame(), m_lines, m_kind, true, windowTitle().remove(QStringLiteral("[*]")));
 }
 
 bool LargeTextViewer::HandleCommand(int id)

@@ -106,6 +106,7 @@ constexpr auto kTree = std::to_array<MenuEntry>({
     Sub("Satellite s&chedule"),
     Item("&Single satellite...", kSingleSchedule),
     Item("&Multiple satellites...", kMultipleSchedule),
+    Item("Mutual &visibility with another station...", kMutualVisibility),
     EndSub(),
     Sep(),
     Sub("Lea&ve satellite trace on map"),

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "shell/base/Cp1252.h"
+#include "stream/FileIO.h"
 
 namespace tarvik::shell {
 
@@ -55,42 +55,15 @@ QString BackupName(const QString& path)
 bool WriteTextFileSafely(const QString& path, const std::string& bytes, bool keepBackup,
                          QString* error)
 {
-    auto fail = [&](const QString& why) {
-        if (error)
-            *error = why;
-        return false;
-    };
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return fail(why);
-    }
-    QString backup;
-    if (keepBackup && QFileInfo::exists(path)) {
-        backup = BackupName(path);
-        if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-            file.cancelWriting();
-            file.commit();
-            return fail(QStringLiteral("The backup file %1 cannot be replaced.").arg(backup));
-        }
-        if (!QFile::rename(path, backup)) {
-            file.cancelWriting();
-            file.commit();
-            return fail(QStringLiteral("The old file cannot be kept as %1.").arg(backup));
-        }
-    }
-    if (!file.commit()) {
-        const QString why = file.errorString();
-        if (!backup.isEmpty() && !QFileInfo::exists(path))
-            QFile::rename(backup, path);
-        return fail(why);
-    }
-    return true;
+    const std::filesystem::path target(path.toStdString());
+    const std::span<const std::uint8_t> data(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::string why;
+    const bool ok = keepBackup
+        ? stream::ReplaceFileKeepingBackup(target, data, BackupName(path).toStdString(), &why)
+        : stream::WriteFileAtomically(target, data, &why);
+    if (!ok && error)
+        *error = QString::fromStdString(why);
+    return ok;
 }
 
 } // namespace tarvik::shell

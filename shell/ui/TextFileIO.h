@@ -25,10 +25,11 @@ std::string LinesToFileBytes(const QStringList& lines);
 QString BackupName(const QString& path);
 
 /// Replaces path with bytes: they are written under a temporary name in the
-/// same folder and flushed; then, when keepBackup is set and the file exists,
-/// the old file becomes its backup (an older backup is deleted); then the new
-/// file takes the name. On failure nothing of the old file is lost, the
-/// temporary is removed and error says what went wrong.
+/// same folder and flushed; when keepBackup is set and the file exists, the
+/// old file is kept as its backup (an older backup is replaced) before the new
+/// file takes the name, so that the name always has a complete file behind it
+/// (stream::ReplaceFileKeepingBackup). On failure nothing of the old file is
+/// lost, the temporary is removed and error says what went wrong.
 bool WriteTextFileSafely(const QString& path, const std::string& bytes, bool keepBackup,
                          QString* error);
 

@@ -96,7 +96,7 @@ TextFileWindow::TextFileWindow(FrameServices& frame, DocumentKind kind, const QS
     layout->addWidget(m_edit);
     setFocusProxy(m_edit);
     ApplyTabStops();
-    m_edit->SetBound(kEditBound);
+    m_edit->SetBound(OpensAtAnySize(kind) ? 0 : kEditBound);
     if (!m_fileName.isEmpty())
         Load();
     connect(m_edit->document(), &QTextDocument::modificationChanged, this,
@@ -107,7 +107,7 @@ TextFileWindow::TextFileWindow(FrameServices& frame, DocumentKind kind, const QS
 
 void TextFileWindow::ApplyTabStops()
 {
-    const std::vector<int> stops = ScreenTabStops(m_kind);
+    const std::vector<int> stops = ScreenTabStops(m_kind, m_edit->font());
     QTextOption option = m_edit->document()->defaultTextOption();
     if (stops.empty()) {
         option.setTabs({});
@@ -127,7 +127,8 @@ void TextFileWindow::Load()
     const QString text = ReadTextFile(m_fileName, &opened);
     m_edit->setPlainText(text);
     // The whole file is held: the bound grows to what was read.
-    m_edit->SetBound(std::max(kEditBound, m_edit->StoredSize()));
+    if (m_edit->Bound() > 0)
+        m_edit->SetBound(std::max(kEditBound, m_edit->StoredSize()));
     m_edit->document()->setModified(false);
     m_edit->moveCursor(QTextCursor::Start);
     m_newFile = false;
@@ -217,12 +218,18 @@ bool TextFileWindow::SaveAs()
     return WriteTo(name);
 }
 
+bool TextFileWindow::WriteFile(const QString& fileName, QString* error)
+{
+    return WriteTextFileSafely(fileName, TextToFileBytes(m_edit->toPlainText()), m_kind == DocumentKind::LogBook,
+                               error);
+}
+
 bool TextFileWindow::WriteTo(const QString& fileName)
 {
     QString error;
-    const bool ok = WriteTextFileSafely(fileName, TextToFileBytes(m_edit->toPlainText()),
-                                        m_kind == DocumentKind::LogBook, &error);
-    if (!ok) {
+    if (!WriteFile(fileName, &error)) {
+        if (error.isEmpty())
+            return false;
         TrackingPause pause(m_frameServices);
         ShowMessage(this, QStringLiteral("Unable to write file \"%1\".\n%2").arg(fileName, error),
                     QStringLiteral("Disk error"), BoxIcon::Warning);
@@ -237,7 +244,7 @@ bool TextFileWindow::WriteTo(const QString& fileName)
 
 void TextFileWindow::Print()
 {
-    PrintDocument(m_frameServices, Lines(), m_kind, false);
+    PrintDocument(m_frameServices, Lines(), m_kind, false, windowTitle().remove(QStringLiteral("[*]")));
 }
 
 void TextFileWindow::RunSearch(bool replace, bool askFirst)

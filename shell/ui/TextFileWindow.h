@@ -39,6 +39,7 @@ class TextFileWindow : public BaseChildWindow {
 public:
     /// The bound of typed text: the large-file switch, so that every file
     /// that opens in this window is held whole and still opens here once saved.
+    /// Logbooks and the prefix table, which open here at any size, have none.
     static constexpr qint64 kEditBound = kLargeFileThreshold;
 
     /// fileName empty: an untitled window. Otherwise the file is read; a file
@@ -93,6 +94,10 @@ public:
 protected:
     void UpdateTitle();
     void RunSearch(bool replace, bool askFirst);
+    /// Writes the text to a file for WriteTo: true when written; false with
+    /// `error` saying why, or with `error` empty when the user chose not to
+    /// write after all. This writes with the backup rule of the kind.
+    virtual bool WriteFile(const QString& fileName, QString* error);
 
 private:
     void Load();

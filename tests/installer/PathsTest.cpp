@@ -6,6 +6,7 @@
 #include "installer/core/InstallSteps.h"
 #include "installer/core/ScriptPaths.h"
 #include "platform/DosPaths.h"
+#include "platform/Version.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tarvik::installer;
@@ -284,10 +285,11 @@ TEST(QuellorCommandLine, HelpAndArgumentErrorsNeedNoDisplay)
     struct Case {
         const char* arguments;
         int exitCode;
-        const char* output; ///< a part of what is printed
+        std::string output; ///< a part of what is printed
     };
     const Case cases[] = {
         {"--help", 0, "Usage: quellor [options] [SCRIPT]"},
+        {"--version", 0, tarvik::platform::VersionLine("quellor") + "\n"},
         {"-h", 0, "Usage: quellor"},
         {"--no-such-option", 2, "quellor: unknown option --no-such-option"},
         {"--drive nonsense", 2, "--drive wants LETTER=FOLDER"},

@@ -298,12 +298,13 @@ TEST(Adif, ExportFollowsTheGrammarAndTheEnumerations)
     umlaut.name = "J\xF6rg"; // cp1252 ö
     const Case cases[] = {
         {lsb, {{"CALL", "DL1ABC"}, {"MODE", "SSB"}, {"SUBMODE", "LSB"}, {"FREQ", "14"}, {"BAND", "20m"},
-               {"QSO_DATE", "20180121"}, {"TIME_ON", "1234"}, {"RST_RCVD", "5 9"}, {"RST_SENT", "5 7"},
+               {"QSO_DATE", "20180121"}, {"TIME_ON", "1234"}, {"RST_RCVD", "59"}, {"RST_SENT", "57"},
                {"QSL_RCVD", "N"}, {"QSL_SENT", "Y"}, {"COMMENT", "nice"}, {"QSL_RCVD_VIA", ""}}},
         {packet, {{"MODE", "PKT"}, {"BAND", "2m"}, {"QSL_RCVD", "Y"}, {"QSL_RCVD_VIA", "B"}, {"QSL_SENT", "Y"},
                   {"QSL_SENT_VIA", "D"}}},
         {unknown, {{"MODE", ""}, {"COMMENT", "Mode: MD B"}, {"BAND", "70cm"}, {"QSO_DATE", "19991231"}}},
-        {umlaut, {{"NAME", "J\xC3\xB6rg"}}},
+        // ADIF String fields are ASCII: the full name goes to NAME_INTL.
+        {umlaut, {{"NAME", "Jorg"}, {"NAME_INTL", "J\xC3\xB6rg"}}},
     };
     for (const Case& c : cases)
         log = AppendQso(log, c.qso);
@@ -314,7 +315,7 @@ TEST(Adif, ExportFollowsTheGrammarAndTheEnumerations)
     ASSERT_EQ(exported.notes.size(), 1u);
     EXPECT_EQ(exported.notes[0], "line 6: not a QSO line");
     const Adi adi = ReadAdi(exported.text);
-    EXPECT_EQ(adi.header.at("ADIF_VER"), "3.1.0");
+    EXPECT_EQ(adi.header.at("ADIF_VER"), "3.1.4");
     EXPECT_EQ(adi.header.at("PROGRAMID"), "TARVIK");
     ASSERT_EQ(adi.records.size(), 4u);
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -340,7 +341,7 @@ TEST(Adif, RoundTripGivesTheSameQsoLines)
         const AdifExport exported = ExportAdif(log, format);
         const AdifImport imported = ImportAdif(exported.text, format);
         EXPECT_EQ(imported.skipped, 0);
-        EXPECT_EQ(AppendQsos("", imported.qsos), log);
+        EXPECT_EQ(imported.AppendedTo(""), log);
     }
 }
 
@@ -351,9 +352,10 @@ TEST(Adif, ImportReadsOtherProgramsFiles)
                             "<mode:4>MFSK<submode:3>FT4<rst_sent:3>-10<qsl_rcvd:1>Y<qsl_rcvd_via:1>B<eor>\n"
                             "<qso_date:8>20240316<eor>\n";
     const AdifImport imported = ImportAdif(adi, orbit::DateFormat::DayMonthYear);
-    ASSERT_EQ(imported.qsos.size(), 1u);
+    const std::vector<QsoFields> qsos = QsosOf(imported);
+    ASSERT_EQ(qsos.size(), 1u);
     EXPECT_EQ(imported.skipped, 1);
-    const QsoFields& q = imported.qsos[0];
+    const QsoFields& q = qsos[0];
     EXPECT_EQ(q.call, "DL1ABC");
     EXPECT_EQ(q.date, "15/3/24");
     EXPECT_EQ(q.time, "13:45");

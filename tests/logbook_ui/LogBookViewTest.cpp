@@ -1,6 +1,6 @@
 // The logbook window in the program's frame: an entry added through the
 // entry dialog pre-filled for a call logged before, renumbering, the ADIF
-// commands' enabling, a large logbook opening read-only, and the
+// commands' enabling, a logbook of any size in the logbook window, and the
 // daylight-saving key written when the box changes.
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "logbook/LogbookFile.h"
@@ -112,18 +114,33 @@ TEST_F(LogbookWindow, RenumberKeepsHandTypedLines)
               QString::fromStdString(std::string(kHeaderLine)) + "\n    1\tA\nContest weekend\n    2\tB\n");
 }
 
-TEST_F(LogbookWindow, ALargeLogbookOpensReadOnlyWithTheLogbookCommandsGrayed)
+TEST_F(LogbookWindow, ALogbookOfAnySizeOpensInTheLogbookWindowWithEveryCommand)
 {
+    // Far above the old edit control's 35,840 bytes.
     std::string big = std::string(kHeaderLine) + "\r\n";
-    for (int i = 1; big.size() < 40000; ++i)
-        big += QsoLineText(i, {"DL1ABC", "Otto", "Hamburg", "14", "USB", "5 9", "5 7", "3/1/18", "12:00", "N", "Y",
-                               "nice"}) + "\r\n";
+    int count = 0;
+    while (big.size() < 400000)
+        big += QsoLineText(++count, {"DL1ABC", "Otto", "Hamburg", "14", "USB", "5 9", "5 7", "3/1/18", "12:00", "N",
+                                     "Y", "nice"}) + "\r\n";
     test::WriteText(dir / "BIG.LOG", big);
-    frame->OpenDocument("BIG.LOG", shell::DocumentKind::LogBook);
-    EXPECT_NE(dynamic_cast<shell::LargeTextViewer*>(frame->ActiveChild()), nullptr);
+    auto* view = dynamic_cast<LogBookView*>(frame->OpenDocument("BIG.LOG", shell::DocumentKind::LogBook));
+    ASSERT_NE(view, nullptr);
     frame->RefreshCommandStates();
-    for (int id : {101, 103, 290, 291})
-        EXPECT_FALSE(frame->CommandAction(id)->isEnabled()) << id;
+    for (int id : {101, 103, 290, 291, 24333, 24334, 24326})
+        EXPECT_TRUE(frame->CommandAction(id)->isEnabled()) << id;
+    // Typing is not bounded, and a new QSO takes the next number.
+    view->Editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view->Editor(), "x");
+    EXPECT_TRUE(view->Editor()->toPlainText().endsWith("x"));
+    view->Editor()->undo();
+    view->AppendQsos({{"OH2AB", "Pekka", "Espoo", "144", "FM", "5 9", "5 9", "5/1/18", "14:00", "N", "N", ""}});
+    const QStringList lines = view->Editor()->toPlainText().split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(lines.back().startsWith(QString::number(count + 1).rightJustified(5) + "\tOH2AB\t"))
+        << lines.back().toStdString();
+    // The prefix table too is edited in a text window, whatever its size.
+    EXPECT_NE(dynamic_cast<shell::TextFileWindow*>(frame->OpenDocument("PREFIXES.DAT", shell::DocumentKind::PrefixTable)),
+              nullptr);
+    EXPECT_GT(std::filesystem::file_size(dir / "PREFIXES.DAT"), 200000u);
 }
 
 TEST_F(LogbookWindow, ImportedQsosAreNumberedOnInTheWindow)

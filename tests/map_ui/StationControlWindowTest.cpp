@@ -71,12 +71,14 @@ TEST(StationControlWindow, ControllerFollowsThePrimaryThroughAPassAndParksAfterL
     settings.rotatorModel = platform::DummyRotatorModel();
     settings.radioModel = platform::DummyRadioModel();
     settings.rotator.range = {0, 450, 0, 90};
+    // The window's clock stands before the pass from the start: in real time the satellite may be in
+    // view of the station while the devices connect.
+    map->Tracker().Clock().SetTime(ToCalendarTime(pass->aos - 600));
     ui::StationController controller;
     controller.Connect(*map, settings);
     ASSERT_TRUE(WaitFor(controller, [&] { return controller.StatusLine() != "Connecting..."; }));
 
     // Before the pass: nothing is sent until shortly before AOS.
-    map->Tracker().Clock().SetTime(ToCalendarTime(pass->aos - 600));
     controller.Step();
     EXPECT_FALSE(controller.LastPointed());
     // In the pass: the rotator follows and the radio is tuned off the beacon.
@@ -243,7 +245,8 @@ TEST(StationControlWindow, DialogKeepsEachSatellitesFrequenciesAndItsStatusOnOne
     const std::string text = tarvik::test::ReadText(ini);
     EXPECT_NE(text.find("Radio Fo-29=435800000,145950000,USB,,1\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Radio ISS (ZARYA)=437800000,145990000,FM,FM,0\r\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("DownlinkHz"), std::string::npos) << "the one shared pair is gone";
+    // The one pair all satellites once shared is no longer read, but a user's old values are not thrown away.
+    EXPECT_NE(text.find("DownlinkHz=437800000"), std::string::npos) << text;
     EXPECT_NE(text.find("Lat= 59.26"), std::string::npos) << "the rest of the file stays";
     const StationControlSettings back = ReadStationControlSettings(ini);
     EXPECT_EQ(back.rotatorModel, taken.rotatorModel);

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -111,6 +113,57 @@ TEST_F(StationDialog, ControlsFillFromTheHomeStationCitiesAndSets)
     EXPECT_EQ(sets->count(), 0);
     EXPECT_EQ(sets->currentIndex(), -1);
     EXPECT_EQ(editor.CurrentSet(), nullptr);
+}
+
+TEST_F(StationDialog, TypingInTheCitySearchOffersAShortListAndChoosingSelectsTheCity)
+{
+    StationEditor editor(dir.path());
+    ui::TrackingStationDialog dialog(editor, {"52.00", "5.00", "10", "Home"}, false);
+    dialog.show();
+    auto* search = dialog.findChild<QLineEdit*>("CitySearch");
+    ASSERT_NE(search, nullptr);
+    auto* list = FindControl<QListWidget>(&dialog, kCities);
+    list->findItems("Oslo", Qt::MatchExactly).front()->setSelected(true);
+    // Letters from anywhere in the name, in any case.
+    search->setFocus();
+    QTest::keyClicks(search, "ZEAL");
+    QCompleter* completer = search->completer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000));
+    EXPECT_EQ(completer->completionCount(), 1);
+    EXPECT_EQ(completer->currentCompletion(), "Wellington, New Zealand");
+    EXPECT_LE(completer->maxVisibleItems(), 10);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    // Selected besides Oslo, and in the edits as a click puts it.
+    EXPECT_TRUE(list->findItems("Wellington, New Zealand", Qt::MatchExactly).front()->isSelected());
+    EXPECT_TRUE(list->findItems("Oslo", Qt::MatchExactly).front()->isSelected());
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, kLocation)->text(), "Wellington, New Zealand");
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, kLatitude)->text(), "-41.17");
+}
+
+TEST(StationEditorCities, AFolderWithoutCitiesReadsTheShippedOnesAndAChangeWritesItsOwnCopy)
+{
+    tarvik::test::TempDir shippedDir, dataDir;
+    const auto shipped = shippedDir / "CITY.DAT";
+    ASSERT_TRUE(WriteStationSetFile(shipped, Cities()));
+    const auto before = tarvik::test::ReadBytes(shipped);
+    StationEditor editor(dataDir.path(), shipped);
+    EXPECT_TRUE(editor.CitiesReadable());
+    EXPECT_TRUE(editor.CityError().empty());
+    EXPECT_EQ(editor.Cities().size(), 3u);
+    bool written = false;
+    ASSERT_TRUE(editor.AddToDatabase({"58.22", "26.43", "57", "Tartu, Estonia"}, &written));
+    EXPECT_TRUE(written);
+    // The folder's own copy holds the shipped cities and the new one; the
+    // program's copy is as it was.
+    const auto own = ReadStationSetFile(dataDir / "CITY.DAT");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own.value().size(), 4u);
+    EXPECT_NE(own.value().Find("Oslo"), nullptr);
+    EXPECT_EQ(tarvik::test::ReadBytes(shipped), before);
+    // A folder with a CITY.DAT of its own reads that one.
+    StationEditor again(dataDir.path(), shipped);
+    EXPECT_EQ(again.Cities().size(), 4u);
 }
 
 TEST_F(StationDialog, OkAddsTheTypedStationAndKeepsItInTheDefaultSet)

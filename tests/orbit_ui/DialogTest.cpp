@@ -1,6 +1,9 @@
 // The dialogs under the offscreen platform: names, control numbers, steppers,
 // list behaviour and the conversions of their fields.
 
+#include <QMessageBox>
+#include <QTimer>
+#include <QApplication>
 #include <gtest/gtest.h>
 #include <QFileDialog>
 #include <QRegularExpression>
@@ -15,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "orbit/ui/DeleteOldDialog.h"
@@ -26,6 +30,8 @@
 #include "orbit/ui/ScheduleDialog.h"
 #include "orbit/ui/SelectionCriteriaDialog.h"
 #include "orbit/ui/UiSupport.h"
+#include "tests/orbit_ui/FakeFrame.h"
+#include "tests/support/TestSupport.h"
 
 using namespace tarvik::orbit;
 using namespace tarvik::orbit::ui;
@@ -355,12 +361,102 @@ TEST(OldElementsNotice, OnlyForSetsOlderThanThirtyDays)
     EXPECT_NE(text->find("Ao-7 are 30 days old (epoch 2018, day 17)"), std::string::npos) << *text;
     EXPECT_NE(text->find("\"Update elements with NASA file...\""), std::string::npos);
     EXPECT_NE(text->find("\"Update elements with AMSAT file...\""), std::string::npos);
+    // The Internet update is named first.
+    EXPECT_LT(text->find("\"Update elements from the Internet...\""), text->find("NASA file"));
     utc.year = 2026;
     utc.month = 12;
     utc.day = 25;
     EXPECT_TRUE(OldElementsText(record, utc));
     record.name = SatelliteRecord::kSunName;
     EXPECT_FALSE(OldElementsText(record, utc));
+}
+
+// Each old set is pointed out once a run, when it is or becomes the active
+// satellite; a fresh one, the sun and an unchanged active satellite never.
+TEST(OldElementsNotice, EachOldSetOnceWhenItBecomesActive)
+{
+    const auto set = [](const char* name, double epoch) {
+        SatelliteRecord r;
+        r.name = name;
+        r.elements.epoch = epoch;
+        r.elements.meanMotion = 12.5;
+        return r;
+    };
+    const SatelliteRecord oldA = set("Ao-7", 18017.5), fresh = set("Iss", 18050.0), oldB = set("Fo-29", 17300.0);
+    SatelliteRecord sun = set(SatelliteRecord::kSunName, 18050.0);
+    CalendarTime utc;
+    utc.year = 2018;
+    utc.month = 2;
+    utc.day = 20;
+    struct Step {
+        const SatelliteRecord* active;
+        bool notice;
+    };
+    const Step steps[] = {
+        {&oldA, true},   // at start
+        {&oldA, false},  // unchanged
+        {&fresh, false}, // a recent set
+        {&oldB, true},   // another old one becomes active
+        {&oldA, false},  // told already this run
+        {nullptr, false}, {&sun, false}, {&oldB, false},
+    };
+    OldElementsWatch watch;
+    int i = 0;
+    for (const Step& s : steps) {
+        const auto text = watch.Next(s.active, utc);
+        EXPECT_EQ(text.has_value(), s.notice) << "step " << i;
+        if (text) {
+            EXPECT_NE(text->find(s.active->name), std::string::npos);
+        }
+        ++i;
+    }
+}
+
+TEST(OldElementsNotice, ComesWhenAnOldSetBecomesTheActiveSatelliteLater)
+{
+    tarvik::test::TempDir dir;
+    tarvik::orbit::ui::test::FakeFrame frame(dir.path());
+    const auto set = [](const char* name, double epoch) {
+        SatelliteRecord r;
+        r.name = name;
+        r.elements.epoch = epoch;
+        r.elements.meanMotion = 12.5;
+        return r;
+    };
+    frame.SetActiveSatellite(set("Iss", 18050.0));
+    CalendarTime utc;
+    utc.year = 2018;
+    utc.month = 2;
+    utc.day = 20;
+    ScheduleOldElementsNotice(frame, [utc] { return utc; });
+    std::vector<QString> boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.push_back(box->windowTitle() + ": " + box->text());
+            EXPECT_TRUE(frame.TrackingPaused());
+            box->accept();
+        }
+    });
+    closer.start(10);
+    // A fresh set at start: the watch has looked once it runs, and said nothing.
+    auto* watch = frame.FrameWidget()->findChild<QTimer*>("OldElementsWatch");
+    ASSERT_NE(watch, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch->isActive(); }, 5000));
+    EXPECT_TRUE(boxes.empty());
+    // An old set becomes active later, as a click on a map makes it.
+    frame.SetActiveSatellite(set("Ao-7", 18017.5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 5000));
+    EXPECT_TRUE(boxes.front().startsWith("Old element set: The elements of the active satellite Ao-7"))
+        << boxes.front().toStdString();
+    EXPECT_FALSE(frame.TrackingPaused());
+    // Back to the fresh one and to Ao-7 again: told once a run.
+    for (const char* name : {"Iss", "Ao-7"}) {
+        frame.SetActiveSatellite(set(name, std::string(name) == "Iss" ? 18050.0 : 18017.5));
+        QSignalSpy looked(watch, &QTimer::timeout);
+        ASSERT_TRUE(looked.wait(5000)) << name;
+    }
+    EXPECT_EQ(boxes.size(), 1u);
 }
 
 TEST(ElementFileDialog, FiltersKeepTheirLabelsAndMatchAnyCase)

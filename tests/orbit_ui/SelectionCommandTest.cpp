@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QListWidget>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -93,6 +94,33 @@ TEST(SelectionCommands, SelectActiveMarksVisibleSatellitesAndPicksTheFirstSelect
     });
     bench.Run(239);
     EXPECT_EQ(bench.frame().ActiveSatellite()->name, "Geo-east");
+}
+
+TEST(SelectionCommands, ALineUnderTheListTellsWhatItsMarksMean)
+{
+    struct Case {
+        int command;
+        const char* legend; // UTF-8
+    };
+    const Case cases[] = {
+        {225, "¤  in view now      (decayed)  orbit has come down      (*)  elements older than 30 days"},
+        {239, "(*)  elements older than 30 days"},
+    };
+    for (const Case& c : cases) {
+        CommandBench bench;
+        bench.WriteList({Geostationary("Geo-east", 0)});
+        QString legend;
+        bench.script.push_back([&legend](QDialog& dialog) {
+            legend = static_cast<SatelliteSelectionDialog&>(dialog).Legend();
+            EXPECT_EQ(dialog.findChild<QLabel*>("SelectionLegend")->isVisibleTo(&dialog), !legend.isEmpty());
+            return static_cast<int>(QDialog::Rejected);
+        });
+        bench.Run(c.command);
+        EXPECT_EQ(legend, QString::fromUtf8(c.legend)) << c.command;
+    }
+    // The delete command's mark counts the days asked for; none asked, none told.
+    EXPECT_EQ(SelectionLegend(false, 90), "(*)  elements older than 90 days");
+    EXPECT_EQ(SelectionLegend(false, 0), "");
 }
 
 TEST(SelectionCommands, CriteriaFilterTheListForTheActiveMapsStation)

@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QAbstractItemView>
+#include <QTest>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
@@ -20,6 +24,7 @@
 #include "shell/base/ControlIds.h"
 #include "shell/core/FirstTimeSetup.h"
 #include "shell/core/SettingsFile.h"
+#include "shell/settings/FirstElementsDialog.h"
 #include "shell/settings/SettingsCommands.h"
 #include "shell/settings/StationSetupDialog.h"
 #include "tests/settings/SettingsFakeFrame.h"
@@ -109,6 +114,37 @@ TEST(StationSetupDialog, ChoosingACityFillsTheFields)
                            "QSLin",    "QSLout", "Notes", "FileName1", "DayLiteSavings", "DXCountryInfo"};
     for (std::size_t i = 0; i < 13; ++i)
         EXPECT_EQ(result.keys[i].first, order[i]);
+}
+
+TEST(StationSetupDialog, TheCityFieldFindsCitiesByAFewLettersInAShortList)
+{
+    settings::StationSetupDialog dialog(tarvik::shell::StationSetupTextsFrom(tarvik::shell::FallbackSettings()));
+    dialog.LoadCities(tarvik::test::DataFile("CITY.DAT"), {});
+    dialog.show();
+    auto* cities = FindControl<QComboBox>(&dialog, 143);
+    ASSERT_NE(cities, nullptr);
+    ASSERT_TRUE(cities->isEditable());
+    EXPECT_TRUE(cities->currentText().isEmpty());
+    // The drop-down list and the completions stay short.
+    EXPECT_LE(cities->maxVisibleItems(), 10);
+    QCompleter* completer = cities->completer();
+    ASSERT_NE(completer, nullptr);
+    EXPECT_LE(completer->maxVisibleItems(), 10);
+    cities->lineEdit()->setFocus();
+    QTest::keyClicks(cities->lineEdit(), "paz, bol");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return completer->popup()->isVisible(); }, 5000));
+    EXPECT_EQ(completer->completionCount(), 1);
+    QTest::keyClick(completer->popup(), Qt::Key_Down);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    EXPECT_EQ(cities->currentText(), "La Paz, Bolivia");
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, 100)->text(), "La Paz");
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, 101)->text(), "-16.30");
+    // Letters that no city holds change nothing.
+    cities->lineEdit()->selectAll();
+    QTest::keyClicks(cities->lineEdit(), "qqqq");
+    QTest::keyClick(cities->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(FindControl<QLineEdit>(&dialog, 101)->text(), "-16.30");
+    EXPECT_EQ(cities->count(), 1488);
 }
 
 TEST(StationSetupDialog, CityWithoutCommaLeavesLocationAlone)
@@ -332,6 +368,70 @@ TEST(SettingsStartup, FirstStartShowsWelcomeThenSetupAndWritesTheKeys)
     EXPECT_NE(text.find("\r\nDXCountryInfo= FALSE\r\n"), std::string::npos);
     EXPECT_NEAR(frame.State().station.station.latitude, 40.75, 1e-9);
     EXPECT_EQ(frame.pauses, 0);
+}
+
+TEST(SettingsStartup, AnEmptyDatabaseIsOfferedElementSetsAndEachChoiceRunsItsCommand)
+{
+    using tarvik::shell::settings::FirstElementsChoice;
+    struct Case {
+        const char* button;
+        FirstElementsChoice choice;
+        std::vector<int> commands;
+    };
+    const Case cases[] = {
+        {"Internet", FirstElementsChoice::Internet, {tarvik::shell::cmd::kUpdateFromInternet}},
+        {"ImportFile", FirstElementsChoice::ImportFile, {tarvik::shell::cmd::kUpdateNasa}},
+        {"Later", FirstElementsChoice::Later, {}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        SettingsFakeFrame frame(dir.path());
+        std::vector<int> ran;
+        // Each command brings the shipped satellites, as a download or an
+        // element file would.
+        for (int id : {tarvik::shell::cmd::kUpdateFromInternet, tarvik::shell::cmd::kUpdateNasa})
+            frame.Commands().Install(id, {[&ran, id, &dir] {
+                                              ran.push_back(id);
+                                              fs::copy_file(tarvik::test::DataFile("SATELLIT.DAT"), dir / "SATELLIT.DAT");
+                                          },
+                                          {},
+                                          {}});
+        ASSERT_TRUE(settings::SatelliteDatabaseEmpty(frame));
+        QString text;
+        ModalScript script;
+        script.Then("FIRSTELEMENTSDLG", [&](QWidget* dialog) {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                text += label->text();
+            auto* button = dialog->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+            if (!button) {
+                ADD_FAILURE() << "no button " << c.button;
+                static_cast<QDialog*>(dialog)->reject();
+                return;
+            }
+            button->click();
+        });
+        script.Start();
+        EXPECT_EQ(settings::OfferFirstElements(frame, {"celestrak.org"}), c.choice) << c.button;
+        ASSERT_TRUE(script.Done());
+        EXPECT_EQ(ran, c.commands) << c.button;
+        // Sets came: the first satellite is the active one; none came: no change.
+        if (c.commands.empty())
+            EXPECT_EQ(frame.ActiveSatellite(), nullptr);
+        else
+            ASSERT_TRUE(frame.ActiveSatellite() && !frame.ActiveSatellite()->IsSun()) << c.button;
+        EXPECT_TRUE(text.contains("no satellites")) << text.toStdString();
+        EXPECT_TRUE(text.contains("celestrak.org"));
+        EXPECT_EQ(frame.pauses, 0);
+    }
+}
+
+TEST(SettingsStartup, ADatabaseWithSatellitesIsNotOfferedAnything)
+{
+    TempDir dir;
+    SettingsFakeFrame frame(dir.path());
+    fs::copy_file(tarvik::test::DataFile("SATELLIT.DAT"), dir / "SATELLIT.DAT");
+    EXPECT_FALSE(settings::SatelliteDatabaseEmpty(frame));
+    EXPECT_FALSE(settings::ScheduleFirstElementsOffer(frame, {}));
 }
 
 TEST(SettingsStartup, ExistingFileIsReadWithoutAnyDialog)

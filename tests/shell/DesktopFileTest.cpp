@@ -13,7 +13,10 @@
 
 #include "callbook/ui/LocationMapWindow.h"
 #include "logbook/ui/LogBookView.h"
+#include "map/ui/MapCommands.h"
 #include "map/ui/MapResources.h"
+#include "map/ui/TrackingStationDialog.h"
+#include "shell/base/CommandIds.h"
 #include "map/ui/MapWindow.h"
 #include "map/ui/MapWindowRecordAccess.h"
 #include "map/ui/TextTrackerWindow.h"
@@ -610,6 +613,43 @@ TEST_F(DesktopFile, ShippedDesktopOpensTheMapOfEverySatelliteAndATracker)
     EXPECT_FALSE(frame->State().displayPreferences.frameOnly);
     ASSERT_TRUE(frame->State().activeSatellite.has());
     EXPECT_EQ(frame->State().activeSatellite.record().name, "Iss (zarya)");
+}
+
+TEST_F(DesktopFile, WithATextTrackerActiveTheMenusOfferNothingThatNeedsAMap)
+{
+    fs::copy_file(test::DataFile("TARVIK.CFG"), dir / "TARVIK.CFG");
+    auto frame = MakeFrame(dir.path(), &reports);
+    map::ui::InstallMapCommands(*frame);
+    map::ui::InstallTrackingStationCommand(*frame);
+    frame->Start();
+    frame->SetActiveSatellite(frame->State().activeSatellite.record());
+    const auto children = frame->ChildWindows();
+    ASSERT_EQ(children.size(), 2u);
+    const auto activate = [&](QWidget* child) {
+        for (QMdiSubWindow* sub : frame->MdiArea()->subWindowList())
+            if (sub->widget() == child)
+                frame->MdiArea()->setActiveSubWindow(sub);
+        ASSERT_EQ(frame->ActiveChild(), child);
+    };
+    struct Case {
+        int command;
+        bool withTracker;
+        bool withMap;
+    };
+    const Case cases[] = {
+        {cmd::kAddToCurrentMap, false, true},
+        {cmd::kZoomIn, false, true},
+        {cmd::kZoomOut, false, true},
+        {cmd::kAddTrackingStation, false, true},
+        {cmd::kSetNewDate, true, true},
+        {cmd::kCopy, true, true},
+    };
+    activate(children[1]); // the text tracker
+    for (const Case& c : cases)
+        EXPECT_EQ(frame->CommandIsEnabled(c.command), c.withTracker) << c.command;
+    activate(children[0]); // the map
+    for (const Case& c : cases)
+        EXPECT_EQ(frame->CommandIsEnabled(c.command), c.withMap) << c.command;
 }
 
 } // namespace

@@ -12,7 +12,13 @@
 #include <QMenuBar>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -23,6 +29,8 @@
 #include "shell/base/CommandRegistry.h"
 #include "shell/base/DesktopStore.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/MessageBoxes.h"
+#include "shell/base/ScreenFit.h"
 #include "shell/ui/FrameWindow.h"
 #include "shell/ui/LargeTextViewer.h"
 #include "shell/ui/SplashWindow.h"
@@ -340,7 +348,7 @@ TEST_F(Frame, EveryHelpContextHasATopic)
 {
     platform::HelpViewer viewer;
     for (int context : {40000, 40001, 40002, 40003, 40004, 40005, 40006, 40007, 40008, 40009,
-                        40010, 40011, 40012, 40013, 40014, 40015, 40016, 40017, 40018}) {
+                        40010, 40011, 40012, 40013, 40014, 40015, 40016, 40017, 40018, 40033}) {
         viewer.ShowTopic(context);
         EXPECT_EQ(viewer.CurrentTopic(), context);
         EXPECT_GT(viewer.CurrentText().size(), 200) << context;
@@ -596,6 +604,101 @@ TEST_F(Frame, CopyInAChildWithoutEditCopiesABitmap)
     test::ClickInNextMessageBox("OK", &message);
     EXPECT_FALSE(empty.CopyAsBitmap());
     EXPECT_EQ(message, "Unable to copy Bitmap");
+}
+
+TEST_F(Frame, DialogsKeepTheirSizeAndOfferNoMinimiseOrMaximise)
+{
+    struct Seen {
+        QString name;
+        Qt::WindowFlags flags;
+        QSize minimum, maximum, size;
+    };
+    std::vector<Seen> seen;
+    const auto look = [&seen](QWidget* w) {
+        seen.push_back({w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName(),
+                        w->windowFlags(), w->minimumSize(), w->maximumSize(), w->size()});
+        static_cast<QDialog*>(w)->reject();
+    };
+    // The about box, a message box, and a dialog of the program's own kind
+    // with a list in it, which may be made larger.
+    test::AnswerNextModal(look);
+    frame.ExecuteCommand(cmd::kAbout);
+    test::AnswerNextModal(look);
+    ShowMessage(&frame, "Something to say", "Tarvik", BoxIcon::Information);
+    QDialog withList(&frame);
+    withList.setObjectName("WithList");
+    (new QVBoxLayout(&withList))->addWidget(new QListWidget(&withList));
+    test::AnswerNextModal(look);
+    withList.exec();
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.flags & Qt::WindowType_Mask, Qt::Dialog) << s.name.toStdString();
+        EXPECT_FALSE(s.flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << s.name.toStdString();
+    }
+    for (std::size_t i : {0u, 1u}) {
+        EXPECT_EQ(seen[i].minimum, seen[i].maximum) << seen[i].name.toStdString();
+        EXPECT_EQ(seen[i].size, seen[i].minimum) << seen[i].name.toStdString();
+    }
+    EXPECT_NE(seen[2].minimum, seen[2].maximum);
+}
+
+TEST_F(Frame, AFixedDialogKeepsItsOwnWidthAndPlaceOnceItsLayoutSettles)
+{
+    // A dialog of fixed width with wrapped text (the first-time welcome is one):
+    // following its contents must not narrow it to its size hint, which moved
+    // it to the corner of the screen as well.
+    QDialog dialog(&frame);
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(QString(40, QLatin1Char(' ')).replace(QLatin1String(" "), QLatin1String("many words ")), &dialog);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+    const int width = std::max(Scaled(700, &dialog), dialog.sizeHint().width() + 100);
+    dialog.setFixedWidth(width);
+    dialog.setFixedHeight(dialog.heightForWidth(width));
+    QSize shown, settled;
+    QPoint placed, after;
+    test::AnswerNextModal([&](QWidget* w) {
+        shown = w->size();
+        placed = w->pos();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents(); // the layout request after showing
+        settled = w->size();
+        after = w->pos();
+        static_cast<QDialog*>(w)->reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(shown.width(), width);
+    EXPECT_EQ(settled, shown);
+    EXPECT_EQ(after, placed);
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "still of fixed size";
+}
+
+TEST_F(Frame, TheFileDialogShowsItsColumnsWhole)
+{
+    test::WriteText(dir / "A RATHER LONG LOGBOOK NAME.LOG", std::string(20000, 'x'));
+    int sizeColumn = 0, dateColumn = 0, sizeText = 0, dateText = 0, width = 0;
+    test::AnswerNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* tree = dialog->findChild<QTreeView*>("treeView");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) > 0; }, 5000));
+        const QModelIndex row = tree->model()->index(0, 0, tree->rootIndex());
+        const QFontMetrics metrics(tree->font());
+        sizeText = metrics.horizontalAdvance(row.siblingAtColumn(1).data().toString());
+        dateText = metrics.horizontalAdvance(row.siblingAtColumn(3).data().toString());
+        sizeColumn = tree->header()->sectionSize(1);
+        dateColumn = tree->header()->sectionSize(3);
+        width = dialog->width();
+        dialog->reject();
+    });
+    frame.ExecuteCommand(cmd::kOpen);
+    EXPECT_GT(sizeText, 0);
+    EXPECT_GT(dateText, 0);
+    EXPECT_GT(sizeColumn, sizeText);
+    EXPECT_GT(dateColumn, dateText);
+    EXPECT_GE(width, std::min(Scaled(920, &frame), AvailableArea(&frame).width() * 9 / 10));
 }
 
 } // namespace

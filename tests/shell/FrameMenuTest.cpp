@@ -87,6 +87,7 @@ const Row kRows[] = {
     {"&Satellites", 284, "Update elements from the &Internet...", "", E, -1},
     {"&Satellites/Satellite s&chedule", 253, "&Single satellite...", "", E, -1},
     {"&Satellites/Satellite s&chedule", 254, "&Multiple satellites...", "", E, -1},
+    {"&Satellites/Satellite s&chedule", 285, "Mutual &visibility with another station...", "", G, -1}, // no active satellite
     // Set from the switches at start: small trace on, thick trace off.
     {"&Satellites/Lea&ve satellite trace on map", 255, "&Small trace", "", E, 1},
     {"&Satellites/Lea&ve satellite trace on map", 233, "&Thick trace", "", E, 0},

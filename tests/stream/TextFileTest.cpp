@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -209,4 +212,95 @@ TEST(FileLock, SecondHolderWaitsThenGivesUp)
     EXPECT_FALSE(FileLock::Acquire(dir / "no-such-folder" / "X.LCK", std::chrono::milliseconds(0), &failure, &error));
     EXPECT_EQ(failure, FileLock::Failure::Error);
     EXPECT_FALSE(error.empty());
+}
+
+TEST(FileIO, ALiveWritersTemporaryIsNeverTakenForALeftover)
+{
+    TempDir dir;
+    // Two temporaries of A.DAT: one whose writer still holds its lock, one
+    // left by a writer that was killed.
+    const fs::path live = dir / ".A.DAT.Live01";
+    const fs::path dead = dir / ".A.DAT.Dead01";
+    tarvik::test::WriteText(live, "being written");
+    tarvik::test::WriteText(dead, "half written");
+    const int fd = ::open(live.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    ASSERT_TRUE(WriteFileAtomically(dir / "A.DAT", kBytes));
+    ::close(fd);
+    EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{".A.DAT.Live01", "A.DAT"}));
+}
+
+TEST(FileIO, AReplaceKeepsACompleteFileUnderTheNameAtEveryStep)
+{
+    struct Case {
+        const char* what;
+        int linkError;      ///< the hard link fails with this (0: it works)
+        bool oldFile;       ///< the file is there before
+        const char* backup; ///< its backup's name
+    };
+    const Case cases[] = {
+        {"hard link", 0, true, "L.BAK"},
+        {"no hard links here: a copy", EPERM, true, "L.BAK"},
+        {"a new file: nothing to keep", 0, false, "L.BAK"},
+        {"the backup is the file itself", 0, true, "L.LOG"},
+    };
+    const std::vector<std::uint8_t> oldBytes = {'o', 'l', 'd', '\r', '\n'};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const fs::path path = dir / "L.LOG";
+        if (c.oldFile) {
+            tarvik::test::WriteBytes(path, oldBytes);
+            fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        tarvik::test::WriteText(dir / "L.BAK", "older");
+        std::vector<FileStep> steps;
+        SetFileFaultHook([&](FileStep step, const fs::path&) {
+            // Before every step the name holds the whole old file (or, at the
+            // end, the new one): there is no moment without it.
+            steps.push_back(step);
+            if (c.oldFile && step != FileStep::Read) {
+                const auto now = tarvik::test::ReadBytes(path);
+                EXPECT_TRUE(now == oldBytes || now == kBytes) << int(step);
+            }
+            return step == FileStep::Link ? c.linkError : 0;
+        });
+        std::string error;
+        EXPECT_TRUE(ReplaceFileKeepingBackup(path, kBytes, dir / c.backup, &error)) << error;
+        SetFileFaultHook({});
+        EXPECT_EQ(tarvik::test::ReadBytes(path), kBytes);
+        EXPECT_NE(std::find(steps.begin(), steps.end(), FileStep::Rename), steps.end());
+        EXPECT_EQ(steps.back(), FileStep::SyncFolder);
+        const bool kept = c.oldFile && std::string(c.backup) != "L.LOG";
+        EXPECT_EQ(tarvik::test::ReadText(dir / "L.BAK"), kept ? "old\r\n" : "older");
+        if (c.oldFile) {
+            EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"L.BAK", "L.LOG"}));
+    }
+}
+
+TEST(FileIO, EveryFailingStepOfAReplaceLeavesTheOldFileAndNoTemporary)
+{
+    const std::pair<FileStep, int> cases[] = {
+        {FileStep::Create, EACCES}, {FileStep::Write, ENOSPC}, {FileStep::Sync, EIO},
+        {FileStep::Link, EIO},      {FileStep::Rename, EPERM},
+    };
+    for (const auto& [step, error] : cases) {
+        SCOPED_TRACE(static_cast<int>(step));
+        TempDir dir;
+        const fs::path path = dir / "L.LOG";
+        tarvik::test::WriteText(path, "old");
+        std::string message;
+        {
+            ScopedFault fault(step, error);
+            EXPECT_FALSE(ReplaceFileKeepingBackup(path, kBytes, dir / "L.BAK", &message));
+        }
+        EXPECT_NE(message.find(std::strerror(error)), std::string::npos) << message;
+        EXPECT_EQ(tarvik::test::ReadText(path), "old");
+        const auto names = FolderNames(dir.path());
+        EXPECT_TRUE(names == std::vector<std::string>{"L.LOG"} || names == (std::vector<std::string>{"L.BAK", "L.LOG"}))
+            << names.size();
+    }
 }
