@@ -16,6 +16,7 @@
 #include "cli/CliMutual.h"
 #include "cli/CliStationControl.h"
 #include "cli/CliText.h"
+#include "cli/CliTransmitters.h"
 #include "cli/StudyCli.h"
 #include "orbit/ElementImportFrame.h"
 #include "orbit/OrbitModel.h"
@@ -98,7 +99,8 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     const update::UpdateOutcome outcome = update::UpdateElementsFromInternet(
         urls, currentYear,
         [&](const std::string& setName) { err << PrintableText(InvalidElementCaption(setName)) << ": " << flat << '\n'; },
-        nullptr, dir, {}, kDatabaseLockWait, update::DownloadLimitsFromSettings(settingsText));
+        nullptr, dir, {}, kDatabaseLockWait, update::DownloadLimitsFromSettings(settingsText),
+        update::TransmitterUrlsFromSettings(settingsText));
     if (outcome.download.cancelled)
         throw CliFailure("the download was cancelled; nothing has been changed");
     if (!outcome.summary)
@@ -110,6 +112,13 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     if (!summary.save.ok)
         throw CliFailure("could not write " + (dir / kSatelliteFile).string() + ": " + summary.save.error);
     out << ImportCountsLine(summary, what) << '\n';
+    if (outcome.transmitters) {
+        const std::string line =
+            EscapeControls(Cp1252ToUtf8(transmitters::TransmitterImportMessage(*outcome.transmitters, "the transmitter lists")));
+        if (outcome.transmitters->stop != transmitters::TransmitterImportStop::None)
+            throw CliFailure(line);
+        out << line << '\n';
+    }
     return kExitOk;
 }
 
@@ -214,8 +223,8 @@ int Schedule(const CliOptions& o, std::ostream& out, std::ostream& err)
 std::string ShortUsage()
 {
     return "usage: tarvik-cli [--dir DIR] COMMAND ...\n"
-           "commands: import, update, list, state, schedule, passes, mutual, track, skyplot, logbook,\n"
-           "          callbook, dipole, diagram, gain, groundwave, where\n"
+           "commands: import, update, list, state, schedule, passes, mutual, track, skyplot, transmitters,\n"
+           "          logbook, callbook, dipole, diagram, gain, groundwave, where\n"
            "tarvik-cli --help describes them; tarvik-cli --version gives the version and the data folder.\n";
 }
 
@@ -235,6 +244,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return RunStudyCli(args, out, err);
     if (const auto done = RunStationControlCli(args, out, err))
         return *done;
+    if (const auto done = RunTransmittersCli(args, out, err))
+        return *done;
     if (const auto done = RunPassesCli(args, out, err, utcNow))
         return *done;
     if (const auto done = RunLogbookCli(args, out, err))
@@ -252,7 +263,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         switch (o.command) {
         case Command::Help:
-            out << HelpText() << PassesHelpText() << StationControlHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText() << MutualHelpText();
+            out << HelpText() << PassesHelpText() << StationControlHelpText() << TransmittersHelpText() << LogbookHelpText() << CallbookHelpText() << StudyHelpText() << MutualHelpText();
             return kExitOk;
         case Command::ImportTwoLine:
         case Command::ImportAmsat:

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 /// The commands that read or write the files of a data folder.
 const std::set<std::string> kDataCommands{"import", "update",   "list",     "state", "schedule", "passes",
-                                          "track",  "skyplot",  "logbook",  "callbook", "where"};
+                                          "track",  "skyplot",  "logbook",  "callbook", "where",
+                                          "transmitters"};
 
 /// The --dir value, when the command line has one.
 std::optional<std::string> DirOption(const std::vector<std::string>& args)

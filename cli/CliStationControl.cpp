@@ -10,6 +10,7 @@
 #include "cli/CliData.h"
 #include "cli/CliOptions.h"
 #include "cli/CliText.h"
+#include "orbit/Transmitters.h"
 #include "map/SkyPlot.h"
 #include "map/StationControl.h"
 #include "map/StationControlSettings.h"
@@ -45,6 +46,8 @@ struct TrackOptions {
     /// Frequencies given on the command line (override the satellite's).
     std::optional<double> downlinkHz, uplinkHz;
     bool inverting = false;
+    /// One of the satellite's transmitters (from 1), in place of its own entry.
+    std::optional<int> transmitter;
 };
 
 TrackOptions Parse(const std::vector<std::string>& args)
@@ -107,6 +110,11 @@ TrackOptions Parse(const std::vector<std::string>& args)
             o.uplinkHz = number(a) * 1e6;
         } else if (a == "--inverting") {
             o.inverting = true;
+        } else if (a == "--transmitter") {
+            const double n = number(a);
+            if (n < 1 || n > 100000 || n != std::floor(n))
+                throw CliFailure("--transmitter needs the number of one of the satellite's transmitters (1, 2, ...)");
+            o.transmitter = int(n);
         } else if (a == "--model") {
             const std::string& kind = value(a);
             if (kind != "j2" && kind != "sgp4")
@@ -151,8 +159,25 @@ int Track(const TrackOptions& o, std::ostream& out)
 {
     const orbit::SatelliteRecord record = FindSatellite(o.dir, o.name);
     const orbit::StationInfo station = ReadStation(o.dir);
-    // The satellite's own frequencies (or its beacon), as the program tunes.
-    map::RadioSettings radio = map::RadioFor(o.settings, record).radio;
+    // The satellite's own frequencies (or its main downlink, or its beacon),
+    // as the program tunes; or the transmitter asked for.
+    map::StationControlSettings settings = o.settings;
+    const orbit::TransmitterCompanion transmitters = orbit::ReadTransmitterFile(o.dir);
+    map::UseTransmitters(settings, transmitters);
+    if (o.transmitter) {
+        const orbit::SatelliteTransmitters* own = orbit::FindTransmitters(transmitters, record.name);
+        const std::size_t count = own ? own->transmitters.size() : 0;
+        if (count == 0)
+            throw CliFailure(PrintableText(record.name)
+                             + " has no transmitters (tarvik-cli import transmitters FILE takes them from a SatNOGS "
+                               "DB list)");
+        if (std::size_t(*o.transmitter) > count)
+            throw CliFailure(PrintableText(record.name) + " has " + std::to_string(count)
+                             + (count == 1 ? " transmitter" : " transmitters") + ": --transmitter takes 1 to "
+                             + std::to_string(count));
+        settings.satellites.Set(record.name, map::RadioOfTransmitter(own->transmitters[std::size_t(*o.transmitter) - 1]));
+    }
+    map::RadioSettings radio = map::RadioFor(settings, record).radio;
     if (o.downlinkHz)
         radio.downlinkHz = *o.downlinkHz;
     if (o.uplinkHz)
@@ -252,8 +277,10 @@ std::string StationControlHelpText()
       "park" marks the park command after LOS. Settings come from TARVIK.INI
       [Station control]; options override them: --az-min DEG --az-max DEG
       --el-max DEG (180 = flip mode) --min-el DEG --rotator-step DEG
-      --rotator-speed DEG/S --downlink MHZ --uplink MHZ --inverting (the
-      frequencies default to the satellite's own entry, else its beacon).
+      --rotator-speed DEG/S --downlink MHZ --uplink MHZ --inverting
+      --transmitter N (the frequencies of the satellite's transmitter N, as
+      "transmitters NAME" numbers them; without it the frequencies are the
+      satellite's own entry, else its main downlink, else its beacon).
   skyplot NAME --from T [--svg FILE] [--size PIXELS] [--model j2|sgp4]
       The polar sky plot of the next pass as SVG, on stdout or into FILE
       (then the AOS, TCA and LOS lines are printed). Exit 1 when the

@@ -1,6 +1,8 @@
 #include "map/StationControlSettings.h"
 
+#include <algorithm>
 #include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -196,19 +198,63 @@ std::vector<std::pair<std::string, SatelliteRadio>> SatelliteRadios::Entries() c
     return out;
 }
 
+std::string RadioModeOf(std::string_view mode)
+{
+    const std::string m = Upper(Trimmed(mode));
+    for (const char* same : {"FM", "USB", "LSB", "CW", "AM"})
+        if (m == same)
+            return m;
+    const auto startsWith = [&m](std::initializer_list<const char*> prefixes) {
+        return std::any_of(prefixes.begin(), prefixes.end(), [&m](const char* p) { return m.rfind(p, 0) == 0; });
+    };
+    // The data modes heard through an FM receiver, and those through SSB
+    // (LoRa and the like need a receiver of their own: left alone).
+    if (startsWith({"AFSK", "FSK", "GFSK", "GMSK", "MSK", "FFSK", "SSTV", "APRS", "AX.25", "FM", "DSTAR", "DMR",
+                    "C4FM"}))
+        return "FM";
+    if (startsWith({"BPSK", "DBPSK", "QPSK", "OQPSK", "PSK", "FT8", "FT4", "RTTY", "SSB"}))
+        return "USB";
+    return {};
+}
+
+SatelliteRadio RadioOfTransmitter(const orbit::Transmitter& transmitter)
+{
+    SatelliteRadio r;
+    r.downlinkHz = orbit::DownlinkHz(transmitter);
+    r.uplinkHz = orbit::UplinkHz(transmitter);
+    r.inverting = transmitter.inverting;
+    const std::string mode = RadioModeOf(transmitter.mode);
+    r.downlinkMode = r.downlinkHz > 0 ? mode : std::string();
+    r.uplinkMode = r.uplinkHz > 0 ? mode : std::string();
+    if (r.inverting && r.uplinkHz > 0 && (mode == "USB" || mode == "LSB"))
+        r.uplinkMode = mode == "USB" ? "LSB" : "USB";
+    return r;
+}
+
+void UseTransmitters(StationControlSettings& settings, const orbit::TransmitterCompanion& transmitters)
+{
+    settings.mainDownlinks = {};
+    for (const auto& [name, satellite] : transmitters)
+        if (const orbit::Transmitter* main = orbit::MainDownlink(satellite.transmitters))
+            settings.mainDownlinks.Set(name, RadioOfTransmitter(*main));
+}
+
 SatelliteTuning RadioFor(const StationControlSettings& settings, const orbit::SatelliteRecord& satellite)
 {
     SatelliteTuning t;
     t.radio = settings.radio;
     t.radio.downlinkHz = t.radio.uplinkHz = 0;
     t.radio.inverting = false;
-    if (const SatelliteRadio* own = settings.satellites.Find(satellite.name)) {
-        t.ownEntry = true;
-        t.radio.downlinkHz = own->downlinkHz;
-        t.radio.uplinkHz = own->uplinkHz;
-        t.radio.inverting = own->inverting;
-        t.downlinkMode = own->downlinkMode;
-        t.uplinkMode = own->uplinkMode;
+    const SatelliteRadio* own = settings.satellites.Find(satellite.name);
+    const SatelliteRadio* main = own ? nullptr : settings.mainDownlinks.Find(satellite.name);
+    if (const SatelliteRadio* entry = own ? own : main) {
+        t.ownEntry = own != nullptr;
+        t.mainDownlink = main != nullptr;
+        t.radio.downlinkHz = entry->downlinkHz;
+        t.radio.uplinkHz = entry->uplinkHz;
+        t.radio.inverting = entry->inverting;
+        t.downlinkMode = entry->downlinkMode;
+        t.uplinkMode = entry->uplinkMode;
     } else {
         t.radio.downlinkHz = satellite.beaconMHz * 1e6;
     }

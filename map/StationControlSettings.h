@@ -4,7 +4,8 @@
 // which rotator and radio (Hamlib model numbers and ports), the rotator's range,
 // speed and park position, the tracking rules, and each satellite's
 // frequencies and modes ("Radio NAME" keys). A satellite without its own
-// entry is tuned to its beacon.
+// entry is tuned to the main downlink of its transmitters (SATELLIT.TRX),
+// else to its beacon.
 
 #include <filesystem>
 #include <map>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "map/StationControl.h"
+#include "orbit/Transmitters.h"
 
 namespace tarvik::orbit {
 struct SatelliteRecord;
@@ -62,14 +64,36 @@ struct StationControlSettings {
     /// inverting switch come from `satellites` (RadioFor).
     RadioSettings radio;
     SatelliteRadios satellites;
+    /// Not kept in TARVIK.INI: the main downlink of each satellite that has
+    /// transmitters (SATELLIT.TRX), for one without its own entry
+    /// (UseTransmitters).
+    SatelliteRadios mainDownlinks;
 };
 
-/// What the radio is set to for a satellite: its own entry, or else its
-/// beacon as the downlink with no uplink, the modes left alone.
+/// Hamlib's radio mode for a transmitter list's mode name: FM for FM and the
+/// data modes sent over FM (AFSK, FSK, GFSK, GMSK, MSK, SSTV, ...), USB, LSB,
+/// CW and AM as they are, USB for the phase-shift modes (BPSK, QPSK, ...);
+/// empty for any other (the radio's mode is then left as it is).
+std::string RadioModeOf(std::string_view mode);
+
+/// The radio entry a transmitter gives: its downlink and uplink (the middle of
+/// a passband), the Hamlib mode of its mode on both (the other sideband up
+/// through an inverting SSB transponder; no uplink mode without an uplink),
+/// and its inverting switch.
+SatelliteRadio RadioOfTransmitter(const orbit::Transmitter& transmitter);
+
+/// Sets `mainDownlinks` from the satellites' transmitters: each satellite's
+/// main downlink (orbit::MainDownlink) as a radio entry.
+void UseTransmitters(StationControlSettings& settings, const orbit::TransmitterCompanion& transmitters);
+
+/// What the radio is set to for a satellite: its own entry, or else the main
+/// downlink of its transmitters, or else its beacon as the downlink with no
+/// uplink, the modes left alone.
 struct SatelliteTuning {
     RadioSettings radio;
     std::string downlinkMode, uplinkMode;
     bool ownEntry = false;
+    bool mainDownlink = false; ///< from its transmitters
 };
 SatelliteTuning RadioFor(const StationControlSettings& settings, const orbit::SatelliteRecord& satellite);
 

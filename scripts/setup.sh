@@ -11,7 +11,7 @@ TARVIK_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libmspack-dev zlib1g-dev mscompress python3 nec2c
   libhamlib-dev
   hamradio-files
-  python3-sgp4 python3-skyfield python3-icalendar
+  python3-sgp4 python3-skyfield python3-icalendar python3-yaml
   fonts-liberation fonts-liberation2
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   pulseaudio

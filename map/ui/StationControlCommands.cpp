@@ -64,11 +64,17 @@ StationController& StationControllerOf(shell::FrameServices& frame)
 void ShowStationControlDialog(shell::FrameServices& frame, MapWindow& window)
 {
     StationController& controller = StationControllerOf(frame);
-    const StationControlSettings saved = controller.Connected() ? controller.Settings()
-                                                                : ReadStationControlSettings(IniFile(frame));
+    StationControlSettings saved = controller.Connected() ? controller.Settings()
+                                                          : ReadStationControlSettings(IniFile(frame));
+    // The transmitters as SATELLIT.TRX holds them now (an import since the
+    // connection counts).
+    const orbit::TransmitterCompanion transmitters = orbit::ReadTransmitterFile(frame.DataDirectory());
+    UseTransmitters(saved, transmitters);
     const orbit::SatelliteRecord& primary = window.Tracker().PrimarySatellite().model.record();
+    const orbit::SatelliteTransmitters* own = orbit::FindTransmitters(transmitters, primary.name);
     shell::DialogScope scope(frame, shell::help::kStationControl);
-    StationControlDialog dialog(saved, primary, frame.FrameWidget());
+    StationControlDialog dialog(saved, primary, own ? own->transmitters : std::vector<orbit::Transmitter>{},
+                                frame.FrameWidget());
     dialog.SetStatus(controller.StatusLine(), controller.StatusIsFailure());
     QObject::connect(&controller, &StationController::StatusChanged, &dialog,
                      [&] { dialog.SetStatus(controller.StatusLine(), controller.StatusIsFailure()); });

@@ -84,11 +84,17 @@ void OneLineLabel::Elide()
 }
 
 StationControlDialog::StationControlDialog(const StationControlSettings& settings,
-                                           const orbit::SatelliteRecord& satellite, QWidget* parent)
-    : QDialog(parent), m_base(settings), m_satellite(satellite.name)
+                                           const orbit::SatelliteRecord& satellite,
+                                           const std::vector<orbit::Transmitter>& transmitters, QWidget* parent)
+    : QDialog(parent), m_base(settings), m_satellite(satellite.name), m_transmitters(transmitters)
 {
     const double beaconMHz = satellite.beaconMHz;
-    m_fallback.downlinkHz = std::round(beaconMHz * 1e6);
+    const SatelliteRadio* main = settings.mainDownlinks.Find(satellite.name);
+    if (main) {
+        m_fallback = *main;
+    } else {
+        m_fallback.downlinkHz = std::round(beaconMHz * 1e6);
+    }
     const SatelliteRadio* own = settings.satellites.Find(satellite.name);
     const SatelliteRadio shown = own ? *own : m_fallback;
     setObjectName(QStringLiteral("STATIONCONTROLDLG"));
@@ -150,16 +156,46 @@ StationControlDialog::StationControlDialog(const StationControlSettings& setting
     m_inverting = new QCheckBox(QStringLiteral("&Inverting transponder (uplink moves against the downlink)"), radio);
     m_inverting->setChecked(shown.inverting);
     shell::SetControlId(m_inverting, kInvertingId);
+    m_transmitter = new QComboBox(radio);
+    shell::SetControlId(m_transmitter, kTransmitterId);
+    m_transmitter->addItem(m_transmitters.empty() ? QStringLiteral("(none known: import a transmitter list)")
+                                                  : QStringLiteral("(the frequencies below)"));
+    for (std::size_t i = 0; i < m_transmitters.size(); ++i) {
+        const orbit::Transmitter& t = m_transmitters[i];
+        QString text = QStringLiteral("%1. ").arg(i + 1) + shell::FromCp1252(orbit::TransmitterFrequencies(t));
+        if (!t.description.empty())
+            text += QStringLiteral(" \u2013 ") + shell::FromCp1252(t.description);
+        m_transmitter->addItem(text);
+        m_transmitter->setItemData(int(i) + 1, text, Qt::ToolTipRole); // the whole line, however narrow the box
+        if (RadioOfTransmitter(t) == shown && m_transmitter->currentIndex() == 0)
+            m_transmitter->setCurrentIndex(int(i) + 1);
+    }
+    m_transmitter->setEnabled(!m_transmitters.empty());
+    m_transmitter->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_transmitter->setMinimumContentsLength(52);
+    m_transmitter->setToolTip(QStringLiteral("Fills downlink, uplink, modes and the inverting switch from one of "
+                                             "the satellite's transmitters"));
+    connect(m_transmitter, &QComboBox::activated, this, [this](int index) {
+        if (index > 0 && std::size_t(index) <= m_transmitters.size())
+            ShowRadio(RadioOfTransmitter(m_transmitters[std::size_t(index) - 1]));
+    });
     qf->addRow(QStringLiteral("M&odel"), m_radioModel);
     qf->addRow(QStringLiteral("Po&rt"), m_radioPort);
+    qf->addRow(QStringLiteral("&Transmitter"), m_transmitter);
     qf->addRow(QStringLiteral("&Downlink"), m_downlink);
     qf->addRow(QStringLiteral("Downlink mo&de"), m_downMode);
     qf->addRow(QStringLiteral("&Uplink"), m_uplink);
     qf->addRow(QStringLiteral("Uplink mod&e"), m_upMode);
     qf->addRow(m_inverting);
-    auto* sat = new QLabel(QStringLiteral("For %1%2 (%3)").arg(shell::FromCp1252(satellite.name),
-        beaconMHz != 0 ? QStringLiteral(", beacon %1 MHz").arg(beaconMHz, 0, 'f', 4) : QString(),
-        own ? QStringLiteral("its own frequencies") : QStringLiteral("from its beacon")), radio);
+    const QString from = own ? QStringLiteral("its own frequencies")
+                        : main ? QStringLiteral("from its transmitters")
+                               : QStringLiteral("from its beacon");
+    QString known;
+    if (main)
+        known = QStringLiteral(", main downlink %1 MHz").arg(QString::fromStdString(orbit::MegahertzText(main->downlinkHz)));
+    else if (beaconMHz != 0)
+        known = QStringLiteral(", beacon %1 MHz").arg(beaconMHz, 0, 'f', 4);
+    auto* sat = new QLabel(QStringLiteral("For %1%2 (%3)").arg(shell::FromCp1252(satellite.name), known, from), radio);
     sat->setWordWrap(true);
     qf->insertRow(2, sat);
 
@@ -226,6 +262,15 @@ StationControlSettings StationControlDialog::Settings() const
     if (s.satellites.Find(m_satellite) || !(radio == m_fallback))
         s.satellites.Set(m_satellite, radio);
     return s;
+}
+
+void StationControlDialog::ShowRadio(const SatelliteRadio& radio)
+{
+    m_downlink->setValue(radio.downlinkHz / 1e6);
+    m_uplink->setValue(radio.uplinkHz / 1e6);
+    m_downMode->setText(QString::fromStdString(radio.downlinkMode));
+    m_upMode->setText(QString::fromStdString(radio.uplinkMode));
+    m_inverting->setChecked(radio.inverting);
 }
 
 void StationControlDialog::SetStatus(const QString& text, bool failure)

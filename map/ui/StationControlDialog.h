@@ -2,8 +2,9 @@
 
 // "Station control" (STATIONCONTROLDLG): the rotator and radio of the station,
 // their Hamlib models and ports, the rotator's range, speed and park position,
-// the tracking rules and the frequencies of the window's primary satellite,
-// with Connect, Disconnect and Park. OK keeps the settings in TARVIK.INI (the
+// the tracking rules and the frequencies of the window's primary satellite
+// (typed, or taken from one of its transmitters), with Connect, Disconnect
+// and Park. OK keeps the settings in TARVIK.INI (the
 // frequencies as that satellite's own); control goes on after the dialog
 // closes, following the primary satellite.
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "map/StationControlSettings.h"
+#include "orbit/Transmitters.h"
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +48,7 @@ enum StationControlControl {
     kRotatorModelId = 101, kRotatorPortId, kAzimuthMinId, kAzimuthMaxId, kElevationMaxId, kParkAzimuthId,
     kParkElevationId, kRotatorStepId, kMinElevationId, kRotatorSpeedId,
     kRadioModelId = 121, kRadioPortId, kDownlinkId, kUplinkId, kDownlinkModeId, kUplinkModeId, kInvertingId,
+    kTransmitterId,
     kConnectId = 141, kDisconnectId, kParkId, kStatusId = 150,
 };
 
@@ -53,9 +56,11 @@ class StationControlDialog : public QDialog {
     Q_OBJECT
 public:
     /// `satellite` is the one whose frequencies the radio fields show: its
-    /// own entry of the settings, or else its beacon as the downlink.
+    /// own entry of the settings, or else its main downlink (the settings'
+    /// mainDownlinks), or else its beacon as the downlink. `transmitters` are
+    /// its transmitters, offered to fill the fields from.
     StationControlDialog(const StationControlSettings& settings, const orbit::SatelliteRecord& satellite,
-                         QWidget* parent = nullptr);
+                         const std::vector<orbit::Transmitter>& transmitters = {}, QWidget* parent = nullptr);
 
     /// The settings as the dialog shows them; the satellite's radio entry is
     /// set when it has one or the fields differ from its beacon.
@@ -79,10 +84,14 @@ private:
     QDoubleSpinBox *m_downlink = nullptr, *m_uplink = nullptr;
     QLineEdit *m_downMode = nullptr, *m_upMode = nullptr;
     QCheckBox* m_inverting = nullptr;
+    QComboBox* m_transmitter = nullptr; ///< item 0: the fields as they are; item k: transmitter k
     OneLineLabel* m_status = nullptr;
     StationControlSettings m_base;
     std::string m_satellite; ///< the database name
     SatelliteRadio m_fallback; ///< what the satellite gets without its own entry
+    std::vector<orbit::Transmitter> m_transmitters;
+
+    void ShowRadio(const SatelliteRadio& radio);
 };
 
 } // namespace tarvik::map::ui

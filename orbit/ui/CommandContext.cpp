@@ -38,7 +38,7 @@ std::optional<std::filesystem::path> ShowElementFileDialog(QWidget* parent, Elem
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setDefaultSuffix(kind == ElementFileKind::Transmitters ? QStringLiteral("json") : QStringLiteral("txt"));
     dialog.setDirectory(QDir::currentPath());
     dialog.setNameFilters(ElementFileFilters(kind));
     dialog.resize(760, 480);
@@ -72,10 +72,18 @@ QStringList ElementFileFilters(ElementFileKind kind)
         filters << QStringLiteral("%1 (%2)").arg(QString::fromLatin1(e.label),
                                                  CaseFreePattern(QString::fromLatin1(e.pattern)));
     };
-    if (kind == ElementFileKind::Amsat)
+    static const Entry transmitters[] = {{"SatNOGS transmitter lists (*.JSON)", "*.json"}, {"All Files (*.*)", "*"}};
+    switch (kind) {
+    case ElementFileKind::Amsat:
         for (const Entry& e : amsat) add(e);
-    else
+        break;
+    case ElementFileKind::TwoLine:
         for (const Entry& e : twoLine) add(e);
+        break;
+    case ElementFileKind::Transmitters:
+        for (const Entry& e : transmitters) add(e);
+        break;
+    }
     return filters;
 }
 

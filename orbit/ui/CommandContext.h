@@ -94,6 +94,7 @@ void RunDeleteSatellites(CommandContext& ctx);
 void RunEditModes(CommandContext& ctx);
 void RunSingleSchedule(CommandContext& ctx);
 void RunMultipleSchedule(CommandContext& ctx);
+void RunTransmitterImport(CommandContext& ctx);
 
 /// The wait cursor for its lifetime.
 class WaitCursor {

@@ -146,6 +146,7 @@ void InstallElementCommands(shell::FrameServices& frame, ElementCommandOptions o
     install(cmd::kReadAllAmsat, [](auto& c) { detail::RunImport(c, ElementFileKind::Amsat, true); });
     install(cmd::kUpdateNasa, [](auto& c) { detail::RunImport(c, ElementFileKind::TwoLine, false); });
     install(cmd::kReadAllNasa, [](auto& c) { detail::RunImport(c, ElementFileKind::TwoLine, true); });
+    install(cmd::kImportTransmitters, [](auto& c) { detail::RunTransmitterImport(c); });
     install(cmd::kSelectActiveSatellite, [](auto& c) { detail::RunSelectActive(c, true); });
     install(cmd::kQuickSatelliteSelect, [](auto& c) { detail::RunSelectActive(c, false); });
     install(cmd::kSelectByCriteria, [](auto& c) { detail::RunSelectByCriteria(c); });

@@ -1,7 +1,7 @@
 #pragma once
 
 // The frame commands of the satellite database: the element dialogs and
-// imports (231, 227, 228, 224, 237, 238), the schedules (253, 254), the
+// imports (231, 227, 228, 224, 237, 238), the transmitter import (292), the schedules (253, 254), the
 // selection dialogs (225, 239, 265), deleting satellites (229) and the modes
 // dialog (234).
 
@@ -22,7 +22,7 @@ class FrameServices;
 namespace tarvik::orbit::ui {
 
 /// Which element file a file dialog asks for.
-enum class ElementFileKind { Amsat, TwoLine };
+enum class ElementFileKind { Amsat, TwoLine, Transmitters };
 
 /// The kinds of message box the commands show.
 enum class MessageKind {

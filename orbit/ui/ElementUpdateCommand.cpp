@@ -9,6 +9,7 @@
 #include "orbit/ui/CommandContext.h"
 #include "orbit/update/ElementDownload.h"
 #include "shell/base/CommandIds.h"
+#include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
 #include "shell/core/SettingsFile.h"
 
@@ -20,6 +21,8 @@ void RunInternetUpdate(CommandContext& ctx)
     const auto settings = shell::ReadSettingsText(ctx.frame.DataDirectory() / std::string(shell::kSettingsFileName));
     const std::string settingsText = settings ? *settings : std::string();
     const QStringList urls = update::ElementUrlsFromSettings(settingsText);
+    const QStringList transmitterUrls = update::TransmitterUrlsFromSettings(settingsText);
+    const QStringList all = urls + transmitterUrls;
 
     QProgressDialog progress(QStringLiteral("Fetching element sets..."), QStringLiteral("Cancel"), 0, 0,
                              ctx.frame.FrameWidget());
@@ -31,7 +34,7 @@ void RunInternetUpdate(CommandContext& ctx)
     progress.setAutoReset(false);
     progress.show();
     const update::DownloadProgress onProgress = [&](int index, qint64 received, qint64 total) {
-        progress.setLabelText(QStringLiteral("Fetching %1 of %2:\n%3").arg(index + 1).arg(urls.size()).arg(urls[index]));
+        progress.setLabelText(QStringLiteral("Fetching %1 of %2:\n%3").arg(index + 1).arg(all.size()).arg(all[index]));
         if (total > 0) {
             progress.setMaximum(100);
             progress.setValue(static_cast<int>(100 * received / total));
@@ -45,7 +48,7 @@ void RunInternetUpdate(CommandContext& ctx)
     };
     const update::UpdateOutcome outcome = update::UpdateElementsFromInternet(
         urls, ctx.CurrentYear(), report, &ctx.Active(), ctx.frame.DataDirectory(), onProgress, ctx.DatabaseWait(),
-        update::DownloadLimitsFromSettings(settingsText));
+        update::DownloadLimitsFromSettings(settingsText), transmitterUrls);
     progress.close();
     if (outcome.download.cancelled)
         return; // nothing has been changed
@@ -65,8 +68,18 @@ void RunInternetUpdate(CommandContext& ctx)
         return;
     }
     ctx.Refresh(ctx.Load());
-    ctx.Message(MessageKind::Information, QString::fromStdString(ImportCountsLine(summary, what)) + '.',
-                QStringLiteral("Element import"));
+    QString text = QString::fromStdString(ImportCountsLine(summary, what)) + '.';
+    if (outcome.transmitters) {
+        const auto& t = *outcome.transmitters;
+        const QString line = shell::FromCp1252(transmitters::TransmitterImportMessage(t, "The transmitter lists"));
+        if (t.stop != transmitters::TransmitterImportStop::None) {
+            ctx.Message(MessageKind::Information, text, QStringLiteral("Element import"));
+            ctx.Warn(line, QStringLiteral("Transmitter import"));
+            return;
+        }
+        text += QStringLiteral("\r\n") + line + '.';
+    }
+    ctx.Message(MessageKind::Information, text, QStringLiteral("Element import"));
 }
 
 } // namespace tarvik::orbit::ui::detail

@@ -65,17 +65,33 @@ QStringList DefaultElementUrls()
             QStringLiteral("https://celestrak.org/NORAD/elements/gp.php?GROUP=amateur&FORMAT=tle")};
 }
 
-QStringList ElementUrlsFromSettings(std::string_view settingsText)
+namespace {
+
+/// The values of PREFIX1, PREFIX2, ... until the first missing or empty one.
+QStringList NumberedUrls(std::string_view settingsText, const char* prefix)
 {
     QStringList urls;
     for (int i = 1;; ++i) {
-        const std::string key = kElementUrlKeyPrefix + std::to_string(i);
+        const std::string key = prefix + std::to_string(i);
         const std::string value = shell::ReadSettingValue(settingsText, key);
         if (value == shell::kMissingValue || value.empty())
             break;
         urls.append(QString::fromLatin1(value.data(), qsizetype(value.size())).trimmed());
     }
+    return urls;
+}
+
+} // namespace
+
+QStringList ElementUrlsFromSettings(std::string_view settingsText)
+{
+    const QStringList urls = NumberedUrls(settingsText, kElementUrlKeyPrefix);
     return urls.isEmpty() ? DefaultElementUrls() : urls;
+}
+
+QStringList TransmitterUrlsFromSettings(std::string_view settingsText)
+{
+    return NumberedUrls(settingsText, kTransmitterUrlKeyPrefix);
 }
 
 DownloadLimits DownloadLimitsFromSettings(std::string_view settingsText)
@@ -280,22 +296,51 @@ std::optional<std::vector<ElementSetReading>> SetsOfDownloads(const std::vector<
     return all;
 }
 
+std::optional<std::vector<transmitters::SatnogsTransmitter>>
+TransmittersOfDownloads(const std::vector<QByteArray>& bodies, const QStringList& urls, QString* error)
+{
+    std::vector<transmitters::SatnogsTransmitter> all;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const QString url = i < std::size_t(urls.size()) ? urls[qsizetype(i)] : QString();
+        std::string why;
+        const auto entries = transmitters::ReadSatnogsTransmitters(
+            std::string_view(bodies[i].constData(), std::size_t(bodies[i].size())), &why);
+        if (!entries) {
+            if (error)
+                *error = QStringLiteral("%1 is no SatNOGS transmitter list: %2").arg(url, QString::fromStdString(why));
+            return std::nullopt;
+        }
+        all.insert(all.end(), entries->begin(), entries->end());
+    }
+    return all;
+}
+
 UpdateOutcome UpdateElementsFromInternet(const QStringList& urls, int currentYear,
                                          const InvalidSetReporter& reportInvalid, ActiveSatellite* active,
                                          const std::filesystem::path& folder, const DownloadProgress& progress,
-                                         std::chrono::milliseconds lockWait, const DownloadLimits& limits)
+                                         std::chrono::milliseconds lockWait, const DownloadLimits& limits,
+                                         const QStringList& transmitterUrls)
 {
     UpdateOutcome outcome;
-    outcome.download = DownloadAll(urls, progress, limits);
+    outcome.download = DownloadAll(urls + transmitterUrls, progress, limits);
     if (!outcome.download.ok) {
         outcome.error = outcome.download.error;
         return outcome;
     }
-    const auto sets = SetsOfDownloads(outcome.download.bodies, urls, &outcome.error);
+    std::vector<QByteArray>& bodies = outcome.download.bodies;
+    const std::vector<QByteArray> lists(bodies.begin() + urls.size(), bodies.end());
+    bodies.resize(std::size_t(urls.size()));
+    const auto sets = SetsOfDownloads(bodies, urls, &outcome.error);
     if (!sets)
+        return outcome;
+    const auto entries = TransmittersOfDownloads(lists, transmitterUrls, &outcome.error);
+    if (!entries)
         return outcome;
     outcome.summary =
         ImportElementSets(*sets, true, ImportMode::Update, currentYear, reportInvalid, active, folder, lockWait);
+    // After the element sets, so that new satellites' catalogue numbers are there to match.
+    if (!transmitterUrls.isEmpty() && outcome.summary->stop == ImportStop::None && outcome.summary->save.ok)
+        outcome.transmitters = transmitters::ImportTransmitterEntries(*entries, folder, lockWait);
     return outcome;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "orbit/ElementImportFrame.h"
+#include "orbit/transmitters/TransmitterImport.h"
 
 namespace tarvik::orbit::update {
 
@@ -30,6 +31,12 @@ inline constexpr const char* kElementUrlKeyPrefix = "ElementUrl";
 inline constexpr const char* kElementTimeLimitKey = "ElementTimeLimit";
 inline constexpr const char* kElementIdleLimitKey = "ElementIdleLimit";
 inline constexpr const char* kElementSizeLimitKey = "ElementSizeLimit";
+
+/// The keys of the transmitter lists (SatNOGS DB JSON) the same update
+/// fetches after the element sets: "TransmitterUrl1", "TransmitterUrl2", ...,
+/// read in order until the first missing one. There are none by default:
+/// nothing is fetched for them unless the user names them.
+inline constexpr const char* kTransmitterUrlKeyPrefix = "TransmitterUrl";
 
 /// Without keys: the amateur group of CelesTrak, as OMM CSV and as two-line sets.
 QStringList DefaultElementUrls();
@@ -47,6 +54,9 @@ struct DownloadLimits {
     /// An address that sends nothing for this long (no answer, or a stall).
     std::chrono::milliseconds idle = std::chrono::seconds(60);
 };
+
+/// The transmitter-list URLs of a settings file's text (none without keys).
+QStringList TransmitterUrlsFromSettings(std::string_view settingsText);
 
 /// The limits of a settings file's text (the defaults for keys it lacks).
 DownloadLimits DownloadLimitsFromSettings(std::string_view settingsText);
@@ -81,17 +91,28 @@ DownloadOutcome DownloadAll(const QStringList& urls, const DownloadProgress& pro
 std::optional<std::vector<ElementSetReading>> SetsOfDownloads(const std::vector<QByteArray>& bodies,
                                                                const QStringList& urls, QString* error);
 
-/// Download and import in update mode. Nothing is changed unless every URL
-/// came whole and held element sets. `summary` is set when an import ran.
+/// The transmitters of the bodies, each a whole SatNOGS DB list. Nothing when
+/// one is not (damaged, cut, no list, no entry): `error` names its URL and says why.
+std::optional<std::vector<transmitters::SatnogsTransmitter>>
+TransmittersOfDownloads(const std::vector<QByteArray>& bodies, const QStringList& urls, QString* error);
+
+/// Download and import in update mode: the element sets of `urls`, then the
+/// transmitter lists of `transmitterUrls` (fetched in the same run, within the
+/// same limits; progress indices count the element URLs first). Nothing is
+/// changed unless every URL came whole, each element URL held element sets
+/// and each transmitter URL a whole transmitter list. `summary` is set when
+/// the element import ran; `transmitters` when, after it had saved, the
+/// transmitter import ran.
 struct UpdateOutcome {
     DownloadOutcome download;
     QString error;                        ///< the download's or the contents' problem
     std::optional<ImportSummary> summary; ///< the import, when it ran
+    std::optional<transmitters::TransmitterImportSummary> transmitters;
 };
 UpdateOutcome UpdateElementsFromInternet(const QStringList& urls, int currentYear,
                                          const InvalidSetReporter& reportInvalid, ActiveSatellite* active,
                                          const std::filesystem::path& folder, const DownloadProgress& progress = {},
                                          std::chrono::milliseconds lockWait = kDatabaseLockWait,
-                                         const DownloadLimits& limits = {});
+                                         const DownloadLimits& limits = {}, const QStringList& transmitterUrls = {});
 
 } // namespace tarvik::orbit::update

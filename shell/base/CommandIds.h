@@ -109,6 +109,9 @@ inline constexpr int kUpdateFromInternet = 284;
 // The mutual visibility report (satellite schedule menu).
 inline constexpr int kMutualVisibility = 285;
 
+// The satellites' transmitters from a SatNOGS DB list.
+inline constexpr int kImportTransmitters = 292;
+
 } // namespace tarvik::shell::cmd
 
 namespace tarvik::shell::help {
@@ -137,6 +140,7 @@ inline constexpr int kStationControl = 40030;
 inline constexpr int kSkyPlot = 40031;
 inline constexpr int kUpdateFromInternet = 40032;
 inline constexpr int kMutualVisibility = 40033;
+inline constexpr int kTransmitters = 40036;
 
 /// Control number of the "&?" help button many dialogs carry.
 inline constexpr int kHelpButtonId = 1038;

@@ -95,6 +95,7 @@ constexpr auto kTree = std::to_array<MenuEntry>({
     Item("&Read all elements from AMSAT file...", kReadAllAmsat),
     Item("U&pdate elements with NASA file...", kUpdateNasa),
     Item("Re&ad all elements from NASA file...", kReadAllNasa),
+    Item("Import &transmitters (SatNOGS list)...", kImportTransmitters),
     Sep(),
     Check("Orbit model: as specified (J2)", kOrbitModelJ2, true),
     Check("SGP4/SDP4", kOrbitModelSgp4, false),

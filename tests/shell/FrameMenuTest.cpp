@@ -81,6 +81,7 @@ const Row kRows[] = {
     {"&Satellites/Sate&llite elements", 224, "&Read all elements from AMSAT file...", "", E, -1},
     {"&Satellites/Sate&llite elements", 237, "U&pdate elements with NASA file...", "", E, -1},
     {"&Satellites/Sate&llite elements", 238, "Re&ad all elements from NASA file...", "", E, -1},
+    {"&Satellites/Sate&llite elements", 292, "Import &transmitters (SatNOGS list)...", "", E, -1},
     {"&Satellites/Sate&llite elements", 282, "Orbit model: as specified (J2)", "", E, 1},
     {"&Satellites/Sate&llite elements", 283, "SGP4/SDP4", "", E, 0},
     {"&Satellites/Sate&llite elements", 229, "&Delete satellites...", "", E, -1},
