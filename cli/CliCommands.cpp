@@ -115,8 +115,15 @@ int Update(const CliOptions& o, std::ostream& out, std::ostream& err, int curren
     if (outcome.transmitters) {
         const std::string line =
             EscapeControls(Cp1252ToUtf8(transmitters::TransmitterImportMessage(*outcome.transmitters, "the transmitter lists")));
-        if (outcome.transmitters->stop != transmitters::TransmitterImportStop::None)
-            throw CliFailure(line);
+        if (outcome.transmitters->stop != transmitters::TransmitterImportStop::None) {
+            // The sets were saved before the lists were matched to them: only
+            // the transmitters are as they were.
+            const std::string unchanged = " Nothing has been changed.";
+            std::string told = line;
+            if (told.size() >= unchanged.size() && told.ends_with(unchanged))
+                told.resize(told.size() - unchanged.size());
+            throw CliFailure(told + " The transmitters have not been changed; the element sets above were taken over.");
+        }
         out << line << '\n';
     }
     return kExitOk;

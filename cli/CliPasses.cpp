@@ -17,7 +17,6 @@
 #include "cli/CliOptions.h"
 #include "cli/CliText.h"
 #include "orbit/SatelliteList.h"
-#include "orbit/SatelliteState.h"
 #include "platform/Version.h"
 #include "stream/FileIO.h"
 
@@ -27,38 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// The sampling of the pass search; the maximum is then refined to the second around the best sample.
-constexpr double kSampleSeconds = 10;
-
 double Round2(double x) { return std::round(x * 100.0) / 100.0; }
-
-/// The second of the greatest elevation in [from, to], near the best sample.
-std::pair<map::UnixSeconds, map::SkySample> Maximum(orbit::OrbitModel& model, const orbit::StationInfo& station,
-                                                    const map::PassTrack& track, map::UnixSeconds from,
-                                                    map::UnixSeconds to)
-{
-    map::UnixSeconds best = from;
-    double bestElevation = -1000;
-    for (const map::SkySample& s : track.samples)
-        if (s.time >= from && s.time <= to && s.elevation > bestElevation) {
-            best = s.time;
-            bestElevation = s.elevation;
-        }
-    const map::UnixSeconds low = std::max(from, best - kSampleSeconds);
-    const map::UnixSeconds high = std::min(to, best + kSampleSeconds);
-    map::SkySample top = map::SampleSky(model, station, low);
-    map::UnixSeconds at = low;
-    for (map::UnixSeconds t = low + 1; t <= high; t += 1) {
-        const map::SkySample s = map::SampleSky(model, station, t);
-        if (s.elevation > top.elevation) {
-            top = s;
-            at = t;
-        }
-    }
-    return {at, top};
-}
-
-std::string Utf8Name(const orbit::SatelliteRecord& record) { return Cp1252ToUtf8(record.name); }
 
 std::string Clock(map::UnixSeconds time)
 {
@@ -296,50 +264,9 @@ std::vector<ListedPass> FindPasses(const std::vector<orbit::SatelliteRecord>& sa
                                    const orbit::StationInfo& station, map::UnixSeconds from, map::UnixSeconds to,
                                    double minElevation, orbit::OrbitModelKind kind)
 {
-    struct Keyed {
-        ListedPass pass;
-        std::size_t order;
-    };
-    std::vector<Keyed> found;
-    for (std::size_t i = 0; i < satellites.size(); ++i) {
-        const orbit::SatelliteRecord& record = satellites[i];
-        orbit::OrbitModel model(record, kind);
-        map::UnixSeconds t = from;
-        while (t < to) {
-            const auto track = map::FindNextPass(model, station, t, (to - t) / 3600.0, kSampleSeconds);
-            if (!track || track->aos >= to)
-                break;
-            ListedPass p;
-            p.satellite = Utf8Name(record);
-            if (record.sgp4 && record.sgp4->catalogueNumber > 0)
-                p.catalogueNumber = record.sgp4->catalogueNumber;
-            p.inProgress = track->aos < from;
-            p.aos = std::floor(std::max(track->aos, from));
-            p.los = std::floor(track->los);
-            const map::SkySample rise = map::SampleSky(model, station, p.aos);
-            const map::SkySample set = map::SampleSky(model, station, p.los);
-            p.aosAzimuth = rise.azimuth;
-            p.losAzimuth = set.azimuth;
-            p.losFound = set.elevation <= 0;
-            const auto [at, top] = Maximum(model, station, *track, p.aos, p.los);
-            p.max = at;
-            p.maxElevation = top.elevation;
-            p.maxAzimuth = top.azimuth;
-            p.sunlit = orbit::ComputeSatelliteState(model, map::ToCalendarTime(at), station).eclipse != 0;
-            if (p.maxElevation >= minElevation)
-                found.push_back({std::move(p), i});
-            if (track->los + 1 <= t)
-                break;
-            t = track->los + 1;
-        }
-    }
-    std::stable_sort(found.begin(), found.end(), [](const Keyed& a, const Keyed& b) {
-        return a.pass.aos != b.pass.aos ? a.pass.aos < b.pass.aos : a.order < b.order;
-    });
-    std::vector<ListedPass> passes;
-    passes.reserve(found.size());
-    for (Keyed& k : found)
-        passes.push_back(std::move(k.pass));
+    std::vector<ListedPass> passes = map::FindPasses(satellites, station, from, to, minElevation, kind);
+    for (ListedPass& p : passes)
+        p.satellite = Cp1252ToUtf8(p.satellite);
     return passes;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "map/PassSearch.h"
 #include "map/StationControl.h"
 #include "orbit/CalendarTime.h"
 #include "orbit/OrbitModel.h"
@@ -17,25 +18,13 @@
 
 namespace tarvik::cli {
 
-/// One pass as listed: times in seconds since 1970 UTC, whole seconds.
-struct ListedPass {
-    std::string satellite;                ///< UTF-8
-    std::optional<long> catalogueNumber;  ///< from the SGP4 companion, when known
-    map::UnixSeconds aos = 0;             ///< the rise, or the window's start for a pass in progress there
-    double aosAzimuth = 0;
-    map::UnixSeconds max = 0;             ///< the second of the greatest elevation from `aos` on
-    double maxElevation = 0;
-    double maxAzimuth = 0;
-    map::UnixSeconds los = 0;             ///< the first second below the horizon
-    double losAzimuth = 0;
-    bool sunlit = false;                  ///< outside the Earth's shadow at the maximum
-    bool inProgress = false;              ///< already in view at the window's start
-    bool losFound = true;                 ///< false: still in view where the search ends (`los` is that end)
-};
+/// One pass as listed; `satellite` is UTF-8 here.
+using ListedPass = map::ListedPass;
 
 /// The passes of the satellites that rise in [from, to) (and the one in
-/// progress at `from`) whose greatest elevation is at least `minElevation`,
-/// sorted by AOS (satellites in the given order at the same second).
+/// progress at `from`, listed from `from`) whose greatest elevation is at
+/// least `minElevation`, sorted by AOS (satellites in the given order at the
+/// same second): map::FindPasses with the names in UTF-8.
 std::vector<ListedPass> FindPasses(const std::vector<orbit::SatelliteRecord>& satellites,
                                    const orbit::StationInfo& station, map::UnixSeconds from, map::UnixSeconds to,
                                    double minElevation, orbit::OrbitModelKind model);

@@ -37,8 +37,8 @@ const SkySample& Nearest(const PassTrack& pass, UnixSeconds t)
 } // namespace
 
 SkyPlotWindow::SkyPlotWindow(shell::FrameServices& frame, const orbit::SatelliteRecord& satellite,
-                             const orbit::StationInfo& station, QWidget* parent)
-    : BaseChildWindow(frame, parent), m_model(satellite), m_station(station), m_name(satellite.name)
+                             const orbit::StationInfo& station, QWidget* parent, orbit::OrbitModelKind model)
+    : BaseChildWindow(frame, parent), m_model(satellite, model), m_station(station), m_name(satellite.name)
 {
     setWindowTitle(shell::FromCp1252(satellite.name) + QStringLiteral(" - Sky plot"));
     setMinimumSize(120, 140);
@@ -52,6 +52,14 @@ void SkyPlotWindow::SetClock(std::function<UnixSeconds()> clock)
     m_pass.reset();
     m_searchedUntil = -1e18;
     FindPass(m_clock());
+}
+
+void SkyPlotWindow::ShowPassFrom(UnixSeconds aos)
+{
+    // A second before the rise the satellite is still below the horizon: the
+    // search finds this rise, not an earlier one.
+    const UnixSeconds now = m_clock();
+    FindPass(aos > now ? aos - 1 : now);
 }
 
 void SkyPlotWindow::FindPass(UnixSeconds now)
@@ -258,9 +266,9 @@ void SkyPlotWindow::Print()
 }
 
 SkyPlotWindow* OpenSkyPlot(shell::FrameServices& frame, const orbit::SatelliteRecord& satellite,
-                           const orbit::StationInfo& station)
+                           const orbit::StationInfo& station, orbit::OrbitModelKind model)
 {
-    auto* window = new SkyPlotWindow(frame, satellite, station);
+    auto* window = new SkyPlotWindow(frame, satellite, station, nullptr, model);
     frame.AddChildWindow(window);
     return window;
 }

@@ -23,10 +23,15 @@ class SkyPlotWindow : public shell::BaseChildWindow {
     Q_OBJECT
 public:
     SkyPlotWindow(shell::FrameServices& frame, const orbit::SatelliteRecord& satellite,
-                  const orbit::StationInfo& station, QWidget* parent = nullptr);
+                  const orbit::StationInfo& station, QWidget* parent = nullptr,
+                  orbit::OrbitModelKind model = orbit::OrbitModelKind::J2);
 
     /// Where "now" comes from (UTC from the system clock by default).
     void SetClock(std::function<UnixSeconds()> clock);
+    /// Shows the pass that rises at `aos` (a whole second), also one that is
+    /// still to come; after its LOS on the clock the plot turns to the next
+    /// pass as usual.
+    void ShowPassFrom(UnixSeconds aos);
 
     const std::optional<PassTrack>& Pass() const { return m_pass; }
     const std::optional<SkySample>& Live() const { return m_live; }
@@ -62,6 +67,7 @@ private:
 
 /// Opens a sky plot of a satellite for a station.
 SkyPlotWindow* OpenSkyPlot(shell::FrameServices& frame, const orbit::SatelliteRecord& satellite,
-                           const orbit::StationInfo& station);
+                           const orbit::StationInfo& station,
+                           orbit::OrbitModelKind model = orbit::OrbitModelKind::J2);
 
 } // namespace tarvik::map::ui

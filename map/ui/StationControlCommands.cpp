@@ -9,6 +9,7 @@
 #include "map/ui/MapWindow.h"
 #include "map/ui/SkyPlotWindow.h"
 #include "map/ui/StationControlDialog.h"
+#include "map/ui/TextTrackerWindow.h"
 #include "map/ui/StationController.h"
 #include "map/ui/TrackerCommands.h"
 #include "shell/base/Cp1252.h"
@@ -33,19 +34,21 @@ std::filesystem::path IniFile(shell::FrameServices& frame)
     return frame.DataDirectory() / std::string(shell::kSettingsFileName);
 }
 
-orbit::StationInfo CurrentStation(MapWindow& window)
+} // namespace
+
+orbit::StationInfo CurrentStationOf(const MapWindow& window)
 {
     const MapTracker& tracker = window.Tracker();
     orbit::StationInfo station = tracker.Qth();
-    if (!tracker.Stations().empty()) {
+    // A text tracker shows every row for the home station, whatever tracking
+    // stations its desktop record carries (the shipped one holds 0, 0).
+    if (!tracker.Stations().empty() && !qobject_cast<const TextTrackerWindow*>(&window)) {
         const TrackingStation& s = tracker.Stations()[std::size_t(tracker.CurrentStation())];
         station.SetPosition(s.latitude, s.longitude);
         station.heightM = s.heightM;
     }
     return station;
 }
-
-} // namespace
 
 StationController& StationControllerOf(shell::FrameServices& frame)
 {
@@ -121,7 +124,7 @@ void InstallStationControlCommands(shell::FrameServices& frame)
                      {[&frame] {
                           if (MapWindow* window = LastActiveMap(frame)) {
                               SkyPlotWindow* plot = OpenSkyPlot(
-                                  frame, window->Tracker().PrimarySatellite().model.record(), CurrentStation(*window));
+                                  frame, window->Tracker().PrimarySatellite().model.record(), CurrentStationOf(*window));
                               // The plot keeps the map's time, simulated or real, while the map is open.
                               plot->SetClock([map = QPointer<MapWindow>(window)] {
                                   return map ? ToUnixSeconds(map->Tracker().Clock().Time())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "orbit/StationInfo.h"
+
 namespace tarvik::shell {
 class FrameServices;
 }
@@ -16,6 +18,11 @@ void InstallStationControlCommands(shell::FrameServices& frame);
 
 /// The program's station controller, made on first use.
 StationController& StationControllerOf(shell::FrameServices& frame);
+
+/// The station a map window computes for: its current tracking station (the
+/// home station's time zone kept), or the home station; for a text tracker
+/// always the home station.
+orbit::StationInfo CurrentStationOf(const MapWindow& window);
 
 /// Opens the station control dialog for a window.
 void ShowStationControlDialog(shell::FrameServices& frame, MapWindow& window);

@@ -10,6 +10,7 @@
 #include "map/ui/LocatorDialog.h"
 #include "map/ui/PositionReadout.h"
 #include "callbook/ui/LocationMapWindow.h"
+#include "map/ui/PassListCommands.h"
 #include "map/ui/PreferencesDialog.h"
 #include "map/ui/StationControlCommands.h"
 #include "map/ui/TrackerCommands.h"
@@ -52,6 +53,7 @@ void InstallSubsystemCommands(FrameWindow& frame)
     map::ui::InstallPreferencesCommands(frame);
     studies::ui::InstallStudyCommands(frame);
     map::ui::InstallStationControlCommands(frame);
+    map::ui::InstallPassListCommands(frame);
     callbook::ui::InstallCallbookCommands(frame);
     frame.SetLogBookFactory([](FrameServices& services, const QString& fileName) -> BaseChildWindow* {
         return logbook::ui::OpenLogBookView(services, fileName);

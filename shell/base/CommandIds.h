@@ -109,6 +109,9 @@ inline constexpr int kUpdateFromInternet = 284;
 // The mutual visibility report (satellite schedule menu).
 inline constexpr int kMutualVisibility = 285;
 
+// The live list of upcoming passes.
+inline constexpr int kUpcomingPasses = 286;
+
 // The satellites' transmitters from a SatNOGS DB list.
 inline constexpr int kImportTransmitters = 292;
 
@@ -140,6 +143,8 @@ inline constexpr int kStationControl = 40030;
 inline constexpr int kSkyPlot = 40031;
 inline constexpr int kUpdateFromInternet = 40032;
 inline constexpr int kMutualVisibility = 40033;
+inline constexpr int kUpcomingPasses = 40034;
+
 inline constexpr int kTransmitters = 40036;
 
 /// Control number of the "&?" help button many dialogs carry.

@@ -82,6 +82,7 @@ constexpr auto kTree = std::to_array<MenuEntry>({
     Item("Add t&racking station...", kAddTrackingStation),
     Item("Statio&n control...", kStationControl),
     Item("S&ky plot", kSkyPlot),
+    Item("Upcomin&g passes...", kUpcomingPasses),
     Sep(),
     Item("&Zoom in", kZoomIn),
     Item("Zoom o&ut", kZoomOut),

@@ -25,36 +25,36 @@ constexpr QColor kHelpBackground(255, 255, 192);
 constexpr ToolbarEntry Sep{0, kSeparatorWidth, 0};
 
 // The big set; the small set is the same with bitmaps 100 higher.
-constexpr std::array<ToolbarEntry, 29> kBigSet{{
+constexpr std::array<ToolbarEntry, 30> kBigSet{{
     {200, 24332, 80}, {201, 24333, 81}, Sep,
     {202, 251, 82}, Sep,
     {203, 24320, 83}, {204, 24321, 84}, {205, 24322, 85}, Sep,
     {206, 102, 86}, {207, 101, 87}, Sep,
     {208, 201, 88}, Sep,
-    {210, 225, 90}, {211, 239, 91}, Sep,
+    {210, 225, 90}, {211, 239, 91}, {221, 286, 101}, Sep,
     {212, 218, 92}, {213, 219, 93}, {214, 220, 94}, {215, 221, 95}, {216, 222, 96}, Sep,
     {219, 262, 99}, {220, 263, 100}, Sep,
     {217, 217, 97}, Sep,
     {218, 247, 98},
 }};
 
-constexpr std::array<ToolbarEntry, 29> SmallSet()
+constexpr std::array<ToolbarEntry, 30> SmallSet()
 {
-    std::array<ToolbarEntry, 29> out = kBigSet;
+    std::array<ToolbarEntry, 30> out = kBigSet;
     for (auto& e : out)
         if (e.bitmap != 0)
             e.bitmap += 100;
     return out;
 }
-constexpr std::array<ToolbarEntry, 29> kSmallSet = SmallSet();
+constexpr std::array<ToolbarEntry, 30> kSmallSet = SmallSet();
 
-// The image files of bitmaps 200..220 (the small set draws the same ones smaller).
-constexpr std::array<const char*, 21> kImageNames{
+// The image files of bitmaps 200..221 (the small set draws the same ones smaller).
+constexpr std::array<const char*, 22> kImageNames{
     "200-open",        "201-save",     "202-print",      "203-cut",          "204-copy",
     "205-paste",       "206-viewlog",  "207-addlog",     "208-findcall",     "209-findname",
     "210-selectsat",   "211-quicksat", "212-mercator",   "213-equidistant",  "214-sinusoidal",
     "215-hammer",      "216-orthographic", "217-locator", "218-help",        "219-zoomin",
-    "220-zoomout",
+    "220-zoomout",     "221-passlist",
 };
 
 // A grayed button: the image in light shades of gray, so it reads as unavailable.
@@ -101,6 +101,7 @@ QString ToolbarHelpText(int stringId)
         {98, "Help!"},
         {99, "Zoom in"},
         {100, "Zoom out"},
+        {101, "Upcoming passes"},
     };
     const auto it = texts.find(stringId);
     return it == texts.end() ? QString() : QString::fromLatin1(it->second);
@@ -108,8 +109,8 @@ QString ToolbarHelpText(int stringId)
 
 QPixmap ToolbarBitmap(int bitmap)
 {
-    const bool big = bitmap >= 200 && bitmap <= 220;
-    const bool small = bitmap >= 300 && bitmap <= 320;
+    const bool big = bitmap >= 200 && bitmap <= 221;
+    const bool small = bitmap >= 300 && bitmap <= 321;
     if (!big && !small)
         return {};
     const int index = (bitmap % 100);

@@ -25,12 +25,12 @@ struct ToolbarEntry {
     int helpString = 0;
 };
 
-/// The entries of "TOOLBAR_1" (big, bitmaps 200..220) or "TOOLBAR_2" (small,
-/// bitmaps 300..320), in order.
+/// The entries of "TOOLBAR_1" (big, bitmaps 200..221) or "TOOLBAR_2" (small,
+/// bitmaps 300..321), in order.
 std::span<const ToolbarEntry> ToolbarData(bool big);
-/// The text of a help string (80..100); empty for another number.
+/// The text of a help string (80..101); empty for another number.
 QString ToolbarHelpText(int stringId);
-/// A button image: 32 x 30 for 200..220, 24 x 22 for 300..320; null for
+/// A button image: 32 x 30 for 200..221, 24 x 22 for 300..321; null for
 /// another number.
 QPixmap ToolbarBitmap(int bitmap);
 /// A help text broken at blanks into lines no wider than maxWidth pixels.

@@ -163,6 +163,9 @@ TEST(CliUpdateTransmitters, TheListsComeWholeWithinTheLimitsOrNothingChanges)
     test::TempDir served;
     fs::copy_file(test::DataFile("amateur.tle"), served / "amateur.tle");
     fs::copy_file(kList, served / "list.json");
+    test::WriteText(served / "nomatch.json",
+                    R"([{"uuid": "x", "description": "Beacon", "alive": true, "type": "Transmitter", )"
+                    R"("downlink_low": 437000000, "mode": "FM", "norad_cat_id": 99999, "status": "active"}])");
     test::ElementServer server(served.path());
     ASSERT_TRUE(server.running());
     struct Case {
@@ -173,6 +176,8 @@ TEST(CliUpdateTransmitters, TheListsComeWholeWithinTheLimitsOrNothingChanges)
         {"file/list.json", "", "the transmitter lists: 11 active transmitters of 5 satellites taken over", 0},
         {"trickle/list.json", "ElementTimeLimit= 2\r\n", "did not end within its time limit of 2 seconds", 2},
         {"file/amateur.tle", "", "/file/amateur.tle is no SatNOGS transmitter list: it is no JSON", 2},
+        // Matched only once the sets are in: those are kept, and the message says so.
+        {"file/nomatch.json", "", "The transmitters have not been changed; the element sets above were taken over.", 2},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
@@ -186,7 +191,8 @@ TEST(CliUpdateTransmitters, TheListsComeWholeWithinTheLimitsOrNothingChanges)
         EXPECT_EQ(r.code, c.code) << c.path << ": " << r.err;
         EXPECT_NE((r.out + r.err).find(c.says), std::string::npos) << r.out << r.err;
         EXPECT_EQ(fs::exists(dir / "SATELLIT.TRX"), c.code == 0) << c.path;
-        if (c.code != 0) {
+        EXPECT_EQ(r.err.find("Nothing has been changed"), std::string::npos) << c.path << ": " << r.err;
+        if (c.code != 0 && c.path != "file/nomatch.json") {
             EXPECT_EQ(test::ReadBytes(dir / "SATELLIT.DAT"), database) << c.path;
             EXPECT_FALSE(fs::exists(dir / "SATELLIT.SGP")) << c.path;
         }

@@ -2,13 +2,15 @@
 // stops at an error inside the file, never past it; every text window read
 // names an edit control among its children and every location map a push
 // button; a logbook window's entry state, taken back, writes the same texts
-// again; the head it read writes back to the bytes it came from.
+// again; a pass list's record writes back to the bytes it came from; the head
+// it read writes back to the bytes it came from.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "logbook/EntryState.h"
+#include "map/PassListRecord.h"
 #include "shell/core/DesktopFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -17,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const shell::DesktopRecordTypes types = [] {
         shell::DesktopRecordTypes t;
         shell::RegisterStandardDesktopRecords(t);
+        t.Register(map::kPassListWindowType, [](stream::ByteReader& r) { return std::any(map::ReadPassListRecord(r)); });
         return t;
     }();
     const std::span<const std::uint8_t> bytes(data, size);
@@ -37,6 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (logbook::EntryRecordOf(again) != once)
                     __builtin_trap();
             }
+        }
+        if (const auto* list = std::any_cast<map::PassListRecord>(&window.fields)) {
+            stream::ByteWriter writer;
+            map::WritePassListRecord(writer, *list);
+            stream::ByteReader again(writer.bytes());
+            if (!(map::ReadPassListRecord(again) == *list) || !again.AtEnd())
+                __builtin_trap();
         }
         if (const auto* location = std::any_cast<shell::LocationMapFields>(&window.fields)) {
             if (location->okReference >= window.common.children.size()

@@ -72,6 +72,7 @@ const Row kRows[] = {
     {"&Satellites", 264, "Add t&racking station...", "", G, -1},
     {"&Satellites", 280, "Statio&n control...", "", G, -1},
     {"&Satellites", 281, "S&ky plot", "", G, -1},
+    {"&Satellites", 286, "Upcomin&g passes...", "", E, -1},
     {"&Satellites", 262, "&Zoom in", "", G, -1},
     {"&Satellites", 263, "Zoom o&ut", "", G, -1},
     {"&Satellites/Sate&llite elements", 231, "&Manually insert new Keplerian elements...", "", E, -1},

@@ -17,12 +17,12 @@
 namespace tarvik::shell {
 namespace {
 
-TEST(ToolbarData, BothSetsHoldTheSameTwentyNineEntriesWithTheirOwnImages)
+TEST(ToolbarData, BothSetsHoldTheSameThirtyEntriesWithTheirOwnImages)
 {
     const auto big = ToolbarData(true);
     const auto small = ToolbarData(false);
-    ASSERT_EQ(big.size(), 29u);
-    ASSERT_EQ(small.size(), 29u);
+    ASSERT_EQ(big.size(), 30u);
+    ASSERT_EQ(small.size(), 30u);
     std::set<int> images;
     for (std::size_t i = 0; i < big.size(); ++i) {
         SCOPED_TRACE(i);
@@ -37,10 +37,10 @@ TEST(ToolbarData, BothSetsHoldTheSameTwentyNineEntriesWithTheirOwnImages)
         EXPECT_FALSE(ToolbarHelpText(big[i].helpString).isEmpty());
         images.insert(big[i].bitmap);
     }
-    EXPECT_EQ(images.size(), 20u);
-    // All 21 images draw something at both sizes, and no two are alike.
+    EXPECT_EQ(images.size(), 21u);
+    // All 22 images draw something at both sizes, and no two are alike.
     std::set<QByteArray> seen;
-    for (int bitmap = 200; bitmap <= 220; ++bitmap) {
+    for (int bitmap = 200; bitmap <= 221; ++bitmap) {
         for (int set : {0, 100}) {
             SCOPED_TRACE(bitmap + set);
             const QImage image = ToolbarBitmap(bitmap + set).toImage();
@@ -53,8 +53,8 @@ TEST(ToolbarData, BothSetsHoldTheSameTwentyNineEntriesWithTheirOwnImages)
             seen.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
         }
     }
-    EXPECT_EQ(seen.size(), 42u);
-    EXPECT_TRUE(ToolbarBitmap(221).isNull());
+    EXPECT_EQ(seen.size(), 44u);
+    EXPECT_TRUE(ToolbarBitmap(222).isNull());
 }
 
 TEST(ToolbarHelp, LongTextIsWrappedIntoCentredLinesAndTheBoxStaysOnTheScreen)
