@@ -42,8 +42,9 @@ orbit::StationInfo CurrentStationOf(const MapWindow& window)
     orbit::StationInfo station = tracker.Qth();
     // A text tracker shows every row for the home station, whatever tracking
     // stations its desktop record carries (the shipped one holds 0, 0).
-    if (!tracker.Stations().empty() && !qobject_cast<const TextTrackerWindow*>(&window)) {
-        const TrackingStation& s = tracker.Stations()[std::size_t(tracker.CurrentStation())];
+    const auto current = std::size_t(tracker.CurrentStation());
+    if (current < tracker.Stations().size() && !qobject_cast<const TextTrackerWindow*>(&window)) {
+        const TrackingStation& s = tracker.Stations()[current];
         station.SetPosition(s.latitude, s.longitude);
         station.heightM = s.heightM;
     }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "map/ui/MapWindow.h"
+#include "map/ui/StationControlCommands.h"
 #include "orbit/StationInfo.h"
 #include "shell/base/Cp1252.h"
 
@@ -214,12 +215,8 @@ void StationController::Step()
     view.speed = tracker.Clock().speed;
     view.wall = wall;
     view.primary = &tracker.PrimarySatellite().model;
-    view.station = tracker.Qth();
-    const auto& stations = tracker.Stations();
-    if (const auto current = std::size_t(tracker.CurrentStation()); current < stations.size()) {
-        view.station.SetPosition(stations[current].latitude, stations[current].longitude);
-        view.station.heightM = stations[current].heightM;
-    }
+    // The station the window shows its satellites for (a text tracker's is the home station).
+    view.station = CurrentStationOf(*window);
     const SessionCommands commands = m_session->Step(view);
     if (m_settings.rotatorModel != 0 && commands.point) {
         if (commands.point->park)

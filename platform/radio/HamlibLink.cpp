@@ -1,5 +1,7 @@
 #include "platform/radio/HamlibLink.h"
 
+#include "platform/radio/DaemonProtocol.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -20,8 +22,22 @@ void Quiet()
 
 std::string Why(int code, const char* what)
 {
-    // rigerror2: the message alone, without Hamlib's trace of the calls.
+    // rigerror2: the message alone, without Hamlib's trace of the calls. It
+    // writes it into one static buffer, so one caller at a time.
+    static std::mutex mutex;
+    std::lock_guard lock(mutex);
     return std::string(what) + ": " + OneLine(rigerror2(code));
+}
+
+/// A daemon's answer as the link's text: empty when done; a refusal in
+/// Hamlib's words for the code the daemon reported.
+std::string Said(const DaemonClient::Outcome& outcome, const char* what)
+{
+    if (outcome.ok)
+        return {};
+    if (outcome.refused != 0)
+        return Why(outcome.refused, what);
+    return std::string(what) + ": " + outcome.why;
 }
 
 /// The model's own wait and repeats, bounded.
@@ -136,6 +152,21 @@ std::string RotatorLink::Open(int model, const std::string& port, double azMin, 
 {
     Quiet();
     Close();
+    if (model == ROT_MODEL_NETROTCTL) {
+        // rotctld's range is its rotator's; the settings' is checked here, as
+        // Hamlib checks it for the other models.
+        m_azMin = azMin;
+        m_azMax = azMax;
+        m_elMin = elMin;
+        m_elMax = elMax;
+        if (const std::string why = m_daemon.Open(port, daemon::kRotctldPort); !why.empty())
+            return "rotator: " + why;
+        // Its state, as Hamlib's own client asks first: proof that a daemon answers.
+        const std::string why = Said(m_daemon.Transact("\\dump_state", daemon::ReplyKind::RotatorState), "rotator");
+        if (!why.empty())
+            m_daemon.Close();
+        return why;
+    }
     ROT* rot = rot_init(model);
     if (!rot)
         return "Hamlib has no rotator model " + std::to_string(model);
@@ -172,6 +203,7 @@ std::string RotatorLink::Open(int model, const std::string& port, double azMin, 
 
 void RotatorLink::Close()
 {
+    m_daemon.Close();
     if (!m_rot)
         return;
     {
@@ -185,12 +217,25 @@ void RotatorLink::Close()
 
 bool RotatorLink::Interrupt()
 {
+    if (m_daemon.Interrupt())
+        return true;
     std::lock_guard lock(m_mutex);
     return m_active != nullptr && ShutSocket(m_active->state.rotport.fd);
 }
 
+std::string RotatorLink::Send(const std::string& command)
+{
+    return Said(m_daemon.Transact(command, daemon::ReplyKind::Report), "rotator");
+}
+
 std::string RotatorLink::SetPosition(double azimuth, double elevation)
 {
+    if (m_daemon.IsOpen()) {
+        const auto az = daemon::FormatNumber(azimuth), el = daemon::FormatNumber(elevation);
+        if (!az || !el || !(azimuth >= m_azMin && azimuth <= m_azMax && elevation >= m_elMin && elevation <= m_elMax))
+            return Why(-RIG_EINVAL, "rotator");
+        return Send("P " + *az + " " + *el);
+    }
     if (!m_rot)
         return "no rotator";
     const int code = rot_set_position(m_rot, azimuth_t(azimuth), elevation_t(elevation));
@@ -199,6 +244,20 @@ std::string RotatorLink::SetPosition(double azimuth, double elevation)
 
 std::optional<std::pair<double, double>> RotatorLink::Position(std::string* error)
 {
+    if (m_daemon.IsOpen()) {
+        const DaemonClient::Outcome o = m_daemon.Transact("p", daemon::ReplyKind::Values, 2);
+        std::string why = Said(o, "rotator");
+        if (why.empty()) {
+            const auto az = daemon::ParseNumber(o.lines[0]), el = daemon::ParseNumber(o.lines[1]);
+            if (az && el)
+                return std::pair<double, double>(*az, *el);
+            m_daemon.Close();
+            why = "rotator: Protocol error: no position in the reply";
+        }
+        if (error)
+            *error = why;
+        return std::nullopt;
+    }
     if (!m_rot) {
         if (error)
             *error = "no rotator";
@@ -217,6 +276,8 @@ std::optional<std::pair<double, double>> RotatorLink::Position(std::string* erro
 
 std::string RotatorLink::Park()
 {
+    if (m_daemon.IsOpen())
+        return Send("K");
     if (!m_rot)
         return "no rotator";
     const int code = rot_park(m_rot);
@@ -232,6 +293,27 @@ std::string RadioLink::Open(int model, const std::string& port)
 {
     Quiet();
     Close();
+    m_split = false;
+    if (model == RIG_MODEL_NETRIGCTL) {
+        if (const std::string why = m_daemon.Open(port, daemon::kRigctldPort); !why.empty())
+            return "radio: " + why;
+        // Whether rigctld wants a VFO in every command (its --vfo): "1" or
+        // "CHKVFO 1" when it does. A daemon that does not know the question
+        // has answered all the same, and wants none.
+        const DaemonClient::Outcome o = m_daemon.Transact("\\chk_vfo", daemon::ReplyKind::Values);
+        if (!o.ok && o.refused == 0)
+            return Said(o, "radio");
+        std::string answer = o.ok ? o.lines[0] : "0";
+        if (answer.rfind("CHKVFO", 0) == 0)
+            answer.erase(0, 6);
+        const std::optional<double> vfoMode = daemon::ParseNumber(answer);
+        if (!vfoMode || (*vfoMode != 0 && *vfoMode != 1)) {
+            m_daemon.Close();
+            return "radio: Protocol error: no VFO mode in the reply";
+        }
+        m_vfo = *vfoMode == 1 ? " currVFO" : "";
+        return {};
+    }
     RIG* rig = rig_init(model);
     if (!rig)
         return "Hamlib has no radio model " + std::to_string(model);
@@ -264,6 +346,7 @@ std::string RadioLink::Open(int model, const std::string& port)
 
 void RadioLink::Close()
 {
+    m_daemon.Close();
     if (!m_rig)
         return;
     {
@@ -277,12 +360,36 @@ void RadioLink::Close()
 
 bool RadioLink::Interrupt()
 {
+    if (m_daemon.Interrupt())
+        return true;
     std::lock_guard lock(m_mutex);
     return m_active != nullptr && ShutSocket(m_active->state.rigport.fd);
 }
 
+std::string RadioLink::Send(const std::string& command, const char* what)
+{
+    return Said(m_daemon.Transact(command, daemon::ReplyKind::Report), what);
+}
+
 std::string RadioLink::SetFrequencies(double downlinkHz, double uplinkHz)
 {
+    if (m_daemon.IsOpen()) {
+        const auto down = daemon::FormatNumber(downlinkHz), up = daemon::FormatNumber(uplinkHz);
+        if (!down || !up)
+            return Why(-RIG_EINVAL, "radio");
+        if (downlinkHz > 0)
+            if (std::string why = Send("F" + m_vfo + " " + *down, "radio"); !why.empty())
+                return why;
+        if (uplinkHz > 0) {
+            if (!m_split) {
+                if (std::string why = Send("S" + m_vfo + " 1 TX", "radio split"); !why.empty())
+                    return why;
+                m_split = true;
+            }
+            return Send("I" + m_vfo + " " + *up, "radio uplink");
+        }
+        return {};
+    }
     if (!m_rig)
         return "no radio";
     if (downlinkHz > 0) {
@@ -306,6 +413,26 @@ std::string RadioLink::SetFrequencies(double downlinkHz, double uplinkHz)
 
 std::string RadioLink::SetModes(const std::string& downlinkMode, const std::string& uplinkMode)
 {
+    if (m_daemon.IsOpen()) {
+        // Hamlib's own names (its table, no device), passband unchanged.
+        struct Mode {
+            const std::string& name;
+            const char* command;
+            const char* what;
+        };
+        const Mode modes[] = {{downlinkMode, "M", "radio mode"}, {uplinkMode, "X", "radio uplink mode"}};
+        for (const auto& [name, command, what] : modes) {
+            if (name.empty())
+                continue;
+            const rmode_t mode = rig_parse_mode(name.c_str());
+            if (mode == RIG_MODE_NONE)
+                return "unknown mode " + name;
+            const std::string why = Send(command + m_vfo + " " + rig_strrmode(mode) + " -1", what);
+            if (!why.empty())
+                return why;
+        }
+        return {};
+    }
     if (!m_rig)
         return "no radio";
     if (!downlinkMode.empty()) {
@@ -329,6 +456,19 @@ std::string RadioLink::SetModes(const std::string& downlinkMode, const std::stri
 
 std::optional<double> RadioLink::Frequency(std::string* error)
 {
+    if (m_daemon.IsOpen()) {
+        const DaemonClient::Outcome o = m_daemon.Transact("f" + m_vfo, daemon::ReplyKind::Values);
+        std::string why = Said(o, "radio");
+        if (why.empty()) {
+            if (const auto f = daemon::ParseNumber(o.lines[0]))
+                return *f;
+            m_daemon.Close();
+            why = "radio: Protocol error: no frequency in the reply";
+        }
+        if (error)
+            *error = why;
+        return std::nullopt;
+    }
     if (!m_rig) {
         if (error)
             *error = "no radio";

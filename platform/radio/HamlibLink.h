@@ -1,19 +1,22 @@
 #pragma once
 
-// Rotators and radios through Hamlib: every model Hamlib knows, including the
-// network models that talk to a running rotctld or rigctld ("host:port") and
-// the dummies. Calls block while the device answers, so the program makes
-// them on a thread of their own (DeviceWorker). Each read waits at most
-// kDeviceTimeoutMs and is tried at most once more; a call that still does
-// not end (a peer that floods bytes keeps Hamlib reading) can be cut short
-// from another thread with Interrupt() on a network port. Errors come back
-// as one line of text for the user.
+// Rotators and radios: every model Hamlib knows, and the dummies, through
+// Hamlib; Hamlib's network models, which talk to a running rotctld or
+// rigctld ("host:port"), through our own bounded client (DaemonClient), so
+// that nothing a network peer sends reaches Hamlib's readers. Calls block
+// while the device answers, so the program makes them on a thread of their
+// own (DeviceWorker). Each read waits at most kDeviceTimeoutMs (Hamlib tries
+// a command once more; a daemon's command fails at once and the link is
+// opened again); a call on a network port can be cut short from another
+// thread with Interrupt(). Errors come back as one line of text for the user.
 
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/radio/DaemonClient.h"
 
 struct s_rot;
 struct s_rig;
@@ -56,7 +59,7 @@ public:
     /// on success, else why not.
     std::string Open(int model, const std::string& port, double azMin, double azMax, double elMin, double elMax);
     void Close();
-    bool IsOpen() const { return m_rot != nullptr; }
+    bool IsOpen() const { return m_rot != nullptr || m_daemon.IsOpen(); }
 
     std::string SetPosition(double azimuth, double elevation);
     /// Where the rotator reports it points; nothing with `error` set on failure.
@@ -70,9 +73,13 @@ public:
     bool Interrupt();
 
 private:
+    std::string Send(const std::string& command);
+
     s_rot* m_rot = nullptr;
     std::mutex m_mutex;       ///< guards m_active against Interrupt()
     s_rot* m_active = nullptr;///< the handle being opened or open
+    DaemonClient m_daemon{std::chrono::milliseconds(kDeviceTimeoutMs)}; ///< the network model
+    double m_azMin = 0, m_azMax = 0, m_elMin = 0, m_elMax = 0;          ///< the network model's range
 };
 
 class RadioLink {
@@ -84,7 +91,7 @@ public:
 
     std::string Open(int model, const std::string& port);
     void Close();
-    bool IsOpen() const { return m_rig != nullptr; }
+    bool IsOpen() const { return m_rig != nullptr || m_daemon.IsOpen(); }
 
     /// The receive frequency, and the transmit frequency as split (0 = none).
     std::string SetFrequencies(double downlinkHz, double uplinkHz);
@@ -96,10 +103,14 @@ public:
     bool Interrupt();
 
 private:
+    std::string Send(const std::string& command, const char* what);
+
     s_rig* m_rig = nullptr;
     bool m_split = false;
     std::mutex m_mutex;
     s_rig* m_active = nullptr;
+    DaemonClient m_daemon{std::chrono::milliseconds(kDeviceTimeoutMs)};
+    std::string m_vfo; ///< " currVFO" when rigctld wants a VFO in each command, else empty
 };
 
 } // namespace tarvik::platform

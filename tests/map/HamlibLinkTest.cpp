@@ -1,10 +1,12 @@
 // The Hamlib links against the dummy rotator and radio, in process and through
 // rotctld and rigctld started on a free local port: a planned pass in
 // accelerated time reaches the rotator, a daemon that goes away shows as an
-// error, and the link recovers once it is back. The device workers: a newer
-// command replaces a waiting one, a peer that never answers or floods bytes
-// holds a call for a bounded time only, and stopping never waits longer than
-// it is told.
+// error, and the link recovers once it is back; rigctld that wants a VFO in
+// every command takes the same settings. A peer that answers the first
+// question as rotctld does and then misbehaves fails one call, in bounded
+// time, on one line. The device workers: a newer command replaces a waiting
+// one, a peer that never answers or floods bytes holds a call for a bounded
+// time only, and stopping never waits longer than it is told.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -118,6 +121,127 @@ TEST(HamlibLink, PlannedPassThroughTheDaemonsAndRecoveryAfterALostConnection)
     const auto f = radio.Frequency();
     ASSERT_TRUE(f);
     EXPECT_NEAR(*f, 145.8e6, 1);
+}
+
+TEST(HamlibLink, RigctldTakesTheRadioSettingsWithAndWithoutAVfoInEachCommand)
+{
+    const std::vector<std::string> optionSets[] = {{}, {"-o"}};
+    for (const std::vector<std::string>& options : optionSets) {
+        const std::string what = options.empty() ? "rigctld" : "rigctld -o";
+        Daemon rigctld("rigctld", options);
+        RadioLink radio;
+        ASSERT_EQ(OpenSettled([&] { return radio.Open(NetworkRadioModel(), rigctld.Address()); }), "") << what;
+        // rigctld answers "RPRT 0" only to a command it understood.
+        EXPECT_EQ(radio.SetFrequencies(435.8e6, 145.9e6), "") << what;
+        EXPECT_EQ(radio.SetModes("USB", "LSB"), "") << what;
+        EXPECT_EQ(radio.SetFrequencies(435.79e6, 145.91e6), "") << what << ": split is set once";
+        const auto f = radio.Frequency();
+        ASSERT_TRUE(f) << what;
+        EXPECT_NEAR(*f, 435.79e6, 1) << what;
+        EXPECT_NE(radio.SetModes("NOSUCH", ""), "") << what;
+        EXPECT_TRUE(radio.IsOpen()) << what << ": an unknown mode is refused before anything is sent";
+    }
+}
+
+/// rotctld's answer to "\dump_state" (Hamlib 4.5, its dummy rotator).
+constexpr std::string_view kRotctldState =
+    "1\n1\nmin_az=-180.000000\nmax_az=450.000000\nmin_el=0.000000\nmax_el=90.000000\nsouth_zero=0\n"
+    "rot_type=AzEl\ndone\n";
+
+TEST(HamlibLink, ARotctldThatMisbehavesAfterItsFirstAnswerFailsOneCallInBoundedTime)
+{
+    using namespace std::chrono_literals;
+    std::string flood(1 << 20, 'x');
+    std::mt19937 random(7);
+    for (char& c : flood)
+        c = static_cast<char>(0x20 + random() % 0x5f);
+    std::string shortLines;
+    while (shortLines.size() < flood.size())
+        shortLines += "1.5\n";
+    enum class Then { Answer, Unasked, Drip, Close };
+    struct Case {
+        const char* what;
+        std::string reply;    ///< to each command after the first
+        Then then;            ///< how: as an answer; unasked, at once after the first answer;
+                              ///< one byte every 50 ms; as an answer, then the connection closes
+        bool query;           ///< the position is asked for, not set
+        const char* expected; ///< in the error; empty: no error
+    };
+    const Case cases[] = {
+        {"a good answer", "RPRT 0\n", Then::Answer, false, ""},
+        {"a good position", "12.5\n-3.25\n", Then::Answer, true, ""},
+        {"a megabyte not asked for", flood, Then::Unasked, false, "Protocol error"},
+        {"a megabyte of short lines not asked for", shortLines, Then::Unasked, false, "Protocol error"},
+        {"an endless line", flood, Then::Answer, false, "longer than"},
+        {"control characters", std::string("RPRT \x01\x00 0\n", 10), Then::Answer, false, "control characters"},
+        {"a malformed report", "RPRT zero\n", Then::Answer, false, "malformed report"},
+        {"a position that is no number", "nan\n1e999\n", Then::Answer, true, "no position"},
+        {"a report where a position was asked for", "RPRT 0\n", Then::Answer, true, "no value"},
+        {"a refusal", "RPRT -9\n", Then::Answer, false, "Command rejected"},
+        {"an answer dripping without end", flood.substr(0, 200), Then::Drip, false, "timed out"},
+        {"half an answer, then the connection closed", "RPR", Then::Close, false, "closed the connection"},
+    };
+    for (const Case& c : cases) {
+        std::atomic<std::size_t> unaskedSent = 0;
+        test::Peer peer([&c, &unaskedSent](int s, test::Peer& self) {
+            const auto send = [&](std::string_view bytes) {
+                return ::send(s, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+            };
+            std::string received;
+            char buffer[256];
+            for (bool first = true; !self.Stopping(); first = false) {
+                std::size_t end;
+                while ((end = received.find('\n')) == std::string::npos) {
+                    const ssize_t n = ::recv(s, buffer, sizeof buffer, 0);
+                    if (n <= 0)
+                        return;
+                    received.append(buffer, std::size_t(n));
+                }
+                received.erase(0, end + 1);
+                if (first) {
+                    if (!send(kRotctldState))
+                        return;
+                    for (std::size_t at = 0; c.then == Then::Unasked && at < c.reply.size(); at += 16384) {
+                        if (!send(std::string_view(c.reply).substr(at, 16384)))
+                            return;
+                        unaskedSent += 16384;
+                    }
+                } else if (c.then == Then::Drip) {
+                    for (char byte : c.reply) {
+                        if (self.Stopping() || !send(std::string_view(&byte, 1)))
+                            return;
+                        std::this_thread::sleep_for(50ms);
+                    }
+                } else if (!send(c.reply) || c.then == Then::Close) {
+                    ::shutdown(s, SHUT_RDWR);
+                    return;
+                }
+            }
+        });
+        RotatorLink rotator;
+        ASSERT_EQ(rotator.Open(NetworkRotatorModel(), peer.Address(), 0, 450, 0, 90), "") << c.what;
+        // Bytes not asked for are under way before the next command (the
+        // outcome is the same if some come later: they are no answer).
+        if (c.then == Then::Unasked)
+            test::WaitFor([&] { return unaskedSent >= 256u * 1024; }, 2s);
+        const auto start = std::chrono::steady_clock::now();
+        std::string why;
+        if (c.query)
+            rotator.Position(&why);
+        else
+            why = rotator.SetPosition(100, 10);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // One wait for an answer at most, with room for a loaded machine.
+        EXPECT_LT(seconds, kDeviceTimeoutMs / 1000.0 + 1.0) << c.what;
+        if (*c.expected == 0) {
+            EXPECT_EQ(why, "") << c.what;
+            continue;
+        }
+        EXPECT_NE(why.find(c.expected), std::string::npos) << c.what << ": " << why;
+        EXPECT_EQ(why.rfind("rotator: ", 0), 0u) << c.what << ": " << why;
+        EXPECT_EQ(why.find_first_of("\r\n"), std::string::npos) << c.what << ": " << why;
+        EXPECT_LT(why.size(), 200u) << c.what << ": " << why;
+    }
 }
 
 TEST(HamlibLink, ErrorsAreOneLineAndAnOpenEndsInBoundedTime)

@@ -16,6 +16,7 @@
 #include "map/StationControlSettings.h"
 #include "map/ui/MapWindow.h"
 #include "map/ui/StationController.h"
+#include "map/ui/TextTrackerWindow.h"
 #include "orbit/ElementImport.h"
 #include "orbit/SatelliteList.h"
 #include "platform/radio/HamlibLink.h"
@@ -232,6 +233,35 @@ TEST_F(Dummies, ANewCurrentStationAndNewElementsReplan)
     map->UseOrbitModel(orbit::OrbitModelKind::Sgp4, {});
     Step();
     EXPECT_GT(planCount(), plansBefore);
+}
+
+TEST_F(Dummies, ATextTrackerIsControlledForTheHomeStation)
+{
+    // A text tracker shows its rows for the home station, whatever tracking
+    // station its desktop record carries (the shipped one holds 0 N 0 E):
+    // the rotator follows the pass the tracker shows.
+    frame.State().station.station = kTallinn;
+    const orbit::SatelliteRecord record = Named("ISS (ZARYA)");
+    map = std::make_unique<ui::TextTrackerWindow>(frame, frame.Resources(), std::span(&record, 1));
+    map->resize(900, 300);
+    if (map->Tracker().Stations().empty())
+        map->Tracker().AddStation({"", 0.0, 0.0, 0.0, kInvisible});
+    else
+        map->Tracker().Stations().front() = {"", 0.0, 0.0, 0.0, kInvisible};
+    SetDate({2018, 1, 21, 22, 15, 30, 0});
+    Connect({0, 450, 0, 90}, false);
+    PressForward(Clock());
+    orbit::OrbitModel model(record);
+    const auto pass = FindNextPass(model, kTallinn, ToUnixSeconds({2018, 1, 21, 22, 15, 30, 0}));
+    ASSERT_TRUE(pass);
+    RunUntil(pass->los);
+    int inPass = 0;
+    for (const Position& p : positions)
+        if (p.at >= pass->aos && p.at <= pass->los) {
+            ++inPass;
+            EXPECT_LT(Off(p, record, kTallinn), 3.0) << p.azimuth << "/" << p.elevation;
+        }
+    EXPECT_GE(inPass, 20) << "positions rotctld received during Tallinn's pass";
 }
 
 TEST_F(Dummies, AnOverheadPassOnA0To360RotatorSwingsThroughSouth)

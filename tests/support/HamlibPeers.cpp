@@ -77,7 +77,8 @@ bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadli
 
 // ---- Daemon ----
 
-Daemon::Daemon(const std::string& program) : m_program(program), m_port(FreePort())
+Daemon::Daemon(const std::string& program, std::vector<std::string> options)
+    : m_program(program), m_options(std::move(options)), m_port(FreePort())
 {
     Start();
 }
@@ -97,8 +98,11 @@ void Daemon::Start()
             m_pid = ::fork();
             if (m_pid == 0) {
                 const std::string port = std::to_string(m_port);
-                ::execlp(name.c_str(), name.c_str(), "-m", "1", "-T", "127.0.0.1", "-t", port.c_str(),
-                         static_cast<char*>(nullptr));
+                std::vector<const char*> argv = {name.c_str(), "-m", "1", "-T", "127.0.0.1", "-t", port.c_str()};
+                for (const std::string& option : m_options)
+                    argv.push_back(option.c_str());
+                argv.push_back(nullptr);
+                ::execvp(name.c_str(), const_cast<char* const*>(argv.data()));
                 ::_exit(127);
             }
         }

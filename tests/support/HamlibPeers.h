@@ -27,10 +27,11 @@ int FreePort();
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds deadline,
              const std::function<void()>& meanwhile = {});
 
-/// rotctld or rigctld with model 1 (the dummy) on a free port.
+/// rotctld or rigctld with model 1 (the dummy) on a free port, and any
+/// further options (`{"-o"}`: rigctld wants a VFO in every command).
 class Daemon {
 public:
-    explicit Daemon(const std::string& program);
+    explicit Daemon(const std::string& program, std::vector<std::string> options = {});
     ~Daemon();
     Daemon(const Daemon&) = delete;
     Daemon& operator=(const Daemon&) = delete;
@@ -45,6 +46,7 @@ public:
 
 private:
     std::string m_program;
+    std::vector<std::string> m_options;
     int m_port;
     pid_t m_pid = -1;
 };
