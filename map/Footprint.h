@@ -17,6 +17,13 @@ double FootprintRadius(double heightKm);
 void ComputeFootprint(const TrigTable& trig, double beta, double latRad, double lonRad,
                       std::vector<LatLon>& out);
 
+namespace detail {
+/// arctan, within an ulp or two of the library's (the footprint's own).
+double Atan(double x);
+/// out[i] := Atan(in[i]) for n values, two at a time where the processor can.
+void AtanBatch(const double* in, double* out, int n);
+} // namespace detail
+
 /// Satellites on a map that move by at most this many pixels are not redrawn.
 int MoveThreshold(int satelliteCount);
 

@@ -42,7 +42,7 @@ void AppendRimArc(const MapGeometry& g, ScreenPoint from, ScreenPoint to, PointB
 /// Flat maps with fill: every complete land mass is filled (cut at the side
 /// edges, see LandFill.h), then outlined as on a frame-only map.
 void DrawFlatFilled(const WorldMap& world, const MapGeometry& g, const TrigTable& trig, MapCanvas& canvas,
-                    PointBuffer& buffer)
+                    PointBuffer& buffer, int jumpPixels)
 {
     const std::span<const WorldPoint> points(world.points);
     int prevX = -900;
@@ -57,7 +57,7 @@ void DrawFlatFilled(const WorldMap& world, const MapGeometry& g, const TrigTable
         buffer.clear();
         for (const WorldPoint& point : landMass) {
             const ScreenPoint p = ProjectToScreen(g, trig, point.latitudeRad, point.longitudeRad);
-            if (!(point.continuesLine && std::abs(prevX - p.x) <= kLandJumpPixels)) {
+            if (!(point.continuesLine && std::abs(prevX - p.x) <= jumpPixels)) {
                 if (buffer.size() > 1)
                     canvas.Polyline(buffer, MapInk::FrameLines);
                 buffer.clear();
@@ -74,12 +74,12 @@ void DrawFlatFilled(const WorldMap& world, const MapGeometry& g, const TrigTable
 } // namespace
 
 void DrawLandMasses(const WorldMap& world, const MapGeometry& g, const TrigTable& trig,
-                    bool frameOnly, MapCanvas& canvas, PointBuffer& buffer)
+                    bool frameOnly, MapCanvas& canvas, PointBuffer& buffer, int jumpPixels)
 {
     if (!g.Drawable())
         return;
     if (!frameOnly && g.projection != ProjectionKind::Orthographic) {
-        DrawFlatFilled(world, g, trig, canvas, buffer);
+        DrawFlatFilled(world, g, trig, canvas, buffer, jumpPixels);
         return;
     }
     enum class Mode { Collecting, Skipping };
@@ -114,7 +114,7 @@ void DrawLandMasses(const WorldMap& world, const MapGeometry& g, const TrigTable
 
     for (const WorldPoint& point : world.points) {
         const ScreenPoint p = ProjectToScreen(g, trig, point.latitudeRad, point.longitudeRad);
-        const bool pen = point.continuesLine && std::abs(prevX - p.x) <= kLandJumpPixels;
+        const bool pen = point.continuesLine && std::abs(prevX - p.x) <= jumpPixels;
         if (mode == Mode::Collecting) {
             if (pen) {
                 buffer.push_back(p); // the vector grows past 3000 points when it must

@@ -20,8 +20,9 @@ inline constexpr int kLandJumpPixels = 100;
 /// mass is complete); a land mass whose first points are all invisible starts
 /// where it first becomes visible instead of being dropped whole. Whatever is
 /// still collected after the last point stays undrawn. Nothing is drawn while
-/// the geometry has U = 0.
+/// the geometry has U = 0. `jumpPixels` is the pen-lifting jump in the
+/// geometry's pixels (a geometry scaled for finer drawing scales it too).
 void DrawLandMasses(const WorldMap& world, const MapGeometry& g, const TrigTable& trig,
-                    bool frameOnly, MapCanvas& canvas, PointBuffer& buffer);
+                    bool frameOnly, MapCanvas& canvas, PointBuffer& buffer, int jumpPixels = kLandJumpPixels);
 
 } // namespace tarvik::map

@@ -107,7 +107,9 @@ ScreenPoint ProjectToScreen(const MapGeometry& g, const TrigTable& trig, double 
     return ProjectOffsetToScreen(g, trig, lat, LongitudeDifference(lon, g.centreLon));
 }
 
-ScreenPoint ProjectOffsetToScreen(const MapGeometry& g, const TrigTable& trig, double lat, double d)
+namespace {
+
+[[gnu::always_inline]] inline ScreenPoint ProjectOffset(const MapGeometry& g, const TrigTable& trig, double lat, double d)
 {
     if (g.unit <= 0)
         return kInvisible;
@@ -150,6 +152,22 @@ ScreenPoint ProjectOffsetToScreen(const MapGeometry& g, const TrigTable& trig, d
     }
     return {Saturate16(xp + g.centreX), Saturate16(g.centreY - yp)};
 }
+
+} // namespace
+
+ScreenPoint ProjectOffsetToScreen(const MapGeometry& g, const TrigTable& trig, double lat, double d)
+{
+    return ProjectOffset(g, trig, lat, d);
+}
+
+void ProjectPointsToScreen(const MapGeometry& g, const TrigTable& trig, std::span<const LatLon> points,
+                           std::vector<ScreenPoint>& out)
+{
+    out.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        out[i] = ProjectOffset(g, trig, points[i].lat, LongitudeDifference(points[i].lon, g.centreLon));
+}
+
 
 std::optional<LatLon> ScreenToLatLon(const MapGeometry& g, int clientX, int clientY)
 {

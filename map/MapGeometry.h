@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 #include <string>
 
 #include "map/TrigTable.h"
@@ -83,6 +85,10 @@ ScreenPoint ProjectToScreen(const MapGeometry& g, const TrigTable& trig, double 
 /// The same for a longitude already taken relative to the centre (d = lon -
 /// lambda0, used as given): d = pi and d = -pi are the right and left edge.
 ScreenPoint ProjectOffsetToScreen(const MapGeometry& g, const TrigTable& trig, double lat, double d);
+struct LatLon;
+/// ProjectToScreen of every point, into `out` (resized to match).
+void ProjectPointsToScreen(const MapGeometry& g, const TrigTable& trig, std::span<const LatLon> points,
+                           std::vector<ScreenPoint>& out);
 /// A Mercator map shows latitudes below this (radians, about 80 degrees).
 inline constexpr double kMercatorLatitudeLimit = 1.397;
 

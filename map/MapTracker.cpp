@@ -147,6 +147,27 @@ void MapTracker::CopyQthToStation1()
     home.heightM = m_qth.heightM;
 }
 
+bool IsUsableStation(const TrackingStation& s)
+{
+    const bool inRange = std::isfinite(s.latitude) && std::isfinite(s.longitude) && std::isfinite(s.heightM)
+        && std::fabs(s.latitude) <= 90 && std::fabs(s.longitude) <= 180;
+    // 0N 0E is open sea: what a station list holds when its position was
+    // never set (a settings file without "Lat" and "Long" reads as 0 and 0).
+    const bool neverSet = s.latitude == 0 && s.longitude == 0;
+    return inRange && !neverSet;
+}
+
+TrackingStation MapTracker::LookoutStation() const
+{
+    if (m_currentStation >= 0 && m_currentStation < int(m_stations.size())) {
+        const TrackingStation& current = m_stations[std::size_t(m_currentStation)];
+        // Station 1 is the home station, whatever an old record held there.
+        if (m_currentStation > 0 && IsUsableStation(current))
+            return current;
+    }
+    return {m_qth.location, m_qth.latitude, m_qth.longitude, m_qth.heightM, kInvisible};
+}
+
 orbit::SatelliteState MapTracker::StateAt(TrackedSatellite& s, const orbit::CalendarTime& t)
 {
     const TrackingStation& st = m_stations[std::size_t(m_currentStation)];
@@ -188,6 +209,7 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
     if (AdvanceClock(m_clock, localReading, m_qth).minuteChanged)
         CountdownMinute(m_satellites, m_primary, m_prefs.warningsPrimaryOnly, view);
     m_redrawRequested = false;
+    m_hasStates = true;
     const int n = Count();
     for (int i = 0; i < n; ++i) {
         ComputeState(i);
@@ -197,6 +219,13 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
             return;
         if (moved && n > 1) {
             for (int j = 0; j < n; ++j) {
+                // Satellite 1 was just drawn on a fresh layer at this very
+                // state: drawing it again would give the same pixels.
+                if (j == 0 && i == 0) {
+                    if (m_primary == 0)
+                        view.UpdateTextPanel();
+                    continue;
+                }
                 m_satellites[std::size_t(j)].last.x = kForceRedrawX;
                 ComputeState(j);
                 // The primary's text again; its pass search only when it has
@@ -216,6 +245,21 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
     }
 }
 
+void MapTracker::RedrawSatellites(TrackingView& view)
+{
+    // Before the first tick (a message box opened at start): the states at
+    // the clock's instant, nothing said or searched.
+    if (!m_hasStates) {
+        for (int i = 0; i < Count(); ++i)
+            ComputeState(i);
+        m_hasStates = true;
+    }
+    for (int i = 0; i < Count(); ++i) {
+        m_satellites[std::size_t(i)].last.x = kForceRedrawX;
+        DrawSatellite(i, view, false);
+    }
+}
+
 void MapTracker::Recentre(const orbit::SatelliteState& s, TrackingView& view)
 {
     m_geometry.centreLat = s.subLat * kDegToRad;
@@ -224,7 +268,7 @@ void MapTracker::Recentre(const orbit::SatelliteState& s, TrackingView& view)
     view.RequestFullRedraw();
 }
 
-bool MapTracker::DrawSatellite(int i, TrackingView& view)
+bool MapTracker::DrawSatellite(int i, TrackingView& view, bool mayRecentre)
 {
     TrackedSatellite& sat = m_satellites[std::size_t(i)];
     const orbit::SatelliteState& st = sat.state;
@@ -245,7 +289,8 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view)
     const bool ortho = proj == ProjectionKind::Orthographic;
     const bool follows = (m_prefs.autoRedrawOrthographic && ortho) ||
                          (m_prefs.autoRedrawZoomed && int(proj) <= 3 && m_geometry.zoom > 1.0);
-    if (follows && primary && !paused && (!p.Visible() || Dist2(p, m_projectedCentre) / 10000.0 > 1.0)) {
+    if (mayRecentre && follows && primary && !paused
+        && (!p.Visible() || Dist2(p, m_projectedCentre) / 10000.0 > 1.0)) {
         Recentre(st, view);
         return true;
     }
@@ -253,8 +298,7 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view)
     m_footprintPixels.clear();
     if (m_prefs.drawGroundTracks) {
         ComputeFootprint(m_trig, beta, lat, lon, m_footprint);
-        for (const LatLon& q : m_footprint)
-            m_footprintPixels.push_back(ProjectToScreen(m_geometry, m_trig, q.lat, q.lon));
+        ProjectPointsToScreen(m_geometry, m_trig, m_footprint, m_footprintPixels);
     }
 
     if (i == 0)
@@ -298,7 +342,7 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view)
     if (i == Count() - 1)
         view.PresentSatelliteLayer();
 
-    if (ortho && m_prefs.autoRedrawOrthographic && primary && !allVisible && !paused &&
+    if (mayRecentre && ortho && m_prefs.autoRedrawOrthographic && primary && !allVisible && !paused &&
         (!p.Visible() || Dist2(p, m_projectedCentre) / 100.0 > 1.0))
         Recentre(st, view);
     return true;

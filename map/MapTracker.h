@@ -132,6 +132,10 @@ bool GroundDecayedState(orbit::SatelliteState& state);
 orbit::SatelliteState TrackedStateAt(orbit::OrbitModel& model, const orbit::CalendarTime& utc,
                                      double latitudeDeg, double longitudeDeg, double heightM);
 
+/// A station that stands for a real position: finite degrees within range,
+/// and not the 0N 0E of a station whose position was never set.
+bool IsUsableStation(const TrackingStation& station);
+
 /// What a satellite marker looks like.
 struct SatelliteMarker {
     ScreenPoint at;
@@ -204,6 +208,11 @@ public:
     void AddStation(TrackingStation station);
     /// Station 1 := the home station.
     void CopyQthToStation1();
+    /// The station the window looks from for others (the selection's
+    /// criteria): the current station when it is a real position, else the
+    /// home station of the settings (a list restored with nothing valid in
+    /// it, such as a station at 0N 0E that was never set).
+    TrackingStation LookoutStation() const;
 
     // ---- time and geometry ----
     MapClock& Clock() { return m_clock; }
@@ -230,6 +239,14 @@ public:
     /// One timer tick. `localReading` is the PC clock (local time), used in
     /// real time only.
     void Tick(const orbit::CalendarTime& localReading, TrackingView& view);
+    /// Draws every satellite again at the state the last tick computed,
+    /// without moving the clock, announcing, searching or re-centring: the
+    /// layer over a map image made again while tracking pauses (a dialog is
+    /// open). Before the first tick the states are computed for the clock's
+    /// instant first.
+    void RedrawSatellites(TrackingView& view);
+    /// Whether a tick has computed the satellites' states.
+    bool HasStates() const { return m_hasStates; }
 
     /// Satellite under a map image pixel (|dx| < 7, |dy| < 7), or -1.
     int HitSatellite(int xm, int y) const;
@@ -239,7 +256,7 @@ public:
     bool Hovering(int xm, int y, int distance) const;
 
 private:
-    bool DrawSatellite(int i, TrackingView& view);
+    bool DrawSatellite(int i, TrackingView& view, bool mayRecentre = true);
     void SatelliteStep(int i, TrackingView& view);
     void PrimaryStep(TrackingView& view);
     void NextPassStep(TrackingView& view);
@@ -260,6 +277,7 @@ private:
     ScreenPoint m_projectedCentre{0, 0};
     int m_clientWidth = 0;
     bool m_redrawRequested = false;
+    bool m_hasStates = false;
     std::vector<LatLon> m_footprint;
     std::vector<ScreenPoint> m_footprintPixels;
 };

@@ -31,20 +31,6 @@ double TrigTable::ExactMercator(double t)
     return std::fabs(s) < 1.0 ? orbit::ArTanH(s) : 0.0;
 }
 
-std::size_t TrigTable::IndexOf(double t)
-{
-    if (!(t > -4.0)) // also catches NaN
-        return 0;
-    if (t > 4.0)
-        return kSize - 1;
-    const long k = RoundAway(100.0 * t) + kOffset;
-    if (k < 0)
-        return 0;
-    if (k >= long(kSize))
-        return kSize - 1;
-    return std::size_t(k);
-}
-
 TrigTable BuildTrigTables()
 {
     return TrigTable();

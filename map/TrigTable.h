@@ -23,7 +23,20 @@ public:
 
     /// Index of angle t (radians, -pi..pi): Round(100 t) + 314, halves away
     /// from zero. Angles outside that range are held to the table's ends.
-    static std::size_t IndexOf(double t);
+    static std::size_t IndexOf(double t)
+    {
+        if (!(t > -4.0)) // also catches NaN
+            return 0;
+        if (t > 4.0)
+            return kSize - 1;
+        const double v = 100.0 * t;
+        const long k = long(v >= 0 ? v + 0.5 : v - 0.5) + kOffset; // RoundAway
+        if (k < 0)
+            return 0;
+        if (k >= long(kSize))
+            return kSize - 1;
+        return std::size_t(k);
+    }
 
     double CosT(double t) const { return m_exact ? std::cos(t) : m_cos[IndexOf(t)]; }
     double SinT(double t) const { return m_exact ? std::sin(t) : m_sin[IndexOf(t)]; }

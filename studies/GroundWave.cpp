@@ -273,7 +273,11 @@ void DrawGroundWave(GroundWaveRun& run, int w, int h, StudyCanvas& canvas)
         canvas.Line({x, axisY + 4}, {x, axisY + 10}, green);
         for (const int t : top)
             canvas.Line({x, t}, {x, t + hb}, grid);
-        labelEnd = detail::DrawAxisLabel(canvas, {x - 6, axisY + 10}, FormatFixed(v, 0), labelEnd);
+        // The division comes back from the desktop file as a 6-byte real
+        // (3.3 as 3.2999...): the label is taken to a millionth of a km first,
+        // so that a stored and restored window reads the same ("24", not "23").
+        labelEnd = detail::DrawAxisLabel(canvas, {x - 6, axisY + 10}, FormatFixed(std::round(v * 1e6) / 1e6, 0),
+                                         labelEnd);
         v += run.kmPerDivision;
         xf += dw;
         if (!(run.kmPerDivision > 0) || v > stopKm - run.kmPerDivision / 2)

@@ -1,5 +1,6 @@
-// One timer tick of a map window with 1, 100 and 1999 moving satellites, and
-// one full redraw of a 1920 x 1080 map, on the offscreen platform.
+// One timer tick of a 1920 x 1080 map window with 1, 100 and 1999 moving
+// satellites, with the old drawing and with the new, and one full redraw,
+// on the offscreen platform.
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -34,23 +35,41 @@ std::unique_ptr<map::ui::MapWindow> OpenWindow(map::test::MapTestFrame& frame, i
     return w;
 }
 
+// The drawing of a tick: 0 the old rules (no antialiasing, no night shading,
+// no terminator; labels and small traces as always), 1 all the new drawing
+// (antialiased, night shading, the sun and its terminator), 2 the same at
+// 1.5 image pixels a window pixel.
 void BM_TimerTick(benchmark::State& state)
 {
     map::test::MapTestFrame frame;
     frame.LoadShippedWorld();
-    frame.State().displayPreferences.sunTerminator = false;
+    const int drawing = int(state.range(1));
+    frame.State().displayPreferences.sunTerminator = drawing != 0;
+    frame.Resources().antialiased = drawing != 0;
+    frame.Resources().nightShading = drawing != 0;
     auto w = OpenWindow(frame, int(state.range(0)), map::ProjectionKind::Mercator);
+    if (drawing == 2)
+        w->SetDeviceScale(1.5);
+    w->EnsureMapImage();
     w->TimerTick();
-    for (auto _ : state)
+    std::size_t labels = 0;
+    for (auto _ : state) {
         w->TimerTick();
+        labels += w->LabelBoxes().size();
+    }
+    state.counters["labels"] = benchmark::Counter(double(labels) / double(state.iterations()));
 }
-BENCHMARK(BM_TimerTick)->Arg(1)->Arg(100)->Arg(1999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimerTick)
+    ->ArgsProduct({{1, 100, 1999}, {0, 1, 2}})
+    ->ArgNames({"satellites", "drawing"})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FullRedraw(benchmark::State& state)
 {
     map::test::MapTestFrame frame;
     frame.LoadShippedWorld();
     frame.State().displayPreferences.frameOnly = state.range(1) != 0;
+    frame.Resources().antialiased = state.range(2) != 0;
     auto w = OpenWindow(frame, 1, map::ProjectionKind(state.range(0)));
     for (auto _ : state) {
         w->InvalidateMap();
@@ -58,8 +77,8 @@ void BM_FullRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullRedraw)
-    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}})
-    ->ArgNames({"projection", "frameOnly"})
+    ->ArgsProduct({{1, 2, 3, 4, 5}, {0, 1}, {0, 1}})
+    ->ArgNames({"projection", "frameOnly", "antialiased"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,13 +7,18 @@
 
 namespace tarvik::map::ui {
 
-bool ReadSmoothCoastlines(const std::filesystem::path& dataDirectory)
+bool ReadMapSwitch(const std::filesystem::path& dataDirectory, const char* key, bool missing)
 {
     const auto text = shell::ReadSettingsText(dataDirectory / std::string(shell::kSettingsFileName));
     if (!text)
-        return true;
-    const std::string value = shell::ReadSettingValue(*text, kSmoothCoastlinesKey);
-    return value == shell::kMissingValue || shell::SettingNumber(value) != 0;
+        return missing;
+    const std::string value = shell::ReadSettingValue(*text, key);
+    return value == shell::kMissingValue ? missing : shell::SettingNumber(value) != 0;
+}
+
+bool ReadSmoothCoastlines(const std::filesystem::path& dataDirectory)
+{
+    return ReadMapSwitch(dataDirectory, kSmoothCoastlinesKey, true);
 }
 
 std::shared_ptr<MapResources> MakeMapResources(shell::FrameServices& frame)
@@ -24,6 +29,8 @@ std::shared_ptr<MapResources> MakeMapResources(shell::FrameServices& frame)
     resources->world = LoadWorldMap(world.path);
     resources->trig = BuildTrigTables();
     resources->smoothCoastlines = ReadSmoothCoastlines(frame.DataDirectory());
+    resources->antialiased = ReadMapSwitch(frame.DataDirectory(), kAntialiasedDrawingKey, true);
+    resources->nightShading = ReadMapSwitch(frame.DataDirectory(), kNightShadingKey, false);
     return resources;
 }
 

@@ -61,6 +61,15 @@ struct MapResources {
     /// block, in TARVIK.INI ("SmoothCoastlines" of [Tarvik for Windows]); on
     /// unless the key says 0.
     bool smoothCoastlines = true;
+    /// "Antialiased drawing": coasts, outline, grid, footprints, traces,
+    /// markers and the terminator drawn with smooth edges (positions, clicks
+    /// and the table-driven drawing keep their pixels); TARVIK.INI
+    /// "AntialiasedDrawing", on unless the key says 0.
+    bool antialiased = true;
+    /// "Night shading": the night side of the map darkened, with a lighter
+    /// band of twilight, drawn again once a minute; TARVIK.INI
+    /// "NightShading", off unless the key says 1.
+    bool nightShading = false;
     /// Makes the panel of a new window; none: the panel strip stays plain.
     std::function<std::unique_ptr<MapWindowPanel>()> makePanel;
     /// "&Set new date..." (232) and "Add t&racking station..." (264) of a window.
@@ -82,9 +91,16 @@ struct MapResources {
 /// The TARVIK.INI key of the smooth-coastlines switch ("1" or "0").
 inline constexpr const char* kSmoothCoastlinesKey = "SmoothCoastlines";
 
+/// The TARVIK.INI keys of the antialiasing and night-shading switches.
+inline constexpr const char* kAntialiasedDrawingKey = "AntialiasedDrawing";
+inline constexpr const char* kNightShadingKey = "NightShading";
+
 /// The switch as TARVIK.INI in the data directory keeps it; on when the file
 /// or the key is missing.
 bool ReadSmoothCoastlines(const std::filesystem::path& dataDirectory);
+/// A map drawing switch of TARVIK.INI ("1" or "0"); `missing` when the file
+/// or the key is missing.
+bool ReadMapSwitch(const std::filesystem::path& dataDirectory, const char* key, bool missing);
 
 /// Loads WORLD.DAT from the data directory and builds the tables. A missing
 /// WORLD.DAT gives maps without land. The windows speak through the frame's

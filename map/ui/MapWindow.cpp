@@ -12,6 +12,7 @@
 #include <QStyle>
 
 #include "map/LandMasses.h"
+#include "map/MapBackground.h"
 #include "map/StationSet.h"
 #include "map/ui/MapImageCanvas.h"
 #include "map/ui/PixelLines.h"
@@ -28,35 +29,6 @@ namespace tarvik::map::ui {
 
 namespace {
 
-/// White round dark text, black round light text: a label stays readable on
-/// land, water and graticule alike.
-QColor HaloFor(const QColor& text)
-{
-    return qGray(text.rgb()) < 150 ? QColor(Qt::white) : QColor(Qt::black);
-}
-
-/// The place for a label of size w x h under a marker at (x, y): below it as
-/// always, or, when that covers a label already drawn, above, right, left or
-/// further below, whichever is free first.
-constexpr int kLabelCell = 64;
-
-/// The label places around a marker, in the order they are tried.
-std::array<QRect, 10> LabelPlaces(int x, int y, int w, int h)
-{
-    return {
-        QRect(x - w / 2, y + 3, w, h),          // below (the usual place)
-        QRect(x - w / 2, y - 4 - h, w, h),      // above
-        QRect(x + 6, y - h / 2, w, h),          // right
-        QRect(x - 6 - w, y - h / 2, w, h),      // left
-        QRect(x + 4, y + 2, w, h),              // below right
-        QRect(x - 4 - w, y + 2, w, h),          // below left
-        QRect(x + 4, y - 3 - h, w, h),          // above right
-        QRect(x - 4 - w, y - 3 - h, w, h),      // above left
-        QRect(x - w / 2, y + 3 + h, w, h),      // a line further below
-        QRect(x - w / 2, y - 4 - 2 * h, w, h),  // a line further above
-    };
-}
-
 struct ButtonSpec {
     int id;
     const char* text;
@@ -70,6 +42,24 @@ const ButtonSpec kButtons[] = {
     {kButtonForward, ">>", 75},
     {kButtonPause, "ll", 110},
 };
+
+/// A sub-pixel map image: the geometry scaled this many times, as far as its
+/// pixels stay within 16 bits.
+int SubPixelsFor(const MapGeometry& g)
+{
+    const int extent = 4 * int(g.unit) + std::max(std::abs(int(g.centreX)), std::abs(int(g.centreY))) + 1;
+    return std::clamp(32000 / std::max(1, extent), 1, 4);
+}
+
+MapGeometry Scaled(const MapGeometry& g, int k)
+{
+    MapGeometry fine = g;
+    fine.unit = std::int16_t(g.unit * k);
+    fine.radius = std::int16_t(g.radius * k);
+    fine.centreX = std::int16_t(g.centreX * k);
+    fine.centreY = std::int16_t(g.centreY * k);
+    return fine;
+}
 
 } // namespace
 
@@ -122,7 +112,11 @@ MapWindow::MapWindow(shell::FrameServices& frame, MapResources& resources,
 
     m_tracker.Clock().SetTime(orbit::UtcNow(ReadLocalClock(), m_tracker.Qth()));
     m_tracker.SetInitialCentre();
-    if (Prefs().sunTerminator)
+    // The terminator is the sun's footprint: a map opened for the sun itself
+    // (the active satellite of an empty database) already has it.
+    const auto& added = m_tracker.Satellites();
+    const bool hasSun = std::any_of(added.begin(), added.end(), [](const TrackedSatellite& s) { return s.IsSun(); });
+    if (Prefs().sunTerminator && !hasSun)
         m_tracker.AddSatellite(orbit::MakeSunRecord(m_tracker.Clock().year));
     if (m_tracker.Count() > 0)
         SetCaption(m_tracker.PrimarySatellite().Name());
@@ -165,11 +159,23 @@ orbit::CalendarTime MapWindow::ReadLocalClock() const
     return orbit::StationClockNow(m_tracker.Qth());
 }
 
+
 bool MapWindow::AddSatellite(const orbit::SatelliteRecord& record)
 {
     if (!m_tracker.AddSatellite(record))
         return false;
-    InvalidateMap();
+    // Nothing of the new satellite is in the map image: it keeps its traces,
+    // and the layer is drawn again with the newcomer, at once while tracking
+    // pauses (the selection dialog's "Add to map" is open).
+    const int added = m_tracker.Count() - 1;
+    if (m_tracker.HasStates())
+        m_tracker.ComputeState(added);
+    m_tracker.Satellites().front().last.x = kForceRedrawX;
+    if (!m_mapImage.isNull() && !m_needsFullRedraw && m_tracker.HasStates() && Frame().TrackingPaused()) {
+        m_tracker.RedrawSatellites(*this);
+        EndPainters();
+    }
+    update();
     return true;
 }
 
@@ -191,12 +197,58 @@ void MapWindow::InvalidateMap()
     update();
 }
 
+double MapWindow::DeviceScale() const
+{
+    if (m_forcedScale > 0)
+        return m_forcedScale;
+    const double ratio = devicePixelRatioF();
+    return ratio > 0 ? ratio : 1.0;
+}
+
+void MapWindow::SetDeviceScale(double scale)
+{
+    m_forcedScale = scale > 0 ? scale : 0;
+    InvalidateMap();
+}
+
+bool MapWindow::Smooth() const
+{
+    return m_smooth;
+}
+
+int MapWindow::DevicePixel(int x) const
+{
+    return int(std::lround((x + 0.5) * m_deviceScale - 0.5));
+}
+
+double MapWindow::DeviceCoordinate(int x) const
+{
+    return (x + 0.5) * m_deviceScale;
+}
+
 void MapWindow::EnsureMapImage()
 {
     if (width() <= 0 || height() <= 0)
         return;
-    if (m_needsFullRedraw || m_mapImage.isNull() || size() != m_imageSize)
+    if (m_needsFullRedraw || m_mapImage.isNull() || size() != m_imageSize || DeviceScale() != m_deviceScale)
         RebuildMapImage();
+}
+
+void MapWindow::ComputeMapArea()
+{
+    const MapGeometry& g = m_tracker.Geometry();
+    QRect area;
+    if (g.projection == ProjectionKind::Orthographic) {
+        area = QRect(g.centreX - g.radius, g.centreY - g.radius, 2 * g.radius + 1, 2 * g.radius + 1);
+    } else if (int(g.projection) >= 1 && int(g.projection) <= 5) {
+        PointBuffer outline;
+        TraceMapOutline(g, m_resources.trig, outline);
+        for (const ScreenPoint& p : outline)
+            if (p.Visible())
+                area |= QRect(p.x, p.y, 1, 1);
+    }
+    // The part of the image beside the panel is what the window shows.
+    m_mapArea = area.intersected(QRect(0, 0, std::max(0, m_imageSize.width() - TextPanelWidth()), m_imageSize.height()));
 }
 
 void MapWindow::RebuildMapImage()
@@ -204,30 +256,50 @@ void MapWindow::RebuildMapImage()
     EndPainters();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     m_imageSize = size();
-    m_circles.clear(); // colours may have changed
+    m_deviceScale = DeviceScale();
+    m_smooth = m_resources.antialiased;
+    m_circles.clear(); // colours, scale or smoothness may have changed
+    m_labels.clear();
     m_tracker.PrepareFullRedraw(m_imageSize.width(), m_imageSize.height());
-    m_mapImage = QImage(m_imageSize, QImage::Format_RGB32);
+    ComputeMapArea();
+    const QSize pixels(int(std::ceil(m_imageSize.width() * m_deviceScale)),
+                       int(std::ceil(m_imageSize.height() * m_deviceScale)));
+    m_mapImage = QImage(pixels, QImage::Format_RGB32);
+    m_mapImage.setDevicePixelRatio(m_deviceScale);
     m_mapImage.fill(Colour(ColourIndex::MapBackground));
     {
         QPainter painter(&m_mapImage);
-        MapImageCanvas canvas(painter, Prefs());
         const MapGeometry& g = m_tracker.Geometry();
         // Coasts, outline and graticule exactly when "Smooth coastlines" is
-        // on; satellites, stations, footprints and clicks keep the table.
-        const TrigTable& trig = m_resources.smoothCoastlines ? m_resources.exactTrig : m_resources.trig;
-        DrawMapBackground(g, trig, canvas, m_pointBuffer, true);
-        DrawGraticule(g, trig, canvas, m_pointBuffer);
-        DrawMapBackground(g, trig, canvas, m_pointBuffer, false);
-        DrawLandMasses(m_resources.world, g, trig, Prefs().frameOnly, canvas, m_pointBuffer);
+        // on, and then, antialiased, at a finer grid than the map's pixels;
+        // satellites, stations, footprints and clicks keep the table.
+        const bool exact = m_resources.smoothCoastlines;
+        const TrigTable& trig = exact ? m_resources.exactTrig : m_resources.trig;
+        const int k = m_smooth && exact ? SubPixelsFor(g) : 1;
+        const MapGeometry drawn = k == 1 ? g : Scaled(g, k);
+        MapImageCanvas canvas(painter, Prefs(), {m_smooth, k, m_deviceScale});
+        DrawMapBackground(drawn, trig, canvas, m_pointBuffer, true);
+        DrawGraticule(drawn, trig, canvas, m_pointBuffer);
+        DrawMapBackground(drawn, trig, canvas, m_pointBuffer, false);
+        DrawLandMasses(m_resources.world, drawn, trig, Prefs().frameOnly, canvas, m_pointBuffer,
+                       kLandJumpPixels * k);
         DrawStations(painter);
         const int p = int(g.projection);
         if (m_panel && Prefs().showTimeZones && (p == 1 || p == 2))
             m_panel->DrawTimeZones(*this, painter, true);
     }
+    m_needsFullRedraw = false;
+    m_nightAlpha.clear();
+    m_baseImage = QImage();
+    if (m_resources.nightShading && int(m_tracker.Geometry().projection) <= 5)
+        ShadeNight();
     m_layer = m_mapImage;
     if (m_tracker.Count() > 0)
         m_tracker.Satellites().front().last.x = -1;
-    m_needsFullRedraw = false;
+    // While tracking pauses no tick comes to draw the satellites again: the
+    // layer is drawn now from their last states.
+    m_tracker.RedrawSatellites(*this);
+    EndPainters();
     m_forceText = true;
     QGuiApplication::restoreOverrideCursor();
     update();
@@ -235,10 +307,13 @@ void MapWindow::RebuildMapImage()
 
 void MapWindow::DrawStations(QPainter& painter)
 {
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, m_smooth);
     painter.setFont(Frame().LabelFont());
     const QFontMetrics metrics(Frame().LabelFont());
+    // On the painter's grid a map pixel's centre is at its half.
+    const double c = m_smooth ? 0.5 : 0.0;
     const auto& stations = m_tracker.Stations();
+    m_stationLabels.clear();
     for (int i = 0; i < int(stations.size()); ++i) {
         const TrackingStation& s = stations[std::size_t(i)];
         if (!s.pixel.Visible())
@@ -247,10 +322,18 @@ void MapWindow::DrawStations(QPainter& painter)
                                                                      : ColourIndex::SecondaryStationMarkers);
         const int x = s.pixel.x;
         const int y = s.pixel.y;
-        if (Prefs().labelGroundStations) {
+        // The home station always says its name; the others when stations
+        // are labelled.
+        if ((i == 0 || Prefs().labelGroundStations) && !s.name.empty()) {
             const QString name = shell::FromCp1252(s.name);
-            const QRect box(x - metrics.horizontalAdvance(name) / 2, y + 3, metrics.horizontalAdvance(name),
-                            metrics.height());
+            QRect box(x - metrics.horizontalAdvance(name) / 2, y + 3, metrics.horizontalAdvance(name),
+                      metrics.height());
+            // Inside the map, moved in from its edge when it must.
+            if (m_mapArea.width() > box.width() + 2 && m_mapArea.height() > box.height() + 2) {
+                const QRect room = m_mapArea.adjusted(1, 1, -1, -1);
+                box.moveLeft(std::clamp(box.left(), room.left(), room.right() + 1 - box.width()));
+                box.moveTop(std::clamp(box.top(), room.top(), room.bottom() + 1 - box.height()));
+            }
             if (Prefs().frameOnly) {
                 painter.fillRect(box, Colour(ColourIndex::WaterMasses));
             } else {
@@ -261,18 +344,24 @@ void MapWindow::DrawStations(QPainter& painter)
             }
             painter.setPen(colour);
             painter.drawText(box.left(), box.top() + metrics.ascent(), name);
+            m_stationLabels.push_back(box.adjusted(-1, -1, 1, 1));
         }
+        auto cross = [&](const QPen& pen) {
+            painter.setPen(pen);
+            painter.drawLine(QPointF(x - 4 + c, y - 4 + c), QPointF(x + 4 + c, y + 4 + c));
+            painter.drawLine(QPointF(x - 4 + c, y + 4 + c), QPointF(x + 4 + c, y - 4 + c));
+        };
         // The X, on filled land with the labels' contrasting halo under it:
         // the current station's dark green is hard to find on green land.
-        if (!Prefs().frameOnly) {
-            painter.setPen(QPen(HaloFor(colour), 4, Qt::SolidLine, Qt::SquareCap));
-            painter.drawLine(x - 4, y - 4, x + 4, y + 4);
-            painter.drawLine(x - 4, y + 4, x + 4, y - 4);
-        }
-        painter.setPen(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap));
-        painter.drawLine(x - 4, y - 4, x + 4, y + 4);
-        painter.drawLine(x - 4, y + 4, x + 4, y - 4);
+        if (!Prefs().frameOnly)
+            cross(QPen(HaloFor(colour), 4, Qt::SolidLine, Qt::SquareCap));
+        cross(QPen(colour, 2, Qt::SolidLine, Qt::SquareCap));
     }
+}
+
+QImage& MapWindow::MapDrawingImage()
+{
+    return m_baseImage.isNull() ? m_mapImage : m_baseImage;
 }
 
 void MapWindow::RedrawStations()
@@ -287,10 +376,13 @@ void MapWindow::RedrawStations()
     EndPainters();
     m_tracker.PrepareFullRedraw(m_imageSize.width(), m_imageSize.height());
     {
-        QPainter painter(&m_mapImage);
+        QPainter painter(&MapDrawingImage());
         DrawStations(painter);
     }
+    AfterMapDrawing();
     m_layer = m_mapImage;
+    m_tracker.RedrawSatellites(*this);
+    EndPainters();
     update();
 }
 
@@ -300,10 +392,11 @@ void MapWindow::DrawIntoMapImage(const std::function<void(QPainter&)>& draw)
         return;
     EndPainters();
     {
-        QPainter painter(&m_mapImage);
+        QPainter painter(&MapDrawingImage());
         painter.setRenderHint(QPainter::Antialiasing, false);
         draw(painter);
     }
+    AfterMapDrawing();
     if (m_tracker.Count() > 0)
         m_tracker.Satellites().front().last.x = kForceRedrawX;
 }
@@ -313,198 +406,15 @@ void MapWindow::TimerTick()
     EnsureMapImage();
     if (m_mapImage.isNull() || m_zoomMode || m_pickMode)
         return;
+    ++m_ticksSinceShade;
     m_tracker.Tick(ReadLocalClock(), *this);
+    // The night moves on once a minute, the satellites over it drawn again.
+    if (NightDue()) {
+        EndPainters();
+        ShadeNight();
+        m_tracker.RedrawSatellites(*this);
+    }
     EndPainters();
-}
-
-void MapWindow::EndPainters()
-{
-    if (m_layerPainter.isActive())
-        m_layerPainter.end();
-}
-
-void MapWindow::BeginSatelliteLayer()
-{
-    EndPainters();
-    // The same buffer every tick while the size stays: a fresh copy would
-    // cost a new allocation and its page faults each time.
-    if (m_layer.size() == m_mapImage.size() && m_layer.format() == m_mapImage.format())
-        std::memcpy(m_layer.bits(), m_mapImage.constBits(), std::size_t(m_mapImage.sizeInBytes()));
-    else
-        m_layer = m_mapImage.copy();
-    m_labelBoxes.clear();
-    m_labelColumns = std::max(1, (m_layer.width() + kLabelCell - 1) / kLabelCell);
-    const int rows = std::max(1, (m_layer.height() + kLabelCell - 1) / kLabelCell);
-    m_labelCells.resize(std::size_t(m_labelColumns * rows));
-    for (auto& cell : m_labelCells)
-        cell.clear();
-}
-
-
-void MapWindow::DrawMarker(const SatelliteMarker& marker)
-{
-    const QColor colour = Colour(marker.colour);
-    const int x = marker.at.x;
-    const int y = marker.at.y;
-    // The circle from (x - 3, y - 3) to (x + 3, y + 3), stamped pixel by pixel.
-    constexpr int kMarkerRadius = 3;
-    const QImage& stamp = Circle(colour.rgb(), marker.penWidth, Colour(ColourIndex::MapBackground).rgb(), kMarkerRadius);
-    StampOpaque(m_layer, QPoint(x - kMarkerRadius - kCircleMargin, y - kMarkerRadius - kCircleMargin), stamp);
-    if (!marker.label.empty()) {
-        LabelText& label = Label(marker.satellite, marker.label);
-        const QRect box = FreeLabelBox(x, y, label.width, label.height);
-        TakeLabelBox(box.adjusted(-1, -1, 1, 1));
-        // A one-pixel halo in the contrasting colour, then the label: drawn
-        // once per colour and kept, so a tick only copies it.
-        if (label.drawn.isNull() || label.drawnColour != colour.rgb()) {
-            label.drawn = QImage(label.width + 2, label.height + 2, QImage::Format_ARGB32_Premultiplied);
-            label.drawn.fill(Qt::transparent);
-            QPainter p(&label.drawn);
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setFont(Frame().LabelFont());
-            p.setPen(HaloFor(colour));
-            for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1), QPoint(-1, -1),
-                                   QPoint(1, 1), QPoint(-1, 1), QPoint(1, -1)})
-                p.drawStaticText(QPoint(1, 1) + d, label.text);
-            p.setPen(colour);
-            p.drawStaticText(QPoint(1, 1), label.text);
-            label.drawnColour = colour.rgb();
-        }
-        BlendPremultiplied(m_layer, box.topLeft() - QPoint(1, 1), label.drawn);
-    }
-}
-
-const QImage& MapWindow::Circle(QRgb pen, int penWidth, QRgb brush, int r)
-{
-    for (const CircleStamp& c : m_circles)
-        if (c.pen == pen && c.penWidth == penWidth && c.brush == brush && c.radius == r)
-            return c.pattern;
-    // The circle in the box (x - r, y - r, 2r, 2r), drawn once by the painter
-    // a margin in from the corner (room for a wide pen) and then copied to
-    // every place.
-    const int size = 2 * r + 2 * kCircleMargin + 1;
-    QImage pattern(size, size, QImage::Format_ARGB32);
-    pattern.fill(Qt::transparent);
-    {
-        QPainter p(&pattern);
-        p.setRenderHint(QPainter::Antialiasing, false);
-        p.setPen(QPen(QColor(pen), penWidth == 1 ? 0 : penWidth));
-        p.setBrush(QColor(brush));
-        p.drawEllipse(QRect(kCircleMargin, kCircleMargin, 2 * r, 2 * r));
-    }
-    m_circles.push_back({pen, penWidth, brush, r, pattern});
-    return m_circles.back().pattern;
-}
-
-QRect MapWindow::FreeLabelBox(int x, int y, int w, int h) const
-{
-    const auto places = LabelPlaces(x, y, w, h);
-    const int rows = int(m_labelCells.size()) / std::max(1, m_labelColumns);
-    const QRect image = m_layer.rect();
-    // How much of `place` lies outside the map and over other labels,
-    // counted only until it reaches `limit` (0: until anything is found).
-    const auto cover = [&](const QRect& place, long long limit) {
-        const QRect inside = place.intersected(image);
-        long long covered = static_cast<long long>(place.width()) * place.height()
-            - static_cast<long long>(inside.width()) * inside.height();
-        const int c0 = std::clamp(place.left() / kLabelCell, 0, m_labelColumns - 1);
-        const int c1 = std::clamp(place.right() / kLabelCell, 0, m_labelColumns - 1);
-        const int r0 = std::clamp(place.top() / kLabelCell, 0, std::max(0, rows - 1));
-        const int r1 = std::clamp(place.bottom() / kLabelCell, 0, std::max(0, rows - 1));
-        for (int r = r0; r <= r1 && rows > 0; ++r)
-            for (int c = c0; c <= c1; ++c)
-                for (int i : m_labelCells[std::size_t(r * m_labelColumns + c)]) {
-                    if (covered > limit)
-                        return covered;
-                    const QRect overlap = m_labelBoxes[std::size_t(i)].intersected(place);
-                    covered += static_cast<long long>(overlap.width()) * overlap.height();
-                }
-        return covered;
-    };
-    // The first place that is free and inside the map; when there is none,
-    // the one that covers the least of other labels and of the outside.
-    for (const QRect& place : places)
-        if (cover(place, 0) == 0)
-            return place;
-    // On a map crowded with hundreds of labels no place is much better than
-    // another, and counting them all would slow every tick: the usual one.
-    if (m_labelBoxes.size() > kCrowdedLabels)
-        return places[0];
-    QRect best = places[0];
-    long long least = cover(places[0], std::numeric_limits<long long>::max());
-    for (std::size_t k = 1; k < places.size() && least > 0; ++k) {
-        const long long covered = cover(places[k], least);
-        if (covered < least) {
-            least = covered;
-            best = places[k];
-        }
-    }
-    return best;
-}
-
-void MapWindow::TakeLabelBox(const QRect& box)
-{
-    const int index = int(m_labelBoxes.size());
-    m_labelBoxes.push_back(box);
-    const int rows = int(m_labelCells.size()) / std::max(1, m_labelColumns);
-    if (rows == 0)
-        return;
-    const int c0 = std::clamp(box.left() / kLabelCell, 0, m_labelColumns - 1);
-    const int c1 = std::clamp(box.right() / kLabelCell, 0, m_labelColumns - 1);
-    const int r0 = std::clamp(box.top() / kLabelCell, 0, rows - 1);
-    const int r1 = std::clamp(box.bottom() / kLabelCell, 0, rows - 1);
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c)
-            m_labelCells[std::size_t(r * m_labelColumns + c)].push_back(index);
-}
-
-MapWindow::LabelText& MapWindow::Label(int satellite, std::string_view name)
-{
-    if (satellite >= int(m_labels.size()))
-        m_labels.resize(std::size_t(satellite) + 1);
-    LabelText& label = m_labels[std::size_t(satellite)];
-    if (label.name != name || label.width == 0) {
-        label.drawn = QImage();
-        const QString text = shell::FromCp1252(name);
-        label.name = std::string(name);
-        label.text = QStaticText(text);
-        label.text.setTextFormat(Qt::PlainText);
-        label.text.prepare(QTransform(), Frame().LabelFont());
-        label.width = std::max(1, QFontMetrics(Frame().LabelFont()).horizontalAdvance(text));
-        label.height = std::max(1, QFontMetrics(Frame().LabelFont()).height());
-    }
-    return label;
-}
-
-void MapWindow::DrawTrace(ScreenPoint at, ColourIndex colour, bool thick)
-{
-    const int r = thick ? 3 : 1;
-    const QRgb c = Colour(colour).rgb();
-    StampOpaque(m_mapImage, QPoint(at.x - r - kCircleMargin, at.y - r - kCircleMargin), Circle(c, 1, c, r));
-}
-
-void MapWindow::DrawFootprintRun(std::span<const ScreenPoint> run, ColourIndex colour, int penWidth)
-{
-    if (penWidth == 1) {
-        DrawPixelPolyline(m_layer, run, Colour(colour).rgb());
-        return;
-    }
-    if (!m_layerPainter.isActive()) {
-        m_layerPainter.begin(&m_layer);
-        m_layerPainter.setRenderHint(QPainter::Antialiasing, false);
-    }
-    m_qpoints.resize(run.size());
-    for (std::size_t i = 0; i < run.size(); ++i)
-        m_qpoints[i] = QPoint(run[i].x, run[i].y);
-    m_layerPainter.setPen(QPen(Colour(colour), penWidth == 1 ? 0 : penWidth));
-    m_layerPainter.setBrush(Qt::NoBrush);
-    m_layerPainter.drawPolyline(m_qpoints.data(), int(m_qpoints.size()));
-}
-
-void MapWindow::PresentSatelliteLayer()
-{
-    EndPainters();
-    update(QRect(TextPanelWidth(), 0, width() - TextPanelWidth(), height()));
 }
 
 QRect MapWindow::PanelStatusRect() const
@@ -630,7 +540,7 @@ QSize MapWindow::sizeHint() const
     const int roomWidth = room.width() * 9 / 10 - chrome.width() - panel;
     const int roomHeight = room.height() * 17 / 20 - chrome.height();
     // A map area that its map fills, beside the panel.
-    const MapArea area = FittingMapArea(m_tracker.Geometry().projection, roomWidth, roomHeight);
+    const map::MapArea area = FittingMapArea(m_tracker.Geometry().projection, roomWidth, roomHeight);
     return {std::max(480, panel + area.width), std::max(300, area.height)};
 }
 

@@ -16,9 +16,11 @@
 #include <span>
 #include <string>
 
+#include "map/LabelPlacement.h"
 #include "map/MapBackground.h"
 #include "map/MapTracker.h"
 #include "map/ui/MapResources.h"
+#include "map/ui/PixelLines.h"
 #include "orbit/ActiveSatellite.h"
 #include "shell/base/BaseChildWindow.h"
 
@@ -82,11 +84,29 @@ public:
     bool InZoomMode() const { return m_zoomMode; }
     bool InStationPick() const { return m_pickMode; }
 
+    /// The map image (with the night shading when it is on) and the layer
+    /// drawn over it, both at DeviceScale() image pixels per map pixel.
     const QImage& MapImage() const { return m_mapImage; }
     const QImage& SatelliteLayer() const { return m_layer; }
     /// Where the last drawing of the satellite layer put each label (with
-    /// its one-pixel halo), in drawing order.
+    /// its one-pixel halo), in placing order: by rank, primary first.
     const std::vector<QRect>& LabelBoxes() const { return m_labelBoxes; }
+    /// The satellite of each box of LabelBoxes().
+    const std::vector<int>& LabelledSatellites() const { return m_labelled; }
+    /// The station labels in the map image (with their halo).
+    const std::vector<QRect>& StationLabelBoxes() const { return m_stationLabels; }
+    /// The part of the map image that shows the map and is seen in the
+    /// window (map pixels): labels stay inside it.
+    const QRect& MapArea() const { return m_mapArea; }
+    /// Image pixels per map pixel of the images: the screen's device pixel
+    /// ratio, unless a test set another.
+    double DeviceScale() const;
+    void SetDeviceScale(double scale);
+    /// How dark the night shading made a map pixel (0 .. 255; 0 without it).
+    int NightLevelAt(int x, int y) const;
+    /// The shading follows the clock's minute, at most once in this many
+    /// ticks while the clock runs fast.
+    static constexpr int kShadeEveryTicks = 20;
     bool ForceTextRedraw() const { return m_forceText; }
     void ClearForceTextRedraw() { m_forceText = false; }
     int TextPanelWidth() const { return m_tracker.Geometry().textPanelWidth; }
@@ -141,8 +161,26 @@ private:
     void PassPoint(const TrackedSatellite& sat, orbit::PassEventKind kind) override;
 
     void RebuildMapImage();
+    void ComputeMapArea();
     void PaintPanelStatus(QPainter& p, const QRect& panelRect);
     void DrawStations(QPainter& painter);
+    /// The image the map is drawn into: the unshaded copy when the night is
+    /// shaded, else the map image itself. AfterMapDrawing() shades what was
+    /// drawn there (`deviceRect` of the image, all when null).
+    QImage& MapDrawingImage();
+    void AfterMapDrawing(const QRect& deviceRect = {});
+    /// The night shading for the clock's minute (map/ui/MapWindowLayer.cpp).
+    void ShadeNight();
+    bool NightDue() const;
+    int ClockMinuteKey() const;
+    /// Map pixels to image pixels: the centre of map pixel x, whole, and the
+    /// same point with fractions on the painter's grid (centres at halves).
+    int DevicePixel(int x) const;
+    double DeviceCoordinate(int x) const;
+    bool Smooth() const;
+    /// Labels of the satellites drawn on the layer, by rank.
+    void PlaceLabels();
+    void DrawLabel(int satellite, std::string_view name, const QRect& box, QRgb colour);
     void EndPainters();
     void PickSatellite(int index);
     void LeaveMode();
@@ -175,32 +213,72 @@ private:
         QRgb drawnColour = 0;
     };
     std::vector<LabelText> m_labels;
-    /// Where labels were put on the satellite layer being drawn, so that the
-    /// next one moves off them.
-    std::vector<QRect> m_labelBoxes;
-    /// The boxes by 64-pixel cell of the layer, so that finding a free place
-    /// looks only at the labels near it.
-    std::vector<std::vector<int>> m_labelCells;
-    int m_labelColumns = 0;
     LabelText& Label(int satellite, std::string_view name);
-    /// The first free place inside the map for a label of w x h at a marker
-    /// (x, y); else the place covering the least of other labels (below it
-    /// on a crowded map).
-    QRect FreeLabelBox(int x, int y, int w, int h) const;
-    static constexpr std::size_t kCrowdedLabels = 400;
-    void TakeLabelBox(const QRect& box);
-    /// Circles as Qt draws them (markers, trace dots), kept as pixel patterns
-    /// by pen, brush and radius and stamped into the layer or the map.
+    /// Labels asked for while the layer is drawn, placed after its last
+    /// satellite.
+    struct PendingLabel {
+        int satellite;
+        ScreenPoint at;
+        QRgb colour;
+    };
+    std::vector<PendingLabel> m_pendingLabels;
+    std::vector<std::pair<LabelRank, std::size_t>> m_labelOrder;
+    std::vector<const std::string*> m_elsewhere;
+    LabelPlacer m_placer;
+    std::vector<QRect> m_labelBoxes;
+    std::vector<int> m_labelled;
+    std::vector<QRect> m_stationLabels;
+    QRect m_mapArea;
+    /// Circles (markers, trace dots), kept as pixel patterns by pen, brush
+    /// and radius and stamped into the layer or the map: drawn by the painter
+    /// without antialiasing and copied pixel for pixel at one image pixel a
+    /// map pixel, else drawn smooth at the image's scale and blended.
     struct CircleStamp {
         QRgb pen = 0;
         int penWidth = 0;
         QRgb brush = 0;
         int radius = 0;
         QImage pattern;
+        int centre = 0; ///< image pixel of the circle's centre in the pattern
+        bool blend = false;
+        StampRuns runs; ///< the pattern's pixels, when it is copied
     };
     std::vector<CircleStamp> m_circles;
     static constexpr int kCircleMargin = 4;
-    const QImage& Circle(QRgb pen, int penWidth, QRgb brush, int r);
+    const CircleStamp& Circle(QRgb pen, int penWidth, QRgb brush, int r);
+    void Stamp(QImage& image, ScreenPoint at, const CircleStamp& circle);
+    std::vector<QPointF> m_smoothPoints;
+    /// Antialiased drawing keeps the layer in order: footprints under
+    /// markers under labels. The footprints of the secondary satellites are
+    /// gathered in one mask and laid down at once; the primary's and the
+    /// sun's go over them, then the markers.
+    CoverageMask m_secondaryMask;
+    struct PendingRun {
+        std::vector<QPointF> points;
+        QRgb colour = 0;
+        double width = 1;
+    };
+    std::vector<PendingRun> m_pendingRuns;
+    std::size_t m_pendingRunCount = 0;
+    struct PendingMarker {
+        ScreenPoint at;
+        QRgb pen;
+        int penWidth;
+    };
+    std::vector<PendingMarker> m_pendingMarkers;
+    void DrawMarkerNow(ScreenPoint at, QRgb pen, int penWidth);
+
+    double m_deviceScale = 1.0; ///< of the images now
+    double m_forcedScale = 0;   ///< set by a test; 0: the screen's
+    bool m_smooth = false;      ///< antialiased drawing, for the images now
+    /// Night shading: the map image without it, the darkness of each image
+    /// pixel, the clock minute it was made for.
+    QImage m_baseImage;
+    std::vector<std::uint8_t> m_nightAlpha;
+    int m_nightMinute = -1;
+    int m_ticksSinceShade = 0;
+    std::unique_ptr<orbit::OrbitModel> m_sunModel;
+
     bool m_needsFullRedraw = true;
     bool m_forceText = true;
 

@@ -172,15 +172,7 @@ MapWindow* MapWindowRecordAccess::Load(shell::FrameServices& frame, MapResources
 
 void MapWindowRecordAccess::DrawIntoMapImage(MapWindow& window, const std::function<void(QPainter&)>& draw)
 {
-    if (window.m_mapImage.isNull())
-        return;
-    window.EndPainters();
-    {
-        QPainter painter(&window.m_mapImage);
-        draw(painter);
-    }
-    if (window.m_tracker.Count() > 0)
-        window.m_tracker.Satellites().front().last.x = kForceRedrawX;
+    window.DrawIntoMapImage(draw);
 }
 
 MapWindow* LoadMapWindowRecord(shell::FrameServices& frame, stream::ByteReader& reader)

@@ -29,8 +29,11 @@ namespace tarvik::map::ui {
 
 namespace {
 
-/// "Smoot&h coastlines", the box after the twelve of the block.
+/// "Smoot&h coastlines", the box after the twelve of the block, then the
+/// other map drawing switches kept in TARVIK.INI.
 constexpr int kSmoothCoastlinesBoxId = 112;
+constexpr int kAntialiasedBoxId = 113;
+constexpr int kNightShadingBoxId = 114;
 
 /// Check boxes 100..111 and the switch each one shows.
 struct SwitchBox {
@@ -113,9 +116,10 @@ QButtonGroup* PreferencesDialog::AddPair(int firstId, const QString& first, cons
     return group;
 }
 
-PreferencesDialog::PreferencesDialog(DisplayPreferences& prefs, QWidget* parent, bool* smoothCoastlines)
-    : QDialog(parent), m_prefs(prefs), m_smoothCoastlines(smoothCoastlines), m_savedColours(prefs.colours),
-      m_chooser(ChooseColourWithDialog)
+PreferencesDialog::PreferencesDialog(DisplayPreferences& prefs, QWidget* parent, bool* smoothCoastlines,
+                                     bool* antialiased, bool* nightShading)
+    : QDialog(parent), m_prefs(prefs), m_smoothCoastlines(smoothCoastlines), m_antialiased(antialiased),
+      m_nightShading(nightShading), m_savedColours(prefs.colours), m_chooser(ChooseColourWithDialog)
 {
     setObjectName(QStringLiteral("SATPREFSDLG"));
     setWindowTitle(QStringLiteral("Satellite preferences"));
@@ -136,6 +140,17 @@ PreferencesDialog::PreferencesDialog(DisplayPreferences& prefs, QWidget* parent,
         m_smoothBox->setChecked(*m_smoothCoastlines);
         switchGrid->addWidget(m_smoothBox, 6, 0);
     }
+    auto extraBox = [&](bool* value, int id, const char* label, int column) -> QCheckBox* {
+        if (!value)
+            return nullptr;
+        auto* box = new QCheckBox(QString::fromLatin1(label), this);
+        shell::SetControlId(box, id);
+        box->setChecked(*value);
+        switchGrid->addWidget(box, column == 0 ? 7 : 6, column);
+        return box;
+    };
+    m_antialiasedBox = extraBox(m_antialiased, kAntialiasedBoxId, "Antialiase&d drawing", 1);
+    m_nightBox = extraBox(m_nightShading, kNightShadingBoxId, "&Night shading", 0);
 
     auto* formats = new QGroupBox(QStringLiteral("Formats"), this);
     auto* formatGrid = new QGridLayout(formats);
@@ -233,6 +248,10 @@ void PreferencesDialog::accept()
     m_prefs.lineStyleSecondary = LineStyle(m_secondaryLine, kSecondaryThick);
     if (m_smoothCoastlines && m_smoothBox)
         *m_smoothCoastlines = m_smoothBox->isChecked();
+    if (m_antialiased && m_antialiasedBox)
+        *m_antialiased = m_antialiasedBox->isChecked();
+    if (m_nightShading && m_nightBox)
+        *m_nightShading = m_nightBox->isChecked();
     QDialog::accept();
 }
 
@@ -269,23 +288,36 @@ void ShowPreferencesDialog(shell::FrameServices& frame)
 {
     shell::DialogScope scope(frame, shell::help::kDisplayPreferences);
     MapResources& resources = MapResourcesOf(frame);
-    const bool smoothBefore = resources.smoothCoastlines;
-    PreferencesDialog dialog(frame.State().displayPreferences, frame.FrameWidget(), &resources.smoothCoastlines);
+    struct Kept {
+        bool* value;
+        bool before;
+        const char* key;
+    };
+    const Kept kept[] = {
+        {&resources.smoothCoastlines, resources.smoothCoastlines, kSmoothCoastlinesKey},
+        {&resources.antialiased, resources.antialiased, kAntialiasedDrawingKey},
+        {&resources.nightShading, resources.nightShading, kNightShadingKey},
+    };
+    PreferencesDialog dialog(frame.State().displayPreferences, frame.FrameWidget(), &resources.smoothCoastlines,
+                             &resources.antialiased, &resources.nightShading);
     QObject::connect(&dialog, &PreferencesDialog::helpRequested, &dialog,
                      [&frame] { frame.ShowHelpTopic(frame.HelpContext()); });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    if (resources.smoothCoastlines != smoothBefore) {
-        // The 159-byte block keeps its layout: this switch lives in TARVIK.INI.
-        const auto written =
-            shell::WriteSettingsKey(frame.DataDirectory() / std::string(shell::kSettingsFileName),
-                                    kSmoothCoastlinesKey, resources.smoothCoastlines ? "1" : "0");
-        if (!written.ok)
+    for (const Kept& k : kept) {
+        if (*k.value == k.before)
+            continue;
+        // The 159-byte block keeps its layout: these switches live in TARVIK.INI.
+        const auto written = shell::WriteSettingsKey(frame.DataDirectory() / std::string(shell::kSettingsFileName),
+                                                     k.key, *k.value ? "1" : "0");
+        if (!written.ok) {
             shell::ShowMessage(frame.FrameWidget(),
                                QStringLiteral("Unable to write the settings file TARVIK.INI: %1.\n\nThe maps use "
                                               "the new setting until Tarvik ends.")
                                    .arg(shell::FromCp1252(written.error)),
                                QStringLiteral("Disk error"), shell::BoxIcon::Warning);
+            break;
+        }
     }
     RedrawMapWindows(frame);
 }

@@ -36,9 +36,11 @@ std::optional<ColourValue> ChooseColourWithDialog(ColourValue initial,
 class PreferencesDialog : public QDialog {
     Q_OBJECT
 public:
-    /// smoothCoastlines: the "Smooth coastlines" switch (box 112), kept
-    /// outside the block; none leaves the box out.
-    PreferencesDialog(DisplayPreferences& prefs, QWidget* parent = nullptr, bool* smoothCoastlines = nullptr);
+    /// smoothCoastlines, antialiased, nightShading: the map drawing switches
+    /// kept outside the block, "Smooth coastlines" (box 112), "Antialiased
+    /// drawing" (113) and "Night shading" (114); none leaves its box out.
+    PreferencesDialog(DisplayPreferences& prefs, QWidget* parent = nullptr, bool* smoothCoastlines = nullptr,
+                      bool* antialiased = nullptr, bool* nightShading = nullptr);
 
     void SetColourChooser(ColourChooser chooser) { m_chooser = std::move(chooser); }
 
@@ -57,6 +59,10 @@ private:
     DisplayPreferences& m_prefs;
     bool* m_smoothCoastlines = nullptr;
     QCheckBox* m_smoothBox = nullptr;
+    bool* m_antialiased = nullptr;
+    bool* m_nightShading = nullptr;
+    QCheckBox* m_antialiasedBox = nullptr;
+    QCheckBox* m_nightBox = nullptr;
     std::array<ColourValue, kColourCount> m_savedColours;
     std::array<QCheckBox*, 12> m_boxes{};
     QButtonGroup* m_dateFormat = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <cmath>
 
 #include "map/ui/PanelPainter.h"
 #include "shell/base/Cp1252.h"
@@ -9,8 +10,6 @@
 namespace tarvik::map::ui {
 
 namespace {
-
-constexpr int kLeftMargin = 2;
 
 struct CellPlace {
     int line;
@@ -33,12 +32,18 @@ QFont TrackerFont(int pixelHeight)
     return CellHeightFont(pixelHeight);
 }
 
-void TextTrackerSheet::Fit(int clientWidth)
+int TextTrackerSheet::ReadableHeight(double pixelScale)
+{
+    // The frame's text font is 13 pixels at 96 dpi; a cell holds 1.117 of it.
+    return int(std::lround(13 * 1.117 * (pixelScale > 0 ? pixelScale : 1.0)));
+}
+
+void TextTrackerSheet::Fit(int clientWidth, int minimumHeight)
 {
     const QString rowTemplate = shell::FromCp1252(TrackerRowTemplate());
-    m_fontHeight = FitTrackerFontHeight(clientWidth, [&rowTemplate](int height) {
-        return QFontMetrics(TrackerFont(height)).horizontalAdvance(rowTemplate);
-    });
+    m_fontHeight = std::max(minimumHeight, FitTrackerFontHeight(clientWidth, [&rowTemplate](int height) {
+                                return QFontMetrics(TrackerFont(height)).horizontalAdvance(rowTemplate);
+                            }));
     m_font = TrackerFont(m_fontHeight);
     const QFontMetrics metrics(m_font);
     m_lineHeight = std::max(1, metrics.height());
@@ -95,7 +100,8 @@ void TextTrackerSheet::DrawCell(QPainter& painter, const QRect& rect, const QStr
     painter.restore();
 }
 
-QRegion TextTrackerSheet::DrawHeader(QPainter& painter, const DisplayPreferences& prefs, int offsetY) const
+QRegion TextTrackerSheet::DrawHeader(QPainter& painter, const DisplayPreferences& prefs, int offsetY,
+                                     int offsetX) const
 {
     painter.setFont(m_font);
     const QColor normal = ToQColor(prefs.Colour(ColourIndex::NormalText));
@@ -106,8 +112,8 @@ QRegion TextTrackerSheet::DrawHeader(QPainter& painter, const DisplayPreferences
     auto header = [&](int line, TrackerColumn column, int width, std::string_view text) {
         const int y = kTop + line * m_lineHeight - offsetY;
         const QString label = shell::FromCp1252(text);
-        const QRect rect(ColumnX(column), y, std::max(width, painter.fontMetrics().horizontalAdvance(label)),
-                         m_lineHeight);
+        const QRect rect(ColumnX(column) - offsetX, y,
+                         std::max(width, painter.fontMetrics().horizontalAdvance(label)), m_lineHeight);
         painter.fillRect(rect, background);
         painter.setPen(normal);
         painter.drawText(rect.left(), rect.top() + m_ascent, label);
@@ -135,7 +141,7 @@ QRegion TextTrackerSheet::DrawHeader(QPainter& painter, const DisplayPreferences
 }
 
 QRegion TextTrackerSheet::DrawRow(QPainter& painter, int satellite, const TrackerCells& cells, bool visible,
-                                  bool force, const DisplayPreferences& prefs, int offsetY)
+                                  bool force, const DisplayPreferences& prefs, int offsetY, int offsetX)
 {
     if (satellite < 0)
         return {};
@@ -155,7 +161,7 @@ QRegion TextTrackerSheet::DrawRow(QPainter& painter, int satellite, const Tracke
         if (!force && cached[std::size_t(i)] == key)
             continue;
         cached[std::size_t(i)] = key;
-        const QRect rect = CellRect(satellite, cell).translated(0, -offsetY);
+        const QRect rect = CellRect(satellite, cell).translated(-offsetX, -offsetY);
         DrawCell(painter, rect, shell::FromCp1252(cells[std::size_t(i)]), cell == TrackerCell::Name ? normal : value,
                  background);
         drawn += rect;

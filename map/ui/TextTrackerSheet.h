@@ -22,10 +22,17 @@ class TextTrackerSheet {
 public:
     /// Top of the header, below the time-control buttons.
     static constexpr int kTop = 28;
+    static constexpr int kLeftMargin = 2;
 
-    /// Fits the font to a client width (pixels) and places the columns; the
-    /// cached texts are emptied.
-    void Fit(int clientWidth);
+    /// Fits the font to a client width (pixels), but never below
+    /// `minimumHeight` (the table is then wider than the window, which
+    /// scrolls), and places the columns; the cached texts are emptied.
+    void Fit(int clientWidth, int minimumHeight = 0);
+    /// The readable minimum: the cell of the frame's 13-pixel text font,
+    /// grown with the screen's resolution (`pixelScale`, 1 at 96 dpi).
+    static int ReadableHeight(double pixelScale);
+    /// Width of the whole table, its last column included.
+    int ContentWidth() const { return m_columnX.back() + kLeftMargin; }
 
     const QFont& Font() const { return m_font; }
     int FontHeight() const { return m_fontHeight; }
@@ -42,15 +49,16 @@ public:
     /// Empties every cached text: the next rows are drawn whole.
     void Clear();
 
-    /// Draws the header lines; offsetY is subtracted from every y.
-    QRegion DrawHeader(QPainter& painter, const DisplayPreferences& prefs, int offsetY) const;
+    /// Draws the header lines; offsetX and offsetY (the scroll position) are
+    /// subtracted from every x and y.
+    QRegion DrawHeader(QPainter& painter, const DisplayPreferences& prefs, int offsetY, int offsetX = 0) const;
 
     /// Draws the cells of satellite i whose text differs from the cache (all
     /// when forced) and returns the area drawn. Values in "Visible sat text"
     /// at or above the horizon, else "Invisible sat text"; the name in
     /// "Normal text"; all on an opaque "Text background".
     QRegion DrawRow(QPainter& painter, int satellite, const TrackerCells& cells, bool visible, bool force,
-                    const DisplayPreferences& prefs, int offsetY);
+                    const DisplayPreferences& prefs, int offsetY, int offsetX = 0);
 
 private:
     QRect LineRect(int satellite, int line, TrackerColumn column, int width) const;

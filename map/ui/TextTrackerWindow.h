@@ -19,6 +19,7 @@ namespace tarvik::map::ui {
 
 /// The projection number of a text tracker: no map, no time zones.
 inline constexpr int kTextTrackerProjectionNumber = 6;
+inline constexpr int kScrollUnitX = 8;    ///< pixels per horizontal scroll unit
 inline constexpr int kScrollUnitY = 15;   ///< pixels per vertical scroll unit
 inline constexpr int kScrollRangeY = 60;  ///< units, at least
 
@@ -45,6 +46,8 @@ public:
     /// The cells of satellite i as the last tick computed them.
     TrackerCells CellsOf(int i) const;
     QScrollBar* ScrollBar() const { return m_scroll; }
+    /// Shown when the table at its smallest readable font is wider than the window.
+    QScrollBar* SideScrollBar() const { return m_sideScroll; }
     int Searches() const { return int(m_searches.size()); }
 
 protected:
@@ -57,6 +60,8 @@ protected:
 private:
     orbit::CalendarTime ReadLocal() const;
     int TableWidth() const;
+    int TableHeight() const;
+    void PlaceScrollBars();
     void EnsureTable();
     void UpdateScrollRange();
     void ForceRedraw();
@@ -65,6 +70,7 @@ private:
     std::vector<NextPassSearch> m_searches;
     std::function<orbit::CalendarTime()> m_localClock;
     QScrollBar* m_scroll = nullptr; // child of the window
+    QScrollBar* m_sideScroll = nullptr;
     QImage m_table;
     bool m_force = true;
     int m_fittedWidth = -1;

@@ -147,10 +147,10 @@ bool AddSelectedToLastMap(shell::FrameServices& frame, const std::vector<orbit::
     MapWindow* map = LastActiveMap(frame);
     if (!map)
         return false;
+    // Each newcomer is drawn with the others; the map image and its traces stay.
     for (const auto& satellite : Bounded(satellites))
         if (!map->AddSatellite(satellite))
             break;
-    map->InvalidateMap();
     return true;
 }
 
@@ -177,6 +177,9 @@ bool SetWindowDate(MapWindow& window, const std::function<bool(DateDialog&)>& ru
     for (int i = 0; i < kDateFieldCount; ++i)
         if (values[std::size_t(i)])
             *fields[i] = std::int16_t(*values[std::size_t(i)]);
+    // The instant shown is the whole second typed: the hundredths left from
+    // the real-time clock would put the paused state up to a second later.
+    clock.hundredths = 0;
     // Countdowns found for the old instant would be wrong for the new one:
     // every search starts again (and waits while the clock is paused).
     for (TrackedSatellite& sat : window.Tracker().Satellites())
@@ -220,11 +223,13 @@ void InstallTrackerCommands(shell::FrameServices& frame)
     if (!hooks.activeMapStation) {
         hooks.activeMapStation = [&frame]() -> std::optional<orbit::StationInfo> {
             MapWindow* map = ActiveMapWindow(frame);
-            if (!map || map->Tracker().Stations().empty())
+            if (!map)
                 return std::nullopt;
-            const TrackingStation& s =
-                map->Tracker().Stations()[std::size_t(map->Tracker().CurrentStation())];
             orbit::StationInfo station = map->Tracker().Qth();
+            // A text tracker always looks from the home station.
+            if (qobject_cast<TextTrackerWindow*>(map))
+                return station;
+            const TrackingStation s = map->Tracker().LookoutStation();
             station.SetPosition(s.latitude, s.longitude);
             station.heightM = s.heightM;
             return station;

@@ -10,7 +10,10 @@
 #include <QScreen>
 #include <QSvgRenderer>
 #include <QTimerEvent>
+
+#include "shell/base/ScreenFit.h"
 #include <array>
+#include <cmath>
 #include <map>
 
 namespace tarvik::shell {
@@ -68,7 +71,9 @@ QPixmap Grayed(const QPixmap& image)
             line[x] = qRgba(v, v, v, qAlpha(line[x]));
         }
     }
-    return QPixmap::fromImage(gray);
+    QPixmap out = QPixmap::fromImage(gray);
+    out.setDevicePixelRatio(image.devicePixelRatio());
+    return out;
 }
 
 } // namespace
@@ -107,20 +112,28 @@ QString ToolbarHelpText(int stringId)
     return it == texts.end() ? QString() : QString::fromLatin1(it->second);
 }
 
-QPixmap ToolbarBitmap(int bitmap)
+QPixmap ToolbarBitmap(int bitmap, double devicePixelRatio, double screenScale)
 {
     const bool big = bitmap >= 200 && bitmap <= 221;
     const bool small = bitmap >= 300 && bitmap <= 321;
     if (!big && !small)
         return {};
     const int index = (bitmap % 100);
-    const QSize size = big ? QSize(32, 30) : QSize(24, 22);
+    const double grow = screenScale > 1 ? screenScale : 1.0;
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QSize base = big ? QSize(32, 30) : QSize(24, 22);
+    const QSize size(int(std::lround(base.width() * grow)), int(std::lround(base.height() * grow)));
     QSvgRenderer renderer(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(kImageNames[std::size_t(index)])));
-    QPixmap pixmap(size);
+    // Drawn from the vector image at the screen's own pixels: sharp at any
+    // device pixel ratio, not a small bitmap scaled up.
+    QPixmap pixmap(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixmap.size())));
+    }
+    pixmap.setDevicePixelRatio(ratio);
     return pixmap;
 }
 
@@ -202,6 +215,7 @@ FrameToolbar::FrameToolbar(bool big, const QFont& helpFont, std::function<void(i
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kFace);
     setPalette(palette);
+    m_imageRatio = devicePixelRatioF();
     int x = 2;
     int tallest = 0;
     for (const ToolbarEntry& entry : ToolbarData(big)) {
@@ -213,9 +227,9 @@ FrameToolbar::FrameToolbar(bool big, const QFont& helpFont, std::function<void(i
         b.bitmap = entry.bitmap;
         b.command = entry.command;
         b.help = ToolbarHelpText(entry.helpString);
-        b.image = ToolbarBitmap(entry.bitmap);
+        b.image = ToolbarBitmap(entry.bitmap, m_imageRatio, ScreenScale(parent));
         b.grayed = Grayed(b.image);
-        b.rect = QRect(QPoint(x, 2), b.image.size() + QSize(4, 4));
+        b.rect = QRect(QPoint(x, 2), b.image.deviceIndependentSize().toSize() + QSize(4, 4));
         x += b.rect.width();
         tallest = std::max(tallest, b.rect.height());
         m_buttons.push_back(std::move(b));
@@ -267,6 +281,14 @@ int FrameToolbar::ButtonAt(QPoint at) const
 
 void FrameToolbar::paintEvent(QPaintEvent*)
 {
+    // On a screen of another pixel ratio the images are drawn again for it.
+    if (devicePixelRatioF() != m_imageRatio) {
+        m_imageRatio = devicePixelRatioF();
+        for (Button& b : m_buttons) {
+            b.image = ToolbarBitmap(b.bitmap, m_imageRatio, ScreenScale(this));
+            b.grayed = Grayed(b.image);
+        }
+    }
     QPainter p(this);
     p.setPen(Qt::white);
     p.drawLine(0, 0, width() - 1, 0);

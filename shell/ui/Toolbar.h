@@ -30,9 +30,10 @@ struct ToolbarEntry {
 std::span<const ToolbarEntry> ToolbarData(bool big);
 /// The text of a help string (80..101); empty for another number.
 QString ToolbarHelpText(int stringId);
-/// A button image: 32 x 30 for 200..221, 24 x 22 for 300..321; null for
-/// another number.
-QPixmap ToolbarBitmap(int bitmap);
+/// A button image: 32 x 30 for 200..221, 24 x 22 for 300..321 (sizes for a
+/// 96-dpi screen, grown by `screenScale` on a finer one), drawn at
+/// `devicePixelRatio` image pixels per pixel; null for another number.
+QPixmap ToolbarBitmap(int bitmap, double devicePixelRatio = 1.0, double screenScale = 1.0);
 /// A help text broken at blanks into lines no wider than maxWidth pixels.
 QStringList BreakHelpText(const QString& text, const QFont& font, int maxWidth = 117);
 
@@ -111,6 +112,7 @@ private:
     int m_hover = -1;
     QPoint m_recorded{-1, -1}; ///< pointer position when the timer was started
     int m_helpTimer = 0;
+    double m_imageRatio = 1.0; ///< device pixel ratio the images were drawn at
     QPointer<ButtonHelp> m_help;
 };
 

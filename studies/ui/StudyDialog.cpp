@@ -14,6 +14,7 @@
 #include "shell/base/ControlIds.h"
 #include "shell/base/Cp1252.h"
 #include "shell/base/FrameServices.h"
+#include "studies/ui/StudyIcons.h"
 
 namespace tarvik::studies::ui {
 
@@ -100,16 +101,27 @@ StudyDialog::StudyDialog(StudyDialogKind kind, const StudySettings& current, she
     setWindowTitle(StudyDialogCaption(kind));
     setMinimumWidth(kind == StudyDialogKind::GroundWave ? 560 : 440);
     auto* layout = new QVBoxLayout(this);
+    // The study's picture beside its heading and explanations: "diagram" for
+    // the radiation diagram and the ground wave, "GRAPH" for the gain studies.
+    auto* top = new QHBoxLayout;
+    layout->addLayout(top);
+    const bool diagram = kind == StudyDialogKind::RadiationDiagram || kind == StudyDialogKind::GroundWave;
+    auto* picture = new QLabel(this);
+    picture->setObjectName(diagram ? QStringLiteral("diagram") : QStringLiteral("GRAPH"));
+    picture->setPixmap(diagram ? DiagramPicture(devicePixelRatioF()) : GraphPicture(devicePixelRatioF()));
+    picture->setFixedSize(32, 32);
+    top->addWidget(picture, 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    top->addLayout(texts, 1);
     if (kind == StudyDialogKind::RadiationDiagram) {
         auto* heading = new QLabel(QStringLiteral("Antenna 3D radiation diagram"), this);
         QFont bold = heading->font();
         bold.setBold(true);
         heading->setFont(bold);
-        layout->addWidget(heading);
+        texts->addWidget(heading);
     }
-    const QStringList texts = Explanations(kind);
-    for (const QString& text : texts)
-        layout->addWidget(Wrapped(text, this));
+    for (const QString& text : Explanations(kind))
+        texts->addWidget(Wrapped(text, this));
 
     auto* grid = new QGridLayout;
     layout->addLayout(grid);

@@ -44,6 +44,44 @@ TEST(Footprint, CircleOfPointsAtTheRadiusClosedJustShortOfPi)
     }
 }
 
+// The footprint's own arctangent, two at a time, against the library's;
+// and the footprint points against the formulas taken with the library's
+// arcsine and arctangent.
+TEST(Footprint, OwnArctangentAgreesWithTheLibrarys)
+{
+    std::vector<double> in;
+    for (double x = -60; x <= 60; x += 0.0137)
+        in.push_back(x);
+    for (double x : {0.0, -0.0, 0.66, -0.66, 2.41421356237309504880, 1e-300, 1e300, -1e300})
+        in.push_back(x);
+    std::vector<double> out(in.size());
+    detail::AtanBatch(in.data(), out.data(), int(in.size()));
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        EXPECT_EQ(out[i], detail::Atan(in[i])) << in[i];
+        EXPECT_NEAR(out[i], std::atan(in[i]), 4.5e-16) << in[i];
+    }
+
+    const TrigTable trig;
+    std::vector<LatLon> points;
+    for (const double beta : {0.05, 0.35, 1.2, 1.5706963})
+        for (const double lat : {-1.5, -0.6, 0.0, 0.4, 1.3}) {
+            ComputeFootprint(trig, beta, lat, 2.9, points);
+            double theta = -3.14159265358979323846;
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                const double t = k + 1 == points.size() ? 3.1405927 : theta;
+                const double x = std::sin(lat) * std::cos(beta) - std::cos(lat) * std::sin(beta) * trig.CosT(t);
+                double d = std::cos(lat) * std::cos(beta) + std::sin(lat) * std::sin(beta) * trig.CosT(t);
+                const double a = std::atan(std::sin(beta) * trig.SinT(t) / std::fabs(d));
+                double lon = d < 0 ? 2.9 + 3.14159265358979323846 - a : 2.9 + a;
+                if (lon > 3.14159265358979323846)
+                    lon -= 2 * 3.14159265358979323846;
+                EXPECT_NEAR(points[k].lat, std::atan(x / std::sqrt(1 - x * x)), 1e-15);
+                EXPECT_NEAR(points[k].lon, lon, 1e-14);
+                theta += 0.15;
+            }
+        }
+}
+
 TEST(Footprint, MoveThresholdAndJumpLimit)
 {
     const int expected[] = {0, 0, 0, 1, 1, 3, 3, 3, 4, 4, 4};

@@ -7,14 +7,18 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <string>
 
+#include "map/Footprint.h"
+#include "map/NightShade.h"
 #include "map/StationSet.h"
 #include "map/ui/MapCommands.h"
 #include "map/ui/MapImageCanvas.h"
 #include "map/ui/MapWindow.h"
 #include "map/ui/PixelLines.h"
 #include "orbit/SatelliteState.h"
+#include "orbit/Sun.h"
 #include "orbit/TimeUtil.h"
 #include "shell/base/CommandIds.h"
 #include "stream/ByteWriter.h"
@@ -63,6 +67,7 @@ protected:
 
 TEST_F(MapWindowTest, TickDrawsTheSatelliteAtItsSubSatellitePixel)
 {
+    frame.Resources().antialiased = false; // the old drawing, pixel for pixel
     auto w = Open(1);
     w->TimerTick();
     const TrackedSatellite& sat = w->Tracker().Satellites()[0];
@@ -353,6 +358,22 @@ TEST_F(MapWindowTest, SunTerminatorAndDefaultMapCommands)
     EXPECT_EQ(opened->Tracker().Count(), 3); // ACTIVE, the sun, ACTIVE again
 }
 
+// In an empty folder the active satellite is the sun itself: its Mercator
+// map shows one sun, one label, one terminator.
+TEST_F(MapWindowTest, AMapOfTheSunHasTheSunOnce)
+{
+    frame.State().displayPreferences.sunTerminator = true;
+    const std::vector<orbit::SatelliteRecord> sun{orbit::MakeSunRecord(2026)};
+    MapWindow w(frame, frame.Resources(), sun, ProjectionKind::Mercator);
+    w.resize(900 + kTextPanelWidth, 500);
+    w.Tracker().Clock().SetTime(At(10, 0));
+    PressPause(w.Tracker().Clock());
+    w.TimerTick();
+    ASSERT_EQ(w.Tracker().Count(), 1);
+    EXPECT_TRUE(w.Tracker().Satellites()[0].IsSun());
+    EXPECT_EQ(w.LabelBoxes().size(), 1u);
+}
+
 TEST_F(MapWindowTest, NewWindowShowsTheHomeStationThenTheCurrentStationSet)
 {
     // No current set: the home station of the settings alone, drawn as an X.
@@ -567,12 +588,16 @@ TEST(PixelLines, FastPathsGiveThePaintersPixels)
         QPainter p(&painted);
         p.setPen(QPen(QColor(200, 30, 40), 0));
         p.setBrush(QColor(200, 30, 40));
+        QImage byRuns = background;
+        const ui::StampRuns runs = ui::RunsOf(dot);
         for (const QPoint at : places) {
             ui::StampOpaque(stamped, at - QPoint(r + 2, r + 2), dot);
+            ui::StampOpaque(byRuns, at - QPoint(r + 2, r + 2), runs);
             p.drawEllipse(QRect(at.x() - r, at.y() - r, 2 * r, 2 * r));
         }
         p.end();
         EXPECT_EQ(stamped, painted) << "radius " << r;
+        EXPECT_EQ(byRuns, painted) << "radius " << r;
     }
 
     // Labels: antialiased text with partly transparent edges over a busy
@@ -596,6 +621,247 @@ TEST(PixelLines, FastPathsGiveThePaintersPixels)
     }
     p.end();
     EXPECT_EQ(blended, drawn);
+}
+
+} // namespace
+} // namespace tarvik::map::test
+
+namespace tarvik::map::test {
+namespace {
+
+int CountColour(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+// While a modal dialog is open the frame's timer is stopped: a map image
+// made again then (a repaint, a preference) still shows the satellites,
+// footprints, sun and terminator as last drawn, and a satellite added from
+// the selection dialog joins them without losing the traces.
+TEST_F(MapWindowTest, OverlayStaysWhileTrackingPauses)
+{
+    frame.State().displayPreferences.sunTerminator = true;
+    frame.Resources().antialiased = false; // colours compared pixel for pixel
+    const QColor sun(255, 255, 0), primary(255, 0, 0), secondary(128, 128, 128);
+    {
+        // A message box opens before the first tick: the map it covers shows
+        // the satellites at the clock's instant all the same.
+        frame.pauses = 1;
+        auto first = Open(3);
+        first->EnsureMapImage();
+        EXPECT_GT(CountColour(first->SatelliteLayer(), sun), 500);
+        EXPECT_EQ(first->LabelBoxes().size(), 4u);
+        frame.pauses = 0;
+    }
+    auto w = Open(3);
+    w->PressButton(ui::kButtonForward); // moving: the layer is drawn each tick
+    w->TimerTick();
+    w->TimerTick();
+    const int sunBefore = CountColour(w->SatelliteLayer(), sun);
+    const int tracesBefore = CountColour(w->MapImage(), primary);
+    ASSERT_GT(sunBefore, 500);
+    ASSERT_GT(tracesBefore, 0);
+
+    frame.pauses = 1; // a dialog is open
+    w->InvalidateMap();
+    w->EnsureMapImage();
+    EXPECT_LT(CountColour(w->MapImage(), sun), 20); // the map image: the sun's trace dot only
+    EXPECT_GT(CountColour(w->SatelliteLayer(), sun), sunBefore * 9 / 10);
+    EXPECT_GT(CountColour(w->SatelliteLayer(), secondary), 100);
+    EXPECT_EQ(w->LabelBoxes().size(), 4u);
+
+    // "Add to map" while the dialog is open: drawn at once, traces kept.
+    w->PressButton(ui::kButtonPause);
+    frame.pauses = 0;
+    for (int i = 0; i < 3; ++i) {
+        w->PressButton(ui::kButtonForward);
+        w->TimerTick(); // traces at a few more places
+    }
+    const int traces = CountColour(w->MapImage(), primary);
+    frame.pauses = 1;
+    ASSERT_TRUE(w->AddSatellite(LowSatellite("ADDED", 200, 40)));
+    EXPECT_GE(CountColour(w->MapImage(), primary), traces);
+    EXPECT_EQ(w->LabelBoxes().size(), 5u);
+    frame.pauses = 0;
+}
+
+// The night side is shaded from the terminator the map draws, the sun's
+// footprint: a degree on the sun's side of it is day, a degree beyond it
+// twilight, twenty degrees beyond it night; the shade is made again when
+// the clock's minute changes, and no more than once in kShadeEveryTicks.
+TEST_F(MapWindowTest, NightShadingBeginsAtTheTerminator)
+{
+    frame.State().displayPreferences.sunTerminator = true;
+    frame.Resources().nightShading = true;
+    auto w = Open(1, ProjectionKind::Mercator);
+    w->TimerTick();
+    const TrackedSatellite& sun = w->Tracker().Satellites()[1];
+    ASSERT_TRUE(sun.IsSun());
+    const double beta = FootprintRadius(sun.state.heightKm);
+    const LatLon s{sun.state.subLat * kDegToRad, sun.state.subLon * kDegToRad};
+    std::vector<LatLon> terminator;
+    ComputeFootprint(frame.Resources().trig, beta, s.lat, s.lon, terminator);
+    // The place at angle theta from the sub-solar point towards q.
+    auto towards = [&](const LatLon& q, double theta) {
+        const double az = std::atan2(std::sin(q.lon - s.lon) * std::cos(q.lat),
+                                     std::cos(s.lat) * std::sin(q.lat)
+                                         - std::sin(s.lat) * std::cos(q.lat) * std::cos(q.lon - s.lon));
+        const double lat = std::asin(std::sin(s.lat) * std::cos(theta) + std::cos(s.lat) * std::sin(theta) * std::cos(az));
+        const double lon = s.lon + std::atan2(std::sin(az) * std::sin(theta) * std::cos(s.lat),
+                                              std::cos(theta) - std::sin(s.lat) * std::sin(lat));
+        return LatLon{lat, std::remainder(lon, 2 * 3.141592653589793)};
+    };
+    auto level = [&](const LatLon& p) {
+        const ScreenPoint at = ProjectToScreen(w->Tracker().Geometry(), frame.Resources().trig, p.lat, p.lon);
+        if (!at.Visible() || !w->MapArea().adjusted(3, 3, -3, -3).contains(at.x, at.y))
+            return -1;
+        return w->NightLevelAt(at.x, at.y);
+    };
+    const NightLevels levels;
+    int checked = 0;
+    for (const LatLon& q : terminator) {
+        const int day = level(towards(q, beta - kDegToRad));
+        const int dusk = level(towards(q, beta + kDegToRad));
+        const int night = level(towards(q, beta + 20 * kDegToRad));
+        if (day < 0 || dusk < 0 || night < 0)
+            continue;
+        EXPECT_EQ(day, 0);
+        EXPECT_EQ(dusk, levels.twilight);
+        EXPECT_EQ(night, levels.night);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+    // Night pixels are darker in the map image than by day.
+    const LatLon deep = towards(terminator[10], beta + 30 * kDegToRad);
+    const ScreenPoint at = ProjectToScreen(w->Tracker().Geometry(), frame.Resources().trig, deep.lat, deep.lon);
+    ASSERT_TRUE(at.Visible());
+    EXPECT_LT(qGray(w->MapImage().pixel(at.x, at.y)), 150);
+
+    // Once a minute: the same minute keeps the shade, the next one moves it
+    // after enough ticks.
+    const int x = w->MapArea().center().x();
+    int y = w->MapArea().top() + 5;
+    while (y < w->MapArea().bottom() && w->NightLevelAt(x, y) == w->NightLevelAt(x, y + 1))
+        ++y;
+    ASSERT_LT(y, w->MapArea().bottom()); // a boundary under the centre column
+    const int before = w->NightLevelAt(x, y);
+    w->Tracker().Clock().hour = std::int16_t(w->Tracker().Clock().hour + 1);
+    w->TimerTick();
+    EXPECT_EQ(w->NightLevelAt(x, y), before); // not yet: ticks in between
+    for (int i = 0; i < ui::MapWindow::kShadeEveryTicks; ++i)
+        w->TimerTick();
+    EXPECT_NE(w->NightLevelAt(x, y), before);
+}
+
+// With "Antialiased drawing" footprints and coasts have edges in between
+// their colour and the map's; without it every pixel is one or the other.
+TEST_F(MapWindowTest, AntialiasedDrawingHasSoftEdgesTheOldDrawingNone)
+{
+    frame.LoadShippedWorld();
+    for (const bool smooth : {false, true}) {
+        frame.Resources().antialiased = smooth;
+        auto w = Open(1);
+        w->TimerTick();
+        const QImage& layer = w->SatelliteLayer();
+        const QImage& map = w->MapImage();
+        std::set<QRgb> mapColours, layerColours;
+        for (int y = 0; y < map.height(); ++y)
+            for (int x = 0; x < std::min(map.width(), w->MapArea().right()); ++x) {
+                // The station's name is text, smooth either way.
+                if (std::any_of(w->StationLabelBoxes().begin(), w->StationLabelBoxes().end(),
+                                [&](const QRect& box) { return box.contains(x, y); }))
+                    continue;
+                mapColours.insert(map.pixel(x, y));
+                layerColours.insert(layer.pixel(x, y));
+            }
+        if (smooth) {
+            EXPECT_GT(mapColours.size(), 20u);
+            EXPECT_GT(layerColours.size(), mapColours.size() + 10);
+        } else {
+            EXPECT_LE(mapColours.size(), 6u); // background, water, land, grid, coast, station
+        }
+    }
+}
+
+} // namespace
+} // namespace tarvik::map::test
+
+namespace tarvik::map::test {
+namespace {
+
+// The darkness a black line leaves on white, in pixels (255 a pixel).
+double Ink(const QImage& image)
+{
+    double ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += (255 - qGray(image.pixel(x, y))) / 255.0;
+    return ink;
+}
+
+// An antialiased line covers as much as its length times its width, at any
+// angle; a polyline's joint is not covered twice; nothing is drawn off the
+// line or outside the image.
+TEST(PixelLines, SmoothLinesCoverTheirAreaAtEveryAngle)
+{
+    struct Case {
+        QPointF a, b;
+        double width;
+    };
+    const Case cases[] = {
+        {{5, 20.5}, {55, 20.5}, 1},  {{5, 20}, {55, 20}, 1},     {{5, 5}, {55, 35}, 1},
+        {{30, 2}, {33, 38}, 1},      {{5, 35}, {55, 3}, 1.5},    {{10, 10}, {50, 30}, 3},
+        {{20.25, 4.75}, {41.5, 36.1}, 2},
+    };
+    for (const Case& c : cases) {
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        const std::vector<QPointF> line{c.a, c.b};
+        ui::DrawSmoothPolyline(image, line, qRgb(0, 0, 0), c.width);
+        const double length = std::hypot(c.b.x() - c.a.x(), c.b.y() - c.a.y());
+        EXPECT_NEAR(Ink(image), length * c.width, 0.06 * length * c.width) << c.a.x() << "," << c.a.y();
+        // Far from the line nothing changed.
+        const QLineF l(c.a, c.b);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QPointF p(x + 0.5, y + 0.5);
+                const QPointF n = l.unitVector().p2() - l.unitVector().p1();
+                const double across = std::fabs((p.x() - c.a.x()) * n.y() - (p.y() - c.a.y()) * n.x());
+                if (across > c.width / 2 + 1.5) {
+                    ASSERT_EQ(image.pixel(x, y), qRgb(255, 255, 255)) << x << "," << y;
+                }
+            }
+        // Split in two at its middle: the same pixels.
+        QImage split(60, 40, QImage::Format_RGB32);
+        split.fill(Qt::white);
+        const QPointF mid((c.a.x() + c.b.x()) / 2, (c.a.y() + c.b.y()) / 2);
+        const std::vector<QPointF> two{c.a, mid, c.b};
+        ui::DrawSmoothPolyline(split, two, qRgb(0, 0, 0), c.width);
+        EXPECT_NEAR(Ink(split), Ink(image), 0.5) << c.a.x() << "," << c.a.y();
+        // Gathered in a mask and laid over a busy image at once: the same
+        // pixels as drawn straight onto it.
+        QImage busy(60, 40, QImage::Format_RGB32);
+        for (int y = 0; y < busy.height(); ++y)
+            for (int x = 0; x < busy.width(); ++x)
+                busy.setPixel(x, y, qRgb(x * 4, y * 6, (x * y) % 256));
+        QImage straight = busy, masked = busy;
+        ui::DrawSmoothPolyline(straight, line, qRgb(200, 30, 90), c.width);
+        ui::CoverageMask mask;
+        mask.Reset(60, 40);
+        ui::CoverSmoothPolyline(mask, line, c.width);
+        ui::PaintCoverage(masked, mask, qRgb(200, 30, 90));
+        EXPECT_EQ(masked, straight) << c.a.x() << "," << c.a.y();
+    }
+    // Across and beyond the edges: clipped, no crash.
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const std::vector<QPointF> wild{{-500, -300}, {800, 400}, {10, 5}, {10, 5}, {-40, 12}};
+    ui::DrawSmoothPolyline(image, wild, qRgb(0, 0, 0), 2);
+    EXPECT_GT(Ink(image), 5);
 }
 
 } // namespace

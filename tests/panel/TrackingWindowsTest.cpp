@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -291,20 +292,43 @@ TEST_F(TrackingWindows, TextTrackerRunsAPassSearchForEverySatelliteInRealTime)
     }
 }
 
-TEST_F(TrackingWindows, TextTrackerFontShrinksInNarrowWindowsAndStopsAt2Pixels)
+// Narrowing the window shrinks the font, but not below the frame's 13-pixel
+// text font (grown with the screen's resolution): in a window too narrow for
+// the table at that size the table scrolls sideways instead.
+TEST_F(TrackingWindows, TextTrackerFontShrinksToAReadableSizeThenTheTableScrolls)
 {
-    auto t = Open<TextTrackerWindow>(1);
-    t->TimerTick();
-    const int wide = t->Sheet().FontHeight();
-    t->resize(400, 300);
-    t->TimerTick();
-    EXPECT_LT(t->Sheet().FontHeight(), wide);
-    t->resize(20, 300);
-    t->TimerTick();
-    EXPECT_EQ(t->Sheet().FontHeight(), 2);
-    t->resize(1060, 300);
-    t->TimerTick();
-    EXPECT_EQ(t->Sheet().FontHeight(), wide);
+    for (const double scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        auto t = Open<TextTrackerWindow>(1);
+        t->SetPixelScale(scale);
+        t->resize(2000, 300);
+        t->TimerTick();
+        const int wide = t->Sheet().FontHeight();
+        const int readable = ui::TextTrackerSheet::ReadableHeight(scale);
+        EXPECT_EQ(readable, scale == 1.0 ? 15 : 22);
+        EXPECT_GT(wide, readable);
+        EXPECT_TRUE(t->SideScrollBar()->isHidden());
+        t->resize(800, 300);
+        t->TimerTick();
+        EXPECT_LT(t->Sheet().FontHeight(), wide);
+        EXPECT_GE(t->Sheet().FontHeight(), readable);
+        for (const int narrow : {300, 20}) {
+            t->resize(narrow, 300);
+            t->TimerTick();
+            EXPECT_EQ(t->Sheet().FontHeight(), readable) << narrow;
+            EXPECT_FALSE(t->SideScrollBar()->isHidden()) << narrow;
+            EXPECT_GT(t->Sheet().ContentWidth(), narrow);
+            // Scrolled to its end, the last column's right edge is in view.
+            t->SideScrollBar()->setValue(t->SideScrollBar()->maximum());
+            t->TimerTick();
+            const int right = t->Sheet().ContentWidth() - t->SideScrollBar()->value() * ui::kScrollUnitX;
+            EXPECT_LE(right, t->width() - t->ScrollBar()->width() + ui::kScrollUnitX) << narrow;
+        }
+        t->resize(2000, 300);
+        t->TimerTick();
+        EXPECT_EQ(t->Sheet().FontHeight(), wide);
+        EXPECT_TRUE(t->SideScrollBar()->isHidden());
+    }
 }
 
 TEST_F(TrackingWindows, SetDateChangesOnlyThatWindowsClockAndPausesIt)
@@ -343,6 +367,38 @@ TEST_F(TrackingWindows, SetDateChangesOnlyThatWindowsClockAndPausesIt)
         return false;
     }));
     EXPECT_EQ(b->Tracker().Clock().day, 21);
+}
+
+// The real-time clock carries hundredths; after Set new date the paused map
+// and text tracker show the state of the whole second in the dialog, as
+// "tarvik-cli state --at" gives it, not that of up to a second later.
+TEST_F(TrackingWindows, SetDateShowsTheStateOfTheInstantShown)
+{
+    auto map = Open(1);
+    auto tracker = Open<TextTrackerWindow>(1);
+    const orbit::SatelliteRecord record = Satellites(1)[0];
+    orbit::CalendarTime almostNext = At(10, 0);
+    almostNext.hundredths = 99;
+    localNow = almostNext;
+    for (MapWindow* w : {map.get(), static_cast<MapWindow*>(tracker.get())}) {
+        w->PressButton(ui::kButtonRealTime);
+        w->TimerTick();
+        ASSERT_EQ(w->Tracker().Clock().hundredths, 99);
+        EXPECT_TRUE(ui::SetWindowDate(*w, [](ui::DateDialog& dialog) {
+            EXPECT_EQ(dialog.Texts()[5], "0");
+            return true; // 26/12/21 10:00:00 as shown
+        }));
+        w->TimerTick();
+        const orbit::SatelliteState shown = StateAtHome(record, At(10, 0));
+        const orbit::SatelliteState later = StateAtHome(record, almostNext);
+        const orbit::SatelliteState& drawn = w->Tracker().Satellites()[0].state;
+        ASSERT_GT(std::abs(later.subLon - shown.subLon), 0.03); // a second moves the point visibly
+        EXPECT_DOUBLE_EQ(drawn.subLon, shown.subLon) << w->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(drawn.subLat, shown.subLat);
+        EXPECT_DOUBLE_EQ(drawn.azimuth, shown.azimuth);
+        EXPECT_EQ(w->Tracker().Clock().second, 0);
+        EXPECT_EQ(w->Tracker().Clock().hundredths, 0);
+    }
 }
 
 // Answers the next message box with the button of that text, keeping its text.

@@ -527,6 +527,57 @@ TEST(PreferencesDialog, SmoothCoastlinesBoxAndItsSettingsKey)
     EXPECT_TRUE(tarvik::map::ui::ReadSmoothCoastlines(dir.path()));
 }
 
+// "Antialiased drawing" (113, on when TARVIK.INI says nothing) and "Night
+// shading" (114, off when it says nothing) beside "Smooth coastlines":
+// OK takes them, Cancel keeps them, TARVIK.INI keeps them outside the block.
+TEST(PreferencesDialog, AntialiasingAndNightShadingBoxesAndTheirSettingsKeys)
+{
+    struct Case {
+        int id;
+        const char* label;
+        const char* key;
+        bool missing;
+    };
+    const Case cases[] = {
+        {113, "Antialiase&d drawing", tarvik::map::ui::kAntialiasedDrawingKey, true},
+        {114, "&Night shading", tarvik::map::ui::kNightShadingKey, false},
+    };
+    for (const Case& c : cases) {
+        tarvik::map::DisplayPreferences prefs;
+        const auto block = prefs.ToBytes();
+        bool smooth = true, antialiased = true, night = false;
+        bool& value = c.id == 113 ? antialiased : night;
+        const bool start = value;
+        {
+            tarvik::map::ui::PreferencesDialog dialog(prefs, nullptr, &smooth, &antialiased, &night);
+            auto* box = FindControl<QCheckBox>(&dialog, c.id);
+            ASSERT_NE(box, nullptr) << c.id;
+            EXPECT_EQ(box->text(), c.label);
+            EXPECT_EQ(box->isChecked(), start);
+            box->setChecked(!start);
+            dialog.reject();
+            EXPECT_EQ(value, start) << c.id; // Cancel keeps it
+        }
+        {
+            tarvik::map::ui::PreferencesDialog dialog(prefs, nullptr, &smooth, &antialiased, &night);
+            FindControl<QCheckBox>(&dialog, c.id)->setChecked(!start);
+            dialog.accept();
+            EXPECT_EQ(value, !start) << c.id;
+        }
+        EXPECT_EQ(prefs.ToBytes(), block); // the 159 bytes are not touched
+
+        tarvik::test::TempDir dir;
+        EXPECT_EQ(tarvik::map::ui::ReadMapSwitch(dir.path(), c.key, c.missing), c.missing);
+        tarvik::test::WriteText(dir / "TARVIK.INI", "[Tarvik for Windows]\r\nLocation= qth\r\n");
+        EXPECT_EQ(tarvik::map::ui::ReadMapSwitch(dir.path(), c.key, c.missing), c.missing);
+        for (const bool on : {false, true}) {
+            tarvik::test::WriteText(dir / "TARVIK.INI",
+                                    std::string("[Tarvik for Windows]\r\n") + c.key + "= " + (on ? "1" : "0") + "\r\n");
+            EXPECT_EQ(tarvik::map::ui::ReadMapSwitch(dir.path(), c.key, c.missing), on) << c.key;
+        }
+    }
+}
+
 TEST(PreferencesDialog, OkTakesSwitchesLineStylesAndColours)
 {
     tarvik::map::DisplayPreferences prefs;

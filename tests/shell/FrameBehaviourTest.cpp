@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMdiArea>
@@ -218,7 +219,9 @@ TEST_F(Frame, TimerTicksEveryChildInOrderAndStopsWhilePaused)
     frame.AddChildWindow(a);
     frame.AddChildWindow(b);
     EXPECT_EQ(frame.ChildWindows(), (std::vector<BaseChildWindow*>{a, b}));
-    QTest::qWait(180);
+    // Two ticks each, waited for with a deadline (a loaded machine is slow).
+    for (QDeadlineTimer deadline(10000); (a->ticks < 2 || b->ticks < 2) && !deadline.hasExpired();)
+        QTest::qWait(10);
     EXPECT_GE(a->ticks, 2);
     EXPECT_GE(b->ticks, 2);
     {

@@ -57,6 +57,39 @@ TEST(ToolbarData, BothSetsHoldTheSameThirtyEntriesWithTheirOwnImages)
     EXPECT_TRUE(ToolbarBitmap(222).isNull());
 }
 
+// At 1.25x, 1.5x and 2x the images are drawn from their vectors at the
+// screen's pixels (a 32 x 30 button of 64 x 60 pixels at 2x), and on a
+// 144-dpi screen without Qt's scaling they grow half as large again.
+TEST(ToolbarImages, DrawnAtTheDevicePixelRatioAndGrownOnFinerScreens)
+{
+    struct Case {
+        int bitmap;
+        double ratio;
+        double scale;
+        QSize pixels;
+        QSize logical;
+    };
+    const Case cases[] = {
+        {200, 1.25, 1.0, {40, 38}, {32, 30}}, {200, 1.5, 1.0, {48, 45}, {32, 30}},
+        {200, 2.0, 1.0, {64, 60}, {32, 30}},  {300, 1.5, 1.0, {36, 33}, {24, 22}},
+        {212, 1.0, 1.5, {48, 45}, {48, 45}},  {212, 2.0, 1.5, {96, 90}, {48, 45}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bitmap);
+        SCOPED_TRACE(c.ratio);
+        const QPixmap image = ToolbarBitmap(c.bitmap, c.ratio, c.scale);
+        EXPECT_EQ(image.size(), c.pixels);
+        EXPECT_DOUBLE_EQ(image.devicePixelRatio(), c.ratio);
+        EXPECT_EQ(image.deviceIndependentSize().toSize(), c.logical);
+    }
+    // Not the small image blown up: at 2x there are more distinct shades
+    // along the edges than nearest-neighbour scaling of the 1x image keeps.
+    const QImage fine = ToolbarBitmap(216, 2.0).toImage();
+    const QImage coarse = ToolbarBitmap(216, 1.0).toImage().scaled(fine.size(), Qt::IgnoreAspectRatio,
+                                                                    Qt::FastTransformation);
+    EXPECT_NE(fine.convertToFormat(QImage::Format_ARGB32), coarse.convertToFormat(QImage::Format_ARGB32));
+}
+
 TEST(ToolbarHelp, LongTextIsWrappedIntoCentredLinesAndTheBoxStaysOnTheScreen)
 {
     QFont font(QStringLiteral("Liberation Sans"));

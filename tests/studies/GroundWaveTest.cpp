@@ -8,6 +8,7 @@
 
 #include "studies/DipoleModel.h"
 #include "studies/GroundWave.h"
+#include "studies/StudyRecords.h"
 #include "tests/studies/RecordingStudyCanvas.h"
 
 namespace tarvik::studies {
@@ -302,6 +303,34 @@ TEST(GroundWave, PlotAxes)
         DrawGroundWave(copy, w, h, any);
         EXPECT_LT(any.texts.size(), 100u);
     }
+}
+
+// A window stored in the desktop file and restored gets its km per division
+// back from a 6-byte real (3.3 km as 3.2999...): its x-axis labels read the
+// same as before ("24" at 7 + 5 x 3.3 = 23.5 km, not "23").
+TEST(GroundWave, AxisLabelsReadTheSameAfterARestore)
+{
+    auto kmLabels = [](GroundWaveRun run) {
+        test::RecordingStudyCanvas canvas;
+        DrawGroundWave(run, 640, 306, canvas);
+        std::vector<std::string> km;
+        for (const auto& t : canvas.texts)
+            if (t.style.colour == kGreen && t.at.y == 100 + 80 + 100 + 10 && t.text != "Km")
+                km.push_back(t.text);
+        return km;
+    };
+    StudySettings s;
+    PropagationRecord record;
+    record.run = ComputeGroundWave(s, GroundWaveMode::FlatEarth);
+    stream::ByteWriter writer;
+    WritePropagationPayload(writer, record);
+    stream::ByteReader reader(writer.bytes());
+    const PropagationRecord restored = ReadPropagationPayload(reader);
+    ASSERT_NE(restored.run.kmPerDivision, record.run.kmPerDivision); // the real's rounding is there
+    EXPECT_NEAR(restored.run.kmPerDivision, 3.3, 1e-9);
+    const std::vector<std::string> before = kmLabels(record.run);
+    EXPECT_EQ(before, (std::vector<std::string>{"7", "10", "14", "17", "20", "24", "27", "30", "33", "37"}));
+    EXPECT_EQ(kmLabels(restored.run), before);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include "shell/ui/FrameWindow.h"
 #include "studies/ui/StudyCommands.h"
 #include "studies/ui/StudyDialog.h"
+#include "studies/ui/StudyIcons.h"
 #include "studies/ui/StudyWindow.h"
 #include "tests/shell/ShellTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -159,6 +161,45 @@ TEST_F(StudyWindows, EachCommandOpensItsDialogAndItsWindow)
         // 9/20 of the 1000-pixel frame would be less than the smallest size.
         EXPECT_EQ(w->size(), QSize(480, 360)) << c.command;
     }
+}
+
+// Each study dialog shows its picture: "diagram" (the 3D radiation diagram
+// and the ground wave) or "GRAPH" (the gain studies), drawn in the style of
+// the study windows' icons and at the screen's pixels.
+TEST_F(StudyWindows, DialogsShowTheirStudyPicture)
+{
+    auto ink = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += qGray(image.pixel(x, y)) < 200;
+        return n;
+    };
+    struct Case {
+        StudyDialogKind kind;
+        const char* picture;
+    };
+    const Case cases[] = {{StudyDialogKind::RadiationDiagram, "diagram"},
+                          {StudyDialogKind::FixedLength, "GRAPH"},
+                          {StudyDialogKind::VariableLength, "GRAPH"},
+                          {StudyDialogKind::GroundWave, "diagram"}};
+    for (const Case& c : cases) {
+        StudyDialog dialog(c.kind, StudySettings{}, frame, &frame);
+        const auto* label = dialog.findChild<QLabel*>(QString::fromLatin1(c.picture));
+        ASSERT_NE(label, nullptr) << c.picture;
+        const QImage image = label->pixmap().toImage();
+        EXPECT_EQ(image.size() / image.devicePixelRatio(), QSize(32, 32));
+        const QImage expected = (std::string(c.picture) == "diagram" ? DiagramPicture() : GraphPicture()).toImage();
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    }
+    const QImage diagram = DiagramPicture().toImage();
+    EXPECT_GT(ink(diagram), 150);
+    EXPECT_NE(diagram, GraphPicture().toImage());
+    // Drawn again at 2x, not blown up: 64 x 64 pixels with more of the ring's detail.
+    const QImage fine = DiagramPicture(2.0).toImage();
+    EXPECT_EQ(fine.size(), QSize(64, 64));
+    EXPECT_NE(fine, diagram.scaled(64, 64));
+    EXPECT_FALSE(DiagramIcon().pixmap(QSize(32, 32)).isNull());
 }
 
 TEST_F(StudyWindows, NewWindowGrowsWithALargeFrame)

@@ -17,6 +17,7 @@
 #include "map/ui/TextTrackerWindow.h"
 #include "orbit/SatelliteList.h"
 #include "shell/base/DesktopRegistry.h"
+#include "shell/core/SettingsFile.h"
 #include "shell/ui/DesktopFileStore.h"
 #include "shell/ui/FrameWindow.h"
 #include "stream/FileIO.h"
@@ -71,6 +72,15 @@ int main(int argc, char** argv)
     frame.move(0, 0);
     frame.show();
     auto& state = frame.State();
+    // The station of the shipped TARVIK.INI, as the program reads it at start:
+    // the windows' station lists begin with it (a tracker made before it was
+    // read kept an unnamed station at 0N 0E).
+    const auto settings = shell::ReadStationSettings(data / std::string(shell::kSettingsFileName));
+    if (!settings) {
+        std::fprintf(stderr, "make_desktop: %s/TARVIK.INI cannot be read\n", data.c_str());
+        return 1;
+    }
+    state.station = *settings;
     state.displayPreferences.frameOnly = false; // land filled
     state.activeSatellite.Set(list[*primary]);
 
