@@ -80,6 +80,7 @@ bool MapTracker::AddSatellite(const orbit::SatelliteRecord& record)
         return false;
     m_satellites.emplace_back(record);
     m_satellites.back().model.SetKind(m_modelKind);
+    m_aheadKey = {};
     return true;
 }
 
@@ -102,12 +103,14 @@ void MapTracker::UseOrbitModel(orbit::OrbitModelKind kind, const orbit::Sgp4Comp
             s.model.Reset(orbit::WithSgp4Terms(s.model.record(), companion));
         s.model.SetKind(kind);
     }
+    m_aheadKey = {};
 }
 
 void MapTracker::ReloadOrbitModels(const orbit::SatelliteList& list)
 {
     for (TrackedSatellite& s : m_satellites)
         orbit::ReloadOrbitModel(s.model, list);
+    m_aheadKey = {};
 }
 
 void MapTracker::ForgetElevations()
@@ -200,6 +203,58 @@ void MapTracker::PrepareFullRedraw(int clientWidth, int clientHeight)
     for (TrackingStation& s : m_stations)
         s.pixel = ProjectToScreen(m_geometry, m_trig, s.latitude * kDegToRad, s.longitude * kDegToRad);
     m_projectedCentre = ProjectToScreen(m_geometry, m_trig, m_geometry.centreLat, m_geometry.centreLon);
+    for (TrackAhead& track : m_ahead)
+        track.projected = false;
+}
+
+void MapTracker::SetTrackAhead(int revolutions)
+{
+    m_aheadRevolutions = std::clamp(revolutions, 0, kMaxTrackAheadRevolutions);
+}
+
+void MapTracker::UpdateTracksAhead()
+{
+    const MapClock& c = m_clock;
+    const int minute = ((((c.year % 100) * 13 + c.month) * 32 + c.day) * 24 + c.hour) * 60 + c.minute;
+    const AheadKey key{minute, m_aheadRevolutions, m_primary, Count(), m_aheadAllUpTo};
+    if (key == m_aheadKey)
+        return;
+    m_aheadKey = key;
+    m_ahead.clear();
+    if (m_aheadRevolutions == 0 || m_satellites.empty())
+        return;
+    int satellites = 0;
+    for (const TrackedSatellite& s : m_satellites)
+        satellites += !s.IsSun();
+    const bool all = satellites <= m_aheadAllUpTo;
+    const orbit::CalendarTime now = m_clock.Time();
+    for (int i = 0; i < Count(); ++i) {
+        TrackedSatellite& s = m_satellites[std::size_t(i)];
+        if (s.IsSun() || (!all && i != m_primary))
+            continue;
+        TrackAhead& track = m_ahead.emplace_back();
+        track.satellite = i;
+        // On a copy: the model keeps the state of the clock's instant (what
+        // the panel shows and the desktop file stores).
+        orbit::OrbitModel model = s.model;
+        ComputeTrackAhead(model, now, m_aheadRevolutions, track);
+        ++m_aheadComputations;
+    }
+}
+
+void MapTracker::DrawTrackAhead(int i, ColourIndex colour, TrackingView& view)
+{
+    for (TrackAhead& track : m_ahead) {
+        if (track.satellite != i)
+            continue;
+        if (!track.projected) {
+            const int jump = int(std::lround(FootprintJumpLimit(m_clientWidth) * std::max(1.0, m_geometry.zoom)));
+            ProjectTrackAhead(m_geometry, m_trig, jump, track);
+        }
+        for (const TrackPiece& piece : track.pieces)
+            view.DrawFootprintRun(std::span(track.pixels).subspan(piece.first, piece.count), colour, 1);
+        return;
+    }
 }
 
 void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& view)
@@ -210,6 +265,7 @@ void MapTracker::Tick(const orbit::CalendarTime& localReading, TrackingView& vie
         CountdownMinute(m_satellites, m_primary, m_prefs.warningsPrimaryOnly, view);
     m_redrawRequested = false;
     m_hasStates = true;
+    UpdateTracksAhead();
     const int n = Count();
     for (int i = 0; i < n; ++i) {
         ComputeState(i);
@@ -249,11 +305,18 @@ void MapTracker::RedrawSatellites(TrackingView& view)
 {
     // Before the first tick (a message box opened at start): the states at
     // the clock's instant, nothing said or searched.
+    // The models themselves are left as they were read (a desktop written
+    // again before the first tick keeps its bytes): the states come from
+    // copies.
     if (!m_hasStates) {
-        for (int i = 0; i < Count(); ++i)
-            ComputeState(i);
+        const TrackingStation& st = m_stations[std::size_t(m_currentStation)];
+        for (TrackedSatellite& s : m_satellites) {
+            orbit::OrbitModel model = s.model;
+            s.state = TrackedStateAt(model, m_clock.Time(), st.latitude, st.longitude, st.heightM);
+        }
         m_hasStates = true;
     }
+    UpdateTracksAhead();
     for (int i = 0; i < Count(); ++i) {
         m_satellites[std::size_t(i)].last.x = kForceRedrawX;
         DrawSatellite(i, view, false);
@@ -338,6 +401,8 @@ bool MapTracker::DrawSatellite(int i, TrackingView& view, bool mayRecentre)
     }
     if (m_footprintPixels.size() - runStart > 1 && m_footprintPixels[runStart].Visible())
         view.DrawFootprintRun(std::span(m_footprintPixels).subspan(runStart), colour, width);
+    if (!m_ahead.empty())
+        DrawTrackAhead(i, colour, view);
 
     if (i == Count() - 1)
         view.PresentSatelliteLayer();

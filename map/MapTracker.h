@@ -11,6 +11,7 @@
 #include "map/DisplayPreferences.h"
 #include "map/MapClock.h"
 #include "map/MapGeometry.h"
+#include "map/TrackAhead.h"
 #include "map/TrigTable.h"
 #include "orbit/OrbitModel.h"
 #include "orbit/PassNotice.h"
@@ -248,6 +249,22 @@ public:
     /// Whether a tick has computed the satellites' states.
     bool HasStates() const { return m_hasStates; }
 
+    // ---- the ground track ahead ----
+    /// Revolutions of the track ahead to draw (0 none, 1..3), of every
+    /// satellite on a map of at most TrackAheadAllUpTo() (the sun not
+    /// counted), else of the primary.
+    void SetTrackAhead(int revolutions);
+    void SetTrackAheadAllUpTo(int satellites) { m_aheadAllUpTo = satellites; }
+    int TrackAheadAllUpTo() const { return m_aheadAllUpTo; }
+    int TrackAheadRevolutions() const { return m_aheadRevolutions; }
+    /// The tracks ahead for the clock's minute, made again when the minute,
+    /// the setting, the satellites, the primary or their orbit models change
+    /// (never more than once a minute otherwise); a tick calls it.
+    void UpdateTracksAhead();
+    const std::vector<TrackAhead>& TracksAhead() const { return m_ahead; }
+    /// How many tracks were computed since the map was made.
+    long TrackAheadComputations() const { return m_aheadComputations; }
+
     /// Satellite under a map image pixel (|dx| < 7, |dy| < 7), or -1.
     int HitSatellite(int xm, int y) const;
     /// Station under a map image pixel (|dx| < 3, |dy| < 3), or -1.
@@ -280,6 +297,20 @@ private:
     bool m_hasStates = false;
     std::vector<LatLon> m_footprint;
     std::vector<ScreenPoint> m_footprintPixels;
+    void DrawTrackAhead(int i, ColourIndex colour, TrackingView& view);
+    int m_aheadRevolutions = 0;
+    int m_aheadAllUpTo = kTrackAheadAllUpTo;
+    std::vector<TrackAhead> m_ahead;
+    struct AheadKey {
+        int minute = -1;
+        int revolutions = 0;
+        int primary = -1;
+        int count = 0;
+        int allUpTo = 0;
+        friend bool operator==(const AheadKey&, const AheadKey&) = default;
+    };
+    AheadKey m_aheadKey;
+    long m_aheadComputations = 0;
 };
 
 } // namespace tarvik::map

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 
+#include "map/TrackAhead.h"
 #include "map/ui/MapWindow.h"
 #include "tests/map_ui/MapTestFrame.h"
 
@@ -63,6 +64,57 @@ BENCHMARK(BM_TimerTick)
     ->ArgsProduct({{1, 100, 1999}, {0, 1, 2}})
     ->ArgNames({"satellites", "drawing"})
     ->Unit(benchmark::kMillisecond);
+
+// A tick of 1,999 satellites with all the new drawing and the ground track
+// ahead (range 0: revolutions). Range 1 = 0: the usual rule, the primary's
+// track, while the clock runs fast (every tick a new minute: computed every
+// tick). Range 1 = 1: the track of every one of the 1,999 drawn each tick,
+// computed once (ticks within one minute, every satellite drawn again).
+void BM_TimerTickTrackAhead(benchmark::State& state)
+{
+    map::test::MapTestFrame frame;
+    frame.LoadShippedWorld();
+    frame.State().displayPreferences.sunTerminator = true;
+    frame.Resources().antialiased = true;
+    frame.Resources().nightShading = true;
+    frame.Resources().trackAhead = int(state.range(0));
+    const bool all = state.range(1) != 0;
+    auto w = OpenWindow(frame, 1999, map::ProjectionKind::Mercator);
+    if (all) {
+        w->Tracker().SetTrackAheadAllUpTo(map::kMapSatelliteLimit);
+        map::PressPause(w->Tracker().Clock());
+    }
+    w->EnsureMapImage();
+    w->TimerTick();
+    for (auto _ : state) {
+        if (all)
+            w->Tracker().Satellites().front().last.x = map::kForceRedrawX;
+        w->TimerTick();
+    }
+    state.counters["tracks"] = double(w->Tracker().TracksAhead().size());
+    state.counters["computed"] = double(w->Tracker().TrackAheadComputations());
+}
+BENCHMARK(BM_TimerTickTrackAhead)
+    ->ArgsProduct({{0, 1, 3}, {0, 1}})
+    ->ArgNames({"revolutions", "all"})
+    ->Unit(benchmark::kMillisecond);
+
+// One minute's tracks ahead (three revolutions) of 1,999 satellites.
+void BM_TrackAheadCompute(benchmark::State& state)
+{
+    std::vector<orbit::OrbitModel> models;
+    for (int i = 0; i < 1999; ++i)
+        models.emplace_back(map::test::LowSatellite("SAT-" + std::to_string(i), 360.0 * i / 1999,
+                                                    std::fmod(100 + 37.0 * i, 360.0)));
+    map::TrackAhead track;
+    const orbit::CalendarTime t{2026, 12, 21, 10, 0, 0, 0};
+    for (auto _ : state)
+        for (auto& m : models) {
+            map::ComputeTrackAhead(m, t, int(state.range(0)), track);
+            benchmark::DoNotOptimize(track.points.data());
+        }
+}
+BENCHMARK(BM_TrackAheadCompute)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 void BM_FullRedraw(benchmark::State& state)
 {

@@ -70,6 +70,11 @@ struct MapResources {
     /// band of twilight, drawn again once a minute; TARVIK.INI
     /// "NightShading", off unless the key says 1.
     bool nightShading = false;
+    /// "Ground track ahead": the next 1 to 3 revolutions of the primary
+    /// satellite (of every satellite on a map of a few) drawn dashed in its
+    /// trace colour with a tick every ten minutes, computed once a minute;
+    /// 0 draws none. TARVIK.INI "GroundTrackAhead", 0 unless the key says.
+    int trackAhead = 0;
     /// Makes the panel of a new window; none: the panel strip stays plain.
     std::function<std::unique_ptr<MapWindowPanel>()> makePanel;
     /// "&Set new date..." (232) and "Add t&racking station..." (264) of a window.
@@ -94,6 +99,8 @@ inline constexpr const char* kSmoothCoastlinesKey = "SmoothCoastlines";
 /// The TARVIK.INI keys of the antialiasing and night-shading switches.
 inline constexpr const char* kAntialiasedDrawingKey = "AntialiasedDrawing";
 inline constexpr const char* kNightShadingKey = "NightShading";
+/// The TARVIK.INI key of the revolutions of the ground track ahead ("0".."3").
+inline constexpr const char* kTrackAheadKey = "GroundTrackAhead";
 
 /// The switch as TARVIK.INI in the data directory keeps it; on when the file
 /// or the key is missing.
@@ -101,6 +108,9 @@ bool ReadSmoothCoastlines(const std::filesystem::path& dataDirectory);
 /// A map drawing switch of TARVIK.INI ("1" or "0"); `missing` when the file
 /// or the key is missing.
 bool ReadMapSwitch(const std::filesystem::path& dataDirectory, const char* key, bool missing);
+/// The revolutions of the ground track ahead as TARVIK.INI keeps them, 0 to 3
+/// (0 when the file or the key is missing, the nearest of 0 and 3 beyond).
+int ReadTrackAhead(const std::filesystem::path& dataDirectory);
 
 /// Loads WORLD.DAT from the data directory and builds the tables. A missing
 /// WORLD.DAT gives maps without land. The windows speak through the frame's

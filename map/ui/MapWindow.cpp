@@ -298,6 +298,7 @@ void MapWindow::RebuildMapImage()
         m_tracker.Satellites().front().last.x = -1;
     // While tracking pauses no tick comes to draw the satellites again: the
     // layer is drawn now from their last states.
+    m_tracker.SetTrackAhead(m_resources.trackAhead);
     m_tracker.RedrawSatellites(*this);
     EndPainters();
     m_forceText = true;
@@ -407,6 +408,7 @@ void MapWindow::TimerTick()
     if (m_mapImage.isNull() || m_zoomMode || m_pickMode)
         return;
     ++m_ticksSinceShade;
+    m_tracker.SetTrackAhead(m_resources.trackAhead);
     m_tracker.Tick(ReadLocalClock(), *this);
     // The night moves on once a minute, the satellites over it drawn again.
     if (NightDue()) {

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "map/TrackAhead.h"
 #include "map/ui/MapResources.h"
 #include "map/ui/MapWindow.h"
 #include "shell/base/BaseChildWindow.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr int kSmoothCoastlinesBoxId = 112;
 constexpr int kAntialiasedBoxId = 113;
 constexpr int kNightShadingBoxId = 114;
+constexpr int kTrackAheadComboId = 115;
 
 /// Check boxes 100..111 and the switch each one shows.
 struct SwitchBox {
@@ -117,9 +119,10 @@ QButtonGroup* PreferencesDialog::AddPair(int firstId, const QString& first, cons
 }
 
 PreferencesDialog::PreferencesDialog(DisplayPreferences& prefs, QWidget* parent, bool* smoothCoastlines,
-                                     bool* antialiased, bool* nightShading)
+                                     bool* antialiased, bool* nightShading, int* trackAhead)
     : QDialog(parent), m_prefs(prefs), m_smoothCoastlines(smoothCoastlines), m_antialiased(antialiased),
-      m_nightShading(nightShading), m_savedColours(prefs.colours), m_chooser(ChooseColourWithDialog)
+      m_nightShading(nightShading), m_trackAhead(trackAhead), m_savedColours(prefs.colours),
+      m_chooser(ChooseColourWithDialog)
 {
     setObjectName(QStringLiteral("SATPREFSDLG"));
     setWindowTitle(QStringLiteral("Satellite preferences"));
@@ -151,6 +154,20 @@ PreferencesDialog::PreferencesDialog(DisplayPreferences& prefs, QWidget* parent,
     };
     m_antialiasedBox = extraBox(m_antialiased, kAntialiasedBoxId, "Antialiase&d drawing", 1);
     m_nightBox = extraBox(m_nightShading, kNightShadingBoxId, "&Night shading", 0);
+    if (m_trackAhead) {
+        auto* row = new QHBoxLayout;
+        auto* label = new QLabel(QStringLiteral("Ground track ahead, re&volutions:"), this);
+        m_trackAheadCombo = new QComboBox(this);
+        shell::SetControlId(m_trackAheadCombo, kTrackAheadComboId);
+        m_trackAheadCombo->addItems({QStringLiteral("none"), QStringLiteral("1"), QStringLiteral("2"),
+                                     QStringLiteral("3")});
+        m_trackAheadCombo->setCurrentIndex(std::clamp(*m_trackAhead, 0, kMaxTrackAheadRevolutions));
+        label->setBuddy(m_trackAheadCombo);
+        row->addWidget(label);
+        row->addWidget(m_trackAheadCombo);
+        row->addStretch();
+        switchGrid->addLayout(row, 8, 0, 1, 2);
+    }
 
     auto* formats = new QGroupBox(QStringLiteral("Formats"), this);
     auto* formatGrid = new QGridLayout(formats);
@@ -252,6 +269,8 @@ void PreferencesDialog::accept()
         *m_antialiased = m_antialiasedBox->isChecked();
     if (m_nightShading && m_nightBox)
         *m_nightShading = m_nightBox->isChecked();
+    if (m_trackAhead && m_trackAheadCombo)
+        *m_trackAhead = m_trackAheadCombo->currentIndex();
     QDialog::accept();
 }
 
@@ -298,18 +317,23 @@ void ShowPreferencesDialog(shell::FrameServices& frame)
         {&resources.antialiased, resources.antialiased, kAntialiasedDrawingKey},
         {&resources.nightShading, resources.nightShading, kNightShadingKey},
     };
+    const int trackAheadBefore = resources.trackAhead;
     PreferencesDialog dialog(frame.State().displayPreferences, frame.FrameWidget(), &resources.smoothCoastlines,
-                             &resources.antialiased, &resources.nightShading);
+                             &resources.antialiased, &resources.nightShading, &resources.trackAhead);
     QObject::connect(&dialog, &PreferencesDialog::helpRequested, &dialog,
                      [&frame] { frame.ShowHelpTopic(frame.HelpContext()); });
     if (dialog.exec() != QDialog::Accepted)
         return;
-    for (const Kept& k : kept) {
-        if (*k.value == k.before)
-            continue;
-        // The 159-byte block keeps its layout: these switches live in TARVIK.INI.
-        const auto written = shell::WriteSettingsKey(frame.DataDirectory() / std::string(shell::kSettingsFileName),
-                                                     k.key, *k.value ? "1" : "0");
+    // The 159-byte block keeps its layout: these settings live in TARVIK.INI.
+    std::vector<std::pair<const char*, std::string>> changed;
+    for (const Kept& k : kept)
+        if (*k.value != k.before)
+            changed.emplace_back(k.key, *k.value ? "1" : "0");
+    if (resources.trackAhead != trackAheadBefore)
+        changed.emplace_back(kTrackAheadKey, std::to_string(resources.trackAhead));
+    for (const auto& [key, value] : changed) {
+        const auto written =
+            shell::WriteSettingsKey(frame.DataDirectory() / std::string(shell::kSettingsFileName), key, value);
         if (!written.ok) {
             shell::ShowMessage(frame.FrameWidget(),
                                QStringLiteral("Unable to write the settings file TARVIK.INI: %1.\n\nThe maps use "

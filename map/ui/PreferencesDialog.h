@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QComboBox>
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -38,9 +39,10 @@ class PreferencesDialog : public QDialog {
 public:
     /// smoothCoastlines, antialiased, nightShading: the map drawing switches
     /// kept outside the block, "Smooth coastlines" (box 112), "Antialiased
-    /// drawing" (113) and "Night shading" (114); none leaves its box out.
+    /// drawing" (113) and "Night shading" (114); trackAhead the revolutions
+    /// of the ground track ahead (list 115); none leaves its box out.
     PreferencesDialog(DisplayPreferences& prefs, QWidget* parent = nullptr, bool* smoothCoastlines = nullptr,
-                      bool* antialiased = nullptr, bool* nightShading = nullptr);
+                      bool* antialiased = nullptr, bool* nightShading = nullptr, int* trackAhead = nullptr);
 
     void SetColourChooser(ColourChooser chooser) { m_chooser = std::move(chooser); }
 
@@ -63,6 +65,8 @@ private:
     bool* m_nightShading = nullptr;
     QCheckBox* m_antialiasedBox = nullptr;
     QCheckBox* m_nightBox = nullptr;
+    int* m_trackAhead = nullptr;
+    QComboBox* m_trackAheadCombo = nullptr;
     std::array<ColourValue, kColourCount> m_savedColours;
     std::array<QCheckBox*, 12> m_boxes{};
     QButtonGroup* m_dateFormat = nullptr;

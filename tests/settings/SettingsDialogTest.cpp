@@ -578,6 +578,41 @@ TEST(PreferencesDialog, AntialiasingAndNightShadingBoxesAndTheirSettingsKeys)
     }
 }
 
+// "Ground track ahead, revolutions": a list (115) of none and 1 to 3, kept in
+// TARVIK.INI outside the 159-byte block; read back within 0..3.
+TEST(PreferencesDialog, TrackAheadListAndItsSettingsKey)
+{
+    tarvik::map::DisplayPreferences prefs;
+    const auto block = prefs.ToBytes();
+    bool smooth = true, antialiased = true, night = false;
+    int revolutions = 0;
+    for (const bool ok : {false, true}) {
+        tarvik::map::ui::PreferencesDialog dialog(prefs, nullptr, &smooth, &antialiased, &night, &revolutions);
+        auto* list = FindControl<QComboBox>(&dialog, 115);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 4);
+        EXPECT_EQ(list->currentIndex(), 0);
+        EXPECT_EQ(list->itemText(0), "none");
+        list->setCurrentIndex(2);
+        if (ok)
+            dialog.accept();
+        else
+            dialog.reject();
+        EXPECT_EQ(revolutions, ok ? 2 : 0);
+    }
+    EXPECT_EQ(prefs.ToBytes(), block);
+
+    tarvik::test::TempDir dir;
+    EXPECT_EQ(tarvik::map::ui::ReadTrackAhead(dir.path()), 0);
+    const std::pair<const char*, int> cases[] = {{"", 0}, {"0", 0}, {"1", 1}, {"3", 3}, {"7", 3}, {"-2", 0}, {"x", 0}};
+    for (const auto& [text, expected] : cases) {
+        tarvik::test::WriteText(dir / "TARVIK.INI",
+                                std::string("[Tarvik for Windows]\r\n") + tarvik::map::ui::kTrackAheadKey + "= " + text
+                                    + "\r\n");
+        EXPECT_EQ(tarvik::map::ui::ReadTrackAhead(dir.path()), expected) << text;
+    }
+}
+
 TEST(PreferencesDialog, OkTakesSwitchesLineStylesAndColours)
 {
     tarvik::map::DisplayPreferences prefs;
