@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "callbook/LetterCase.h"
+#include "platform/DosPaths.h"
 
 namespace tarvik::callbook {
 
@@ -34,10 +35,30 @@ bool ContainsNoCase(std::string_view text, std::string_view upperNeedle)
     return false;
 }
 
+/// A field as the callbook holds it: UTF-8 (what most programs write today)
+/// in the Windows character set, and line breaks, tabs and other control
+/// characters as blanks, so that an entry stays one line in a search result
+/// and in the logbook line it is taken into. Bytes that are not UTF-8 are
+/// taken as cp1252 already.
+std::string CallbookText(std::string_view field)
+{
+    bool utf8 = true;
+    bool wide = false;
+    for (std::size_t at = 0; at < field.size() && utf8;) {
+        wide = wide || static_cast<unsigned char>(field[at]) >= 0x80;
+        utf8 = platform::dos::DecodeUtf8(field, at).has_value();
+    }
+    std::string text = utf8 && wide ? platform::dos::Utf8ToCp1252(field) : std::string(field);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return InCapitals(Trim(text));
+}
+
 /// Adds one record, or counts it as skipped.
 void Take(ImportedEntries& out, std::string_view call, std::string_view name, std::string_view address)
 {
-    CallbookEntry e{InCapitals(Trim(call)), InCapitals(Trim(name)), InCapitals(Trim(address))};
+    CallbookEntry e{CallbookText(call), CallbookText(name), CallbookText(address)};
     if (e.call.empty() || e.call.size() > kCallLength || e.call.find(' ') != std::string::npos
         || e.name.size() > kNameLength || e.address.size() > kAddressLength) {
         ++out.skipped;
@@ -182,6 +203,8 @@ ImportFormat DetectImportFormat(std::string_view text)
 
 ImportedEntries ParseCallbookImport(std::string_view text)
 {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3); // the byte order mark of a UTF-8 file
     ImportedEntries out;
     out.format = DetectImportFormat(text);
     if (out.format == ImportFormat::Adif)

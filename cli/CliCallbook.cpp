@@ -303,7 +303,9 @@ Geodesy, prefixes and the callbook:
       Adds the entries of a CSV file (call,name,address; a header line is
       allowed) or an ADIF log (CALL, NAME, QTH), which it tells by the content;
       entries already in the callbook, and records without a usable call or
-      with a name or address too long, are skipped. Prints how many were added
+      with a name or address too long, are skipped. Texts in UTF-8 are stored
+      in the Windows character set (other bytes are taken as in it already);
+      line breaks and tabs in a text become blanks. Prints how many were added
       and skipped.
 )";
 }

@@ -18,8 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 /// The commands that read or write the files of a data folder.
-const std::set<std::string> kDataCommands{"import", "update",   "list",     "state", "schedule", "passes",
-                                          "track",  "skyplot",  "logbook",  "callbook", "where",
+const std::set<std::string> kDataCommands{"import",  "update",  "list",    "state",    "schedule", "passes", "mutual",
+                                          "track",   "skyplot", "logbook", "callbook", "prefix",   "where",
                                           "transmitters"};
 
 /// The --dir value, when the command line has one.

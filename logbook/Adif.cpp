@@ -7,6 +7,7 @@
 
 #include "logbook/AdifReader.h"
 #include "platform/DosPaths.h"
+#include "platform/Version.h"
 
 namespace tarvik::logbook {
 
@@ -211,7 +212,7 @@ AdifExport ExportAdif(std::string_view logbookText, orbit::DateFormat format, co
     out.text = "ADIF export of a TARVIK logbook\n";
     Write(out.text, "ADIF_VER", "3.1.4");
     Write(out.text, "PROGRAMID", "TARVIK");
-    Write(out.text, "PROGRAMVERSION", "3.0");
+    Write(out.text, "PROGRAMVERSION", platform::ProgramVersion());
     out.text += "<EOH>\n";
     const std::vector<std::string_view> lines = TextLines(logbookText);
     const std::vector<int> bound = companion ? companion->Bind(lines) : std::vector<int>(lines.size(), -1);

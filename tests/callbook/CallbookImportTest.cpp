@@ -34,6 +34,12 @@ TEST(CallbookImport, ReadsCsvAndAdifByContent)
         {"ADIF length past the end", "<EOH><CALL:40>K1A", ImportFormat::Adif, {"K1A||"}, 0},
         {"accented letters (cp1252)", "DL1JM,J\xFCrgen M\xFCller,Hauptstra\xDF" "e 5 M\xFCnchen\n", ImportFormat::Csv,
          {"DL1JM|J\xDCRGEN M\xDCLLER|HAUPTSTRA\xDF" "E 5 M\xDCNCHEN"}, 0},
+        {"UTF-8 with its byte order mark", "\xEF\xBB\xBF" "DL1JM,J\xC3\xBCrgen,M\xC3\xBCnchen\n", ImportFormat::Csv,
+         {"DL1JM|J\xDCRGEN|M\xDCNCHEN"}, 0},
+        {"line breaks and tabs inside quotes", "K1ABC,\"Bob\tSmith\",\"1 Main St\r\nSpringfield\"\n", ImportFormat::Csv,
+         {"K1ABC|BOB SMITH|1 MAIN ST  SPRINGFIELD"}, 0},
+        {"ADIF in UTF-8 with a line break", "<CALL:5>OH2XX<NAME:6>J\xC3\xA4rvi<QTH:9>Espoo\r\nFI<EOR>", ImportFormat::Adif,
+         {"OH2XX|J\xC4RVI|ESPOO  FI"}, 0},
         {"empty", "", ImportFormat::Csv, {}, 0},
     };
     for (const Case& c : cases) {

@@ -258,3 +258,29 @@ TEST(CliProgram, DirEnvironmentAndCurrentFolderComeFirst)
     EXPECT_EQ(bench.Run({"frobnicate"}).code, 2);
     EXPECT_FALSE(fs::exists(user)); // none of these made the user's folder
 }
+
+// Every command that reads the folder's files finds them by the same rule,
+// not in the current folder.
+TEST(CliProgram, EveryCommandOnTheFolderFilesWorksInTheUserFolder)
+{
+    ProgramBench bench;
+    fs::copy_file(test::DataFile("PREFIXES.DAT"), bench.shipped / "PREFIXES.DAT");
+    const fs::path user = bench.home / ".local" / "share" / "tarvik";
+    ASSERT_EQ(bench.Run({"list"}).code, 0);
+    fs::copy_file(test::DataFile("TARVIK.INI"), user / "TARVIK.INI");
+    struct Case {
+        std::vector<std::string> args;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"prefix", "DL1ABC"}, "Fed. Rep. of Germany\t"},
+        {{"prefix", "4U1UN", "--memory"}, "United Nations HQ\t"},
+        {{"mutual", "AO-7", "--station", "40", "-74", "--from", "2018-01-21", "--days", "1"}, "Mutual visibility of Ao-7"},
+    };
+    for (const Case& c : cases) {
+        const test::CliRun r = bench.Run(c.args);
+        EXPECT_EQ(r.code, 0) << c.args[0] << ": " << r.err;
+        EXPECT_NE(r.out.find(c.output), std::string::npos) << c.args[0] << ": " << r.out;
+    }
+    EXPECT_TRUE(fs::is_empty(bench.work));
+}

@@ -11,6 +11,7 @@
 #include "logbook/Adif.h"
 #include "logbook/AdifReader.h"
 #include "logbook/LogbookFile.h"
+#include "platform/Version.h"
 #include "tests/support/TestSupport.h"
 
 namespace tarvik::logbook {
@@ -157,6 +158,20 @@ TEST(AdifExport, DatesThatDoNotFitAreKeptAsTypedNotWrapped)
         const AdifImport back = ImportAdif(ExportAdif(text, c.format).text, c.format);
         EXPECT_EQ(QsosOf(back)[0].date, std::string(c.date).substr(0, 10));
     }
+}
+
+// The header names the program that wrote the file with its own version.
+TEST(AdifExport, HeaderNamesTheProgramAndItsVersion)
+{
+    const std::string adi = ExportAdif(AppendQso("", Qso("DL1ABC")), DateFormat::DayMonthYear).text;
+    AdifReader reader(adi);
+    AdifRecordView record;
+    ASSERT_TRUE(reader.Next(record));
+    const std::string header(reader.Header());
+    const std::string version(platform::ProgramVersion());
+    EXPECT_NE(header.find("<PROGRAMID:6>TARVIK"), std::string::npos) << header;
+    EXPECT_NE(header.find("<PROGRAMVERSION:" + std::to_string(version.size()) + ">" + version), std::string::npos)
+        << header;
 }
 
 TEST(AdifExport, FrequencyAsTypedAndTheWholeBandEnumeration)

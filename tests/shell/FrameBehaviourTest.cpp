@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -350,11 +351,17 @@ TEST_F(Frame, F1WhileAMenuIsOpenShowsTheCurrentTopic)
 TEST_F(Frame, EveryHelpContextHasATopic)
 {
     platform::HelpViewer viewer;
+    QFile contentsFile(QStringLiteral(":/help/contents.html"));
+    ASSERT_TRUE(contentsFile.open(QIODevice::ReadOnly));
+    const QString contents = QString::fromUtf8(contentsFile.readAll());
     for (int context : {40000, 40001, 40002, 40003, 40004, 40005, 40006, 40007, 40008, 40009,
-                        40010, 40011, 40012, 40013, 40014, 40015, 40016, 40017, 40018, 40033}) {
+                        40010, 40011, 40012, 40013, 40014, 40015, 40016, 40017, 40018, 40030,
+                        40031, 40032, 40033}) {
         viewer.ShowTopic(context);
         EXPECT_EQ(viewer.CurrentTopic(), context);
         EXPECT_GT(viewer.CurrentText().size(), 200) << context;
+        // Every topic can also be reached from the contents.
+        EXPECT_TRUE(contents.contains(QStringLiteral("href=\"%1.html\"").arg(context))) << context;
     }
     viewer.SetSearchText("locator");
     EXPECT_FALSE(viewer.ListedTopics().isEmpty());
