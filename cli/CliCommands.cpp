@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "cli/CliCallbook.h"
@@ -21,6 +22,7 @@
 #include "orbit/OrbitModel.h"
 #include "orbit/SatelliteList.h"
 #include "orbit/SatelliteState.h"
+#include "orbit/Sgp4Companion.h"
 #include "orbit/Schedule.h"
 #include "orbit/SystemClock.h"
 #include "orbit/omm/OmmReader.h"
@@ -138,19 +140,23 @@ int List(const CliOptions& o, std::ostream& out, const CalendarTime& utcNow)
     return kExitOk;
 }
 
-int State(const CliOptions& o, std::ostream& out)
+int State(const CliOptions& o, std::ostream& out, std::ostream& err)
 {
     const SatelliteList list = ReadDatabase(o.dir);
     const SatelliteRecord& record = FindByName(list, o.names.front());
     const StationInfo station = ReadStation(o.dir);
     OrbitModel model(record, o.model);
     const SatelliteState s = ComputeSatelliteState(model, o.at, station);
+    // Where the program shows N/A (no attitude), the JSON says null.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const bool noAttitude = s.squint == kNoAttitudeValue;
     const std::pair<const char*, double> fields[] = {
         {"azimuth", s.azimuth},       {"elevation", s.elevation},     {"rangeKm", s.rangeKm},
         {"heightKm", s.heightKm},     {"dopplerHz", s.dopplerHz},     {"phase", s.phase},
         {"subLat", s.subLat},         {"subLon", s.subLon},           {"orbitNumber", s.orbitNumber},
-        {"squint", s.squint},         {"illumination", s.illumination}, {"sunBeta", s.sunBeta},
-        {"sunAngle", s.sunAngle},     {"umbralDistance", s.umbralDistance}, {"eclipse", s.eclipse},
+        {"squint", noAttitude ? nan : s.squint}, {"illumination", noAttitude ? nan : s.illumination},
+        {"sunBeta", s.sunBeta},       {"sunAngle", noAttitude ? nan : s.sunAngle},
+        {"umbralDistance", s.umbralDistance}, {"eclipse", s.eclipse},
         {"orbitX", s.orbitX},         {"orbitY", s.orbitY},
     };
     out << '{';
@@ -158,11 +164,19 @@ int State(const CliOptions& o, std::ostream& out)
         out << '"' << name << "\": " << JsonNumber(value) << ", ";
     if (IsDecayed(s))
         out << "\"decayed\": true, ";
+    if (model.usesSgp4()) {
+        if (const int error = PropagatePosition(model, model.TimeSinceEpoch(o.at)).sgp4Error)
+            out << "\"sgp4Error\": " << error << ", ";
+    }
+    out << "\"model\": \"" << (model.usesSgp4() ? "sgp4" : "j2") << "\", ";
     out << "\"modeName\": " << JsonString(Cp1252ToUtf8(s.modeName.view())) << "}\n";
+    if (model.lacksSgp4Terms() && !record.IsSun())
+        err << "tarvik-cli: " << PrintableText(record.name) << " has no SGP4 terms in " << kSgp4CompanionFile
+            << ": the J2 model computed its state\n";
     return kExitOk;
 }
 
-int Schedule(const CliOptions& o, std::ostream& out)
+int Schedule(const CliOptions& o, std::ostream& out, std::ostream& err)
 {
     const SatelliteList list = ReadDatabase(o.dir);
     ScheduleRequest request;
@@ -178,6 +192,15 @@ int Schedule(const CliOptions& o, std::ostream& out)
     request.dateFormat = o.dateFormat;
     request.threads = o.threads;
     request.model = o.model;
+    if (o.model == OrbitModelKind::Sgp4) {
+        std::string bare;
+        for (const SatelliteRecord& record : request.satellites)
+            if (!record.sgp4 && !record.IsSun())
+                bare += (bare.empty() ? "" : ", ") + PrintableText(record.name);
+        if (!bare.empty())
+            err << "tarvik-cli: no SGP4 terms in " << kSgp4CompanionFile << " for " << bare
+                << ": the J2 model computes them\n";
+    }
     if (o.json) {
         std::vector<std::string> lines;
         RunSchedule(
@@ -258,10 +281,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         case Command::List:
             return List(o, out, utcNow);
         case Command::State:
-            return State(o, out);
+            return State(o, out, err);
         case Command::Schedule:
         case Command::MultiSchedule:
-            return Schedule(o, out);
+            return Schedule(o, out, err);
         }
     } catch (const std::exception& e) {
         err << "tarvik-cli: " << e.what() << '\n';

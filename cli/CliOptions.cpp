@@ -360,7 +360,14 @@ Commands:
       The satellite's state at that UTC instant, seen from the station of
       TARVIK.INI, as one JSON object. A satellite whose orbit has decayed below
       the surface by then gets "decayed": true; its other values are as
-      computed.
+      computed. Where SGP4/SDP4 cannot compute the instant (its error codes 1
+      to 4: eccentricity or mean motion out of range, a negative semi-latus
+      rectum; 6: below the surface) the state is decayed too, with
+      "sgp4Error": the code, and values it has none for are null. squint,
+      illumination and sunAngle are null for a satellite without a known
+      attitude (the program shows N/A). "model" names the model that computed
+      the state: "j2", or "sgp4" (with --model sgp4 a satellite without SGP4
+      terms is computed by the j2 model, and stderr says so).
   schedule NAME --from YYYY-MM-DDTHH:MM[:SS[.hh]] --days N [--detailed MINUTES] [--mmdd]
            [--model j2|sgp4] [--json]
       The single-satellite schedule from that UTC instant (the year carried as
@@ -380,7 +387,9 @@ Commands:
 --model picks the orbit model: j2 (the default) is the program's own model of
 the element sets; sgp4 is SGP4/SDP4, used for every satellite whose B* and
 catalogue number are kept in SATELLIT.SGP (written by the imports beside
-SATELLIT.DAT), with the j2 model for the others.
+SATELLIT.DAT), with the j2 model for the others (the state and the schedules say on stderr
+which satellites have no terms). Under sgp4 an instant SGP4/SDP4 cannot
+compute counts as decayed: never in view, no passes.
 
 Times (--at, --from, --to) are UTC: YYYY-MM-DDTHH:MM[:SS[.hh]] (a blank for
 the T will do), with Z or an offset from UTC (+02:00, -0130, +05) where it is

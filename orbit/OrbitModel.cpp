@@ -1,6 +1,7 @@
 #include "orbit/OrbitModel.h"
 
 #include <cmath>
+#include <limits>
 
 #include "orbit/Angles.h"
 #include "orbit/SatelliteList.h"
@@ -112,11 +113,11 @@ void OrbitModel::SetKind(OrbitModelKind kind)
 void OrbitModel::MakeSgp4()
 {
     m_sgp4.reset();
-    if (m_kind != OrbitModelKind::Sgp4 || !m_record.sgp4 || m_record.elements.meanMotion <= 0.0)
+    if (m_kind != OrbitModelKind::Sgp4 || !m_record.sgp4)
         return;
-    Sgp4 model(MakeSgp4Elements(m_record.elements, *m_record.sgp4));
-    if (model.initError() == 0)
-        m_sgp4.emplace(model);
+    // A set that fails at epoch is not given to the J2 model: each instant
+    // is SGP4's to compute or to refuse, as the reference does it.
+    m_sgp4.emplace(MakeSgp4Elements(m_record.elements, *m_record.sgp4));
 }
 
 OrbitModel::OrbitModel(const SatelliteRecord& record, const OrbitParameters& params, const StationVectors& station)
@@ -136,6 +137,9 @@ void OrbitModel::Reset(const SatelliteRecord& record)
 void OrbitModel::Derive()
 {
     m_attitudeKnown = m_record.AttitudeKnown();
+    // The spin axis in the satellite's orbit frame (position step 6).
+    const double cl = std::cos(m_params.ALAT);
+    m_spinAxisInOrbit = {-cl * std::cos(m_params.ALON), -cl * std::sin(m_params.ALON), std::sin(m_params.ALAT)};
     m_epochDayNumber = DayNumber(TruncateToInt(m_params.YE), m_params.TE);
     m_stationFor.reset();
 }
@@ -161,7 +165,7 @@ void OrbitModel::SetLastRange(const Vec3& range)
     m_station.range = range;
 }
 
-OrbitPosition PropagateJ2Position(const OrbitModel& model, double T)
+OrbitPosition PropagateJ2Position(const OrbitModel& model, double T, PositionParts parts)
 {
     const OrbitParameters& p = model.parameters();
     OrbitPosition pos;
@@ -233,6 +237,8 @@ OrbitPosition PropagateJ2Position(const OrbitModel& model, double T)
     const double ce = std::cos(node - gha);
     const double se = std::sin(node - gha);
     pos.earth = {xw * ce - yw * se, xw * se + yw * ce, zw};
+    if (parts == PositionParts::EarthFixed)
+        return pos;
 
     const double cn = std::cos(node);
     const double sn = std::sin(node);
@@ -240,14 +246,11 @@ OrbitPosition PropagateJ2Position(const OrbitModel& model, double T)
 
     pos.attitudeKnown = model.attitudeKnown();
     if (pos.attitudeKnown) {
-        const double cl = std::cos(p.ALAT);
-        const double ax = -cl * std::cos(p.ALON);
-        const double ay = -cl * std::sin(p.ALON);
-        const double az = std::sin(p.ALAT);
-        const double ax1 = ax * cw - ay * sw;
-        const double ay1 = ax * sw + ay * cw;
-        const double az2 = ay1 * p.SI + az * p.CI;
-        const double ay2 = ay1 * p.CI - az * p.SI;
+        const Vec3& a = model.spinAxisInOrbit();
+        const double ax1 = a.x * cw - a.y * sw;
+        const double ay1 = a.x * sw + a.y * cw;
+        const double az2 = ay1 * p.SI + a.z * p.CI;
+        const double ay2 = ay1 * p.CI - a.z * p.SI;
         const double ax2 = ax1;
         pos.spinEarth = {ax2 * ce - ay2 * se, ax2 * se + ay2 * ce, az2};
         pos.spinCelestial = {ax2 * cn - ay2 * sn, ax2 * sn + ay2 * cn, az2};
@@ -259,26 +262,42 @@ OrbitPosition PropagateJ2Position(const OrbitModel& model, double T)
 
 namespace {
 
+/// No position: every value NaN, so that whatever is derived from it is not
+/// finite either and the state counts as decayed.
+OrbitPosition NoPosition(int error)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const Vec3 none{nan, nan, nan};
+    OrbitPosition pos;
+    pos.X = pos.Y = pos.A = pos.R = pos.M = pos.RN = nan;
+    pos.earth = pos.celestial = pos.spinEarth = pos.spinCelestial = pos.normal = none;
+    pos.sgp4Error = error;
+    return pos;
+}
+
 /// SGP4/SDP4's state in the shape of the J2 model's result.
-bool PropagateSgp4(const OrbitModel& model, const Sgp4& sgp4, double T, OrbitPosition& pos)
+OrbitPosition PropagateSgp4(const OrbitModel& model, const Sgp4& sgp4, double T, PositionParts parts)
 {
     const OrbitParameters& p = model.parameters();
-    const Sgp4Result s = sgp4.Propagate(T * 1440.0);
+    const Sgp4Result s = sgp4.Propagate(T * 1440.0, Sgp4Output::Position);
     if (s.error != 0 && s.error != 6)
-        return false;
+        return NoPosition(s.error);
     if (!std::isfinite(s.position.x) || !std::isfinite(s.position.y) || !std::isfinite(s.position.z))
-        return false;
+        return NoPosition(s.error);
+    OrbitPosition pos;
+    pos.sgp4Error = s.error;
 
     const double dr = std::trunc(s.meanAnomaly * kRevolutionsPerRadian);
     pos.M = s.meanAnomaly - dr * kTwoPi;
     pos.RN = p.RV + dr;
     pos.A = s.semiMajorAxisKm;
-    pos.R = Length(s.position);
-    const double anomaly = s.argLatitude - s.argPerigee;
-    pos.X = pos.R * std::cos(anomaly);
-    pos.Y = pos.R * std::sin(anomaly);
+    pos.R = s.radiusKm;
+    // The true anomaly is the argument of latitude less that of perigee.
+    const double cosAnomaly = s.cosArgLatitude * s.cosArgPerigee + s.sinArgLatitude * s.sinArgPerigee;
+    const double sinAnomaly = s.sinArgLatitude * s.cosArgPerigee - s.cosArgLatitude * s.sinArgPerigee;
+    pos.X = pos.R * cosAnomaly;
+    pos.Y = pos.R * sinAnomaly;
 
-    pos.celestial = s.position;
     const double gha = Sgp4::GreenwichSiderealTime(sgp4.epochJulianDate() + T);
     const double cg = std::cos(gha);
     const double sg = std::sin(gha);
@@ -286,40 +305,37 @@ bool PropagateSgp4(const OrbitModel& model, const Sgp4& sgp4, double T, OrbitPos
         return Vec3{c.x * cg + c.y * sg, -c.x * sg + c.y * cg, c.z};
     };
     pos.earth = toEarth(s.position);
+    if (parts == PositionParts::EarthFixed)
+        return pos;
+    pos.celestial = s.position;
 
-    const double si = std::sin(s.inclination);
-    const double ci = std::cos(s.inclination);
-    const double sn = std::sin(s.node);
-    const double cn = std::cos(s.node);
+    const double si = s.sinInclination;
+    const double ci = s.cosInclination;
+    const double sn = s.sinNode;
+    const double cn = s.cosNode;
     pos.attitudeKnown = model.attitudeKnown();
     if (pos.attitudeKnown) {
-        const double cw = std::cos(s.argPerigee);
-        const double sw = std::sin(s.argPerigee);
-        const double cl = std::cos(p.ALAT);
-        const double ax = -cl * std::cos(p.ALON);
-        const double ay = -cl * std::sin(p.ALON);
-        const double az = std::sin(p.ALAT);
-        const double ax1 = ax * cw - ay * sw;
-        const double ay1 = ax * sw + ay * cw;
-        const double az2 = ay1 * si + az * ci;
-        const double ay2 = ay1 * ci - az * si;
+        const double cw = s.cosArgPerigee;
+        const double sw = s.sinArgPerigee;
+        const Vec3& a = model.spinAxisInOrbit();
+        const double ax1 = a.x * cw - a.y * sw;
+        const double ay1 = a.x * sw + a.y * cw;
+        const double az2 = ay1 * si + a.z * ci;
+        const double ay2 = ay1 * ci - a.z * si;
         pos.spinCelestial = {ax1 * cn - ay2 * sn, ax1 * sn + ay2 * cn, az2};
         pos.spinEarth = toEarth(pos.spinCelestial);
     }
     pos.normal = {si * sn, -si * cn, ci};
-    return true;
+    return pos;
 }
 
 } // namespace
 
-OrbitPosition PropagatePosition(const OrbitModel& model, double T)
+OrbitPosition PropagatePosition(const OrbitModel& model, double T, PositionParts parts)
 {
-    if (const Sgp4* sgp4 = model.sgp4()) {
-        OrbitPosition pos;
-        if (PropagateSgp4(model, *sgp4, T, pos))
-            return pos;
-    }
-    return PropagateJ2Position(model, T);
+    if (const Sgp4* sgp4 = model.sgp4())
+        return PropagateSgp4(model, *sgp4, T, parts);
+    return PropagateJ2Position(model, T, parts);
 }
 
 bool ReloadOrbitModel(OrbitModel& model, const SatelliteList& list)

@@ -18,7 +18,7 @@ class SatelliteList;
 /// Which model computes positions. J2 is the model of the element sets'
 /// Keplerian motion with the secular J2 drift; Sgp4 is SGP4/SDP4, used for a
 /// record that carries its SGP4 terms (B* and the two-line derivatives), the
-/// J2 model otherwise.
+/// J2 model otherwise (OrbitModel::lacksSgp4Terms says when).
 enum class OrbitModelKind { J2, Sgp4 };
 
 /// Everything the model derives from the element set, plus its constants. The
@@ -76,6 +76,10 @@ struct OrbitPosition {
     Vec3 spinEarth;      ///< spin-axis unit vector, Earth-fixed (when attitudeKnown)
     Vec3 spinCelestial;  ///< spin-axis unit vector, celestial (when attitudeKnown)
     Vec3 normal;         ///< orbit-plane unit normal, celestial
+    /// 0, or the error SGP4/SDP4 reports for this instant (Sgp4Result::error).
+    /// With 1 to 4 there is no position: every value above is NaN. With 6 the
+    /// computed position lies below the surface.
+    int sgp4Error = 0;
 };
 
 /// One satellite's orbit model, built from its own copy of the record. Not
@@ -93,10 +97,15 @@ public:
     /// Replaces the record copy and runs the initialisation again (same kind).
     void Reset(const SatelliteRecord& record);
 
-    /// The model asked for, and whether SGP4/SDP4 is really in use (asked for,
-    /// the record carries its terms, and the set can be propagated).
+    /// The model asked for, and whether SGP4/SDP4 is really in use: asked for
+    /// and the record carries its terms. Then SGP4/SDP4 alone computes the
+    /// positions; an instant it cannot compute has none (OrbitPosition::sgp4Error).
     OrbitModelKind kind() const { return m_kind; }
     bool usesSgp4() const { return m_sgp4.has_value(); }
+    /// SGP4/SDP4 was asked for, but the record carries no SGP4 terms (a set
+    /// typed in or read from an AMSAT file, or the sun entry): the J2 model
+    /// computes its positions.
+    bool lacksSgp4Terms() const { return m_kind == OrbitModelKind::Sgp4 && !m_sgp4; }
     const Sgp4* sgp4() const { return m_sgp4 ? &*m_sgp4 : nullptr; }
     /// Switches the model and initialises again.
     void SetKind(OrbitModelKind kind);
@@ -105,6 +114,9 @@ public:
     const OrbitParameters& parameters() const { return m_params; }
     const StationVectors& station() const { return m_station; }
     bool attitudeKnown() const { return m_attitudeKnown; }
+    /// The spin axis in the satellite's orbit frame (x to perigee), from ALAT
+    /// and ALON; meaningful when attitudeKnown().
+    const Vec3& spinAxisInOrbit() const { return m_spinAxisInOrbit; }
     /// DayNumber(YE, TE).
     double epochDayNumber() const { return m_epochDayNumber; }
 
@@ -131,19 +143,28 @@ private:
     OrbitParameters m_params;
     StationVectors m_station;
     bool m_attitudeKnown = false;
+    Vec3 m_spinAxisInOrbit;
     double m_epochDayNumber = 0;
     std::optional<std::array<double, 3>> m_stationFor; ///< position m_station was made for
 };
 
+/// What a caller needs of a position: everything, or the Earth-fixed
+/// position with X, Y, A, R, M and RN alone (the observer's view of it:
+/// elevation, azimuth, range; the celestial position, the attitude vectors
+/// and the orbit normal stay zero). The values computed are the same either way.
+enum class PositionParts { Everything, EarthFixed };
+
 /// The position at T days after epoch. Does not allocate. With SGP4/SDP4 the
 /// celestial frame is the true equator and mean equinox of date and the
-/// Earth-fixed one follows from it by the Greenwich mean sidereal time; an
-/// instant SGP4 cannot compute (the set's orbit has collapsed) is given by
-/// the J2 model.
-OrbitPosition PropagatePosition(const OrbitModel& model, double T);
+/// Earth-fixed one follows from it by the Greenwich mean sidereal time; at an
+/// instant SGP4/SDP4 cannot compute (the set's orbit has collapsed or its
+/// elements left their range) the position carries the error and NaN values,
+/// never another model's position.
+OrbitPosition PropagatePosition(const OrbitModel& model, double T, PositionParts parts = PositionParts::Everything);
 
 /// The J2 model's position whatever the model's kind.
-OrbitPosition PropagateJ2Position(const OrbitModel& model, double T);
+OrbitPosition PropagateJ2Position(const OrbitModel& model, double T,
+                                  PositionParts parts = PositionParts::Everything);
 
 /// When the list holds an entry with the model's satellite name, the model takes
 /// a fresh copy of it and initialises again; otherwise it is left unchanged.

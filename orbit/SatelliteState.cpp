@@ -84,27 +84,25 @@ struct ObserverStart {
     double u;
 };
 
-ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, const CalendarTime& utc)
+ObserverStart StartObserverStep(OrbitModel& model, const StationVectors& st, double dayNumber, PositionParts parts)
 {
     ObserverStart o;
-    const YearAndDay now = DayOfYear(utc);
-    o.t1 = DayNumber(now.year, now.day) - model.epochDayNumber();
-    o.pos = PropagatePosition(model, o.t1);
+    o.t1 = dayNumber - model.epochDayNumber();
+    o.pos = PropagatePosition(model, o.t1, parts);
     const Vec3 range{o.pos.earth.x - st.O.x, o.pos.earth.y - st.O.y, o.pos.earth.z - st.O.z};
-    model.SetLastRange(range);
+    // An instant without a position keeps the last range: the stored form
+    // holds finite values only (a NaN or infinite part makes the sum so).
+    if (std::isfinite(range.x + range.y + range.z))
+        model.SetLastRange(range);
     o.rho1 = Length(range);
     o.unit = {range.x / o.rho1, range.y / o.rho1, range.z / o.rho1};
     o.u = Dot(o.unit, st.U);
     return o;
 }
 
-} // namespace
-
-VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
-                                  double longitudeDeg, double heightM)
+VisibilityState Visibility(OrbitModel& model, const StationVectors& st, double dayNumber)
 {
-    const StationVectors& st = model.UseStation(latitudeDeg, longitudeDeg, heightM);
-    const ObserverStart o = StartObserverStep(model, st, utc);
+    const ObserverStart o = StartObserverStep(model, st, dayNumber, PositionParts::EarthFixed);
     VisibilityState v;
     v.elevation = ArcSin(o.u) * kShortRadToDeg;
     v.rangeKm = o.rho1;
@@ -112,9 +110,55 @@ VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, do
     return v;
 }
 
+LookAngles Look(OrbitModel& model, const StationVectors& st, double dayNumber)
+{
+    const ObserverStart o = StartObserverStep(model, st, dayNumber, PositionParts::EarthFixed);
+    LookAngles a;
+    a.azimuth = ObserverAzimuth(Dot(o.unit, st.E), Dot(o.unit, st.N));
+    a.elevation = ArcSin(o.u) * kShortRadToDeg;
+    a.rangeKm = o.rho1;
+    a.heightKm = o.pos.R - model.parameters().RE;
+    return a;
+}
+
+} // namespace
+
+double DayNumberOf(const CalendarTime& utc)
+{
+    const YearAndDay now = DayOfYear(utc);
+    return DayNumber(now.year, now.day);
+}
+
+VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
+                                  double longitudeDeg, double heightM)
+{
+    return Visibility(model, model.UseStation(latitudeDeg, longitudeDeg, heightM), DayNumberOf(utc));
+}
+
 VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, const StationInfo& station)
 {
     return ComputeVisibility(model, utc, station.latitude, station.longitude, station.heightM);
+}
+
+VisibilityState ComputeVisibility(OrbitModel& model, double dayNumber, const StationInfo& station)
+{
+    return Visibility(model, model.UseStation(station.latitude, station.longitude, station.heightM), dayNumber);
+}
+
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, double latitudeDeg, double longitudeDeg,
+                             double heightM)
+{
+    return Look(model, model.UseStation(latitudeDeg, longitudeDeg, heightM), DayNumberOf(utc));
+}
+
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, const StationInfo& station)
+{
+    return ComputeLookAngles(model, utc, station.latitude, station.longitude, station.heightM);
+}
+
+LookAngles ComputeLookAngles(OrbitModel& model, double dayNumber, const StationInfo& station)
+{
+    return Look(model, model.UseStation(station.latitude, station.longitude, station.heightM), dayNumber);
 }
 
 bool IsDecayed(const SatelliteState& s)
@@ -141,7 +185,7 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
     const double epochDay = model.epochDayNumber();
 
     // Observer step, first evaluation.
-    const ObserverStart o = StartObserverStep(model, st, utc);
+    const ObserverStart o = StartObserverStep(model, st, DayNumberOf(utc), PositionParts::Everything);
     const double t1 = o.t1;
     const OrbitPosition& pos = o.pos;
     const double rho1 = o.rho1;
@@ -193,7 +237,7 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
         whole.hundredths = 0;
         const YearAndDay later = DayOfYear(whole);
         const double t2 = DayNumber(later.year, later.day + kTwoSeconds) - epochDay;
-        const OrbitPosition pos2 = PropagatePosition(model, t2);
+        const OrbitPosition pos2 = PropagatePosition(model, t2, PositionParts::EarthFixed);
         const Vec3 range2{pos2.earth.x - st.O.x, pos2.earth.y - st.O.y, pos2.earth.z - st.O.z};
         const double rho2 = Length(range2);
         state.dopplerHz = ((rho1 - rho2) / (t1 - t2)) * kSecondsPerDay * (-p.beacon) * 1000000.0 / kLightKmPerSecond;

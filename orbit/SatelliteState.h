@@ -86,11 +86,37 @@ struct VisibilityState {
 VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, double latitudeDeg,
                                   double longitudeDeg, double heightM);
 VisibilityState ComputeVisibility(OrbitModel& model, const CalendarTime& utc, const StationInfo& station);
+/// The same for an instant given as DayNumberOf(utc), which a scan of many
+/// satellites computes once for all of them.
+VisibilityState ComputeVisibility(OrbitModel& model, double dayNumber, const StationInfo& station);
+
+/// The day number the position step counts time by: DayNumber of the
+/// instant's year (two digits) and day of year with its fraction.
+double DayNumberOf(const CalendarTime& utc);
+
+/// The observer's view alone: the visibility-only step with the azimuth.
+/// Each value is the one ComputeSatelliteState gives for the same call, bit
+/// for bit.
+struct LookAngles {
+    double azimuth = 0;   ///< 0 <= Az < 360
+    double elevation = 0; ///< degrees, visible when > 0
+    double rangeKm = 0;   ///< slant range
+    double heightKm = 0;  ///< R − RE
+};
+
+/// The position step and azimuth, elevation and range, without the sun, the
+/// sub-satellite point, phase, mode or Doppler. Keeps the station vectors and
+/// the range vector in the model as ComputeSatelliteState does.
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, double latitudeDeg, double longitudeDeg,
+                             double heightM);
+LookAngles ComputeLookAngles(OrbitModel& model, const CalendarTime& utc, const StationInfo& station);
+LookAngles ComputeLookAngles(OrbitModel& model, double dayNumber, const StationInfo& station);
 
 /// Decayed at this instant: the decay term of an old element set has taken the
 /// orbit below the Earth's surface (a negative height), or a value came out not
-/// finite. A decayed satellite is never visible and has no passes; the other
-/// values of its state are those computed.
+/// finite, as every value does where SGP4/SDP4 cannot compute the instant
+/// (OrbitPosition::sgp4Error). A decayed satellite is never visible and has no
+/// passes; the other values of its state are those computed.
 bool IsDecayed(const SatelliteState& state);
 /// The same from the visibility-only step (its values come from the same
 /// position, so they are finite exactly when the full state's are).

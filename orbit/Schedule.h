@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +51,11 @@ using ReportLineSink = std::function<bool(std::string_view line)>;
 /// Asked after every step of the scan (and of a set search): true to go on,
 /// false to abort (Esc, or the report window closed). The report window
 /// dispatches one message here; the command line just says true. It is always
-/// called on the thread that runs the schedule; a multiple schedule on several
-/// threads asks it every few milliseconds while the others scan, and after
-/// every block of minutes it has written.
+/// called on the thread that runs the schedule. A multiple schedule scans in
+/// blocks of minutes, each satellite through a whole block: on one thread it
+/// asks after each satellite's share of a block and every step of a set
+/// search, on several threads every few milliseconds while the others scan,
+/// and after every block of minutes it has written.
 using ContinueScan = std::function<bool()>;
 
 enum class ScheduleOutcome {
@@ -110,9 +113,12 @@ struct ScanOptions {
     /// Compute only the elevation (ComputeVisibility) where no line is written
     /// and the rules need no more; otherwise the full state at every step.
     bool visibilityOnly = true;
-    /// Minutes in one block of a scan on several threads; 0 chooses by the
-    /// number of satellites.
+    /// Minutes in one block of the scan (each satellite goes through a whole
+    /// block before the next one); 0 chooses by the number of satellites.
     long blockMinutes = 0;
+    /// The most satellites the multiple schedule takes (the first ones of
+    /// the request).
+    std::size_t maxSatellites = kMaxScheduleSatellites;
 };
 
 ScheduleOutcome RunSingleSchedule(const ScheduleRequest& request, ReportWriter& out,
@@ -123,7 +129,7 @@ ScheduleOutcome RunMultipleSchedule(const ScheduleRequest& request, ReportWriter
 
 /// The picked names as list lines: each starts with seven blanks; ", " follows
 /// every name but the last; a line is written once longer than 50 characters.
-std::vector<std::string> NameListLines(const std::vector<SatelliteRecord>& satellites);
+std::vector<std::string> NameListLines(std::span<const SatelliteRecord> satellites);
 
 } // namespace detail
 

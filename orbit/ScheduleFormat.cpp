@@ -1,5 +1,6 @@
 #include "orbit/ScheduleFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -17,13 +18,18 @@ std::string TwoDigits(int v)
     return s;
 }
 
-/// The exact decimal digits of |x| with `fraction` digits after the point,
-/// truncated (glibc prints binary values exactly when asked for enough digits).
+/// The decimal digits of |x| with `fraction` digits after the point, rounded
+/// at the last of them (the exact binary value, as printf gives it).
 std::string ExactDigits(double magnitude, int fraction)
 {
     std::vector<char> buffer(static_cast<std::size_t>(fraction) + 400);
-    std::snprintf(buffer.data(), buffer.size(), "%.*f", fraction, magnitude);
-    return std::string(buffer.data());
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, fraction);
+    if (ec != std::errc()) {
+        std::snprintf(buffer.data(), buffer.size(), "%.*f", fraction, magnitude);
+        return std::string(buffer.data());
+    }
+    return std::string(buffer.data(), end);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ constexpr double kAngleMargin = 0.02;
 double DirectionRatePerMinute(const OrbitParameters& p, double drift)
 {
     const double meanRate = std::fabs(p.N0) * (1.0 + 3.0 * drift);
-    const double perigeeFactor = std::sqrt(1.0 + p.e) / std::pow(1.0 - p.e, 1.5);
+    const double perigeeFactor = std::sqrt(1.0 + p.e) / ((1.0 - p.e) * std::sqrt(1.0 - p.e));
     const double precession = (std::fabs(p.WD) + std::fabs(p.QD)) * (1.0 + 7.0 * drift);
     const double rate = kRateSafety * (meanRate * perigeeFactor + precession + std::fabs(p.WE));
     return rate / kMinutesPerDay;

@@ -31,6 +31,27 @@ constexpr double kZes = 0.01675, kZel = 0.05490, kZns = 1.19459e-5, kZnl = 1.583
 // Resonance constants.
 constexpr double kRptim = 4.37526908801129966e-3; // Earth rotation, rad/min
 
+/// fmod(x, 2π), the same number, without the library's loop: x less the
+/// whole quotient's 2π in one rounding (exact, as fmod's result is a double),
+/// the quotient mended where x / 2π rounded across a whole number.
+inline double ReduceTwoPi(double x)
+{
+    const double n = std::trunc(x / kTwoPi);
+    double r = std::fma(-n, kTwoPi, x);
+    if (x >= 0.0) {
+        if (r < 0.0)
+            r = std::fma(-(n - 1.0), kTwoPi, x);
+        else if (r >= kTwoPi)
+            r = std::fma(-(n + 1.0), kTwoPi, x);
+    } else {
+        if (r > 0.0)
+            r = std::fma(-(n + 1.0), kTwoPi, x);
+        else if (r <= -kTwoPi)
+            r = std::fma(-(n - 1.0), kTwoPi, x);
+    }
+    return r;
+}
+
 } // namespace
 
 double Sgp4::JulianDate(int year, double dayOfYear)
@@ -47,7 +68,7 @@ double Sgp4::GreenwichSiderealTime(double jd)
     const double tut1 = (jd - 2451545.0) / 36525.0;
     double seconds = -6.2e-6 * tut1 * tut1 * tut1 + 0.093104 * tut1 * tut1
         + (876600.0 * 3600.0 + 8640184.812866) * tut1 + 67310.54841;
-    double theta = std::fmod(seconds * kDeg / 240.0, kTwoPi);
+    double theta = ReduceTwoPi(seconds * kDeg / 240.0);
     if (theta < 0.0)
         theta += kTwoPi;
     return theta;
@@ -159,6 +180,12 @@ Sgp4::Sgp4(const Sgp4MeanElements& el)
         m_simple = true;
         InitDeepSpace(epoch);
     }
+
+    m_sinio = sinio;
+    m_cosio = cosio;
+    m_aBase = ao;
+    m_bstarCc4 = m_bstar * m_cc4;
+    m_bstarCc5 = m_bstar * m_cc5;
 
     if (!m_simple) {
         const double cc1sq = m_cc1 * m_cc1;
@@ -425,16 +452,81 @@ void Sgp4::InitDeepSpace(double epoch)
         const double xpidot = m_argpdot + m_nodedot;
         m_xfact = m_mdot + xpidot - kRptim + m_dmdt + m_domdt + m_dnodt - m_no;
     }
+    m_resonanceEpoch.xli = m_xlamo;
+    m_resonanceEpoch.xni = m_no;
+    ResonanceRates(m_resonanceEpoch);
+    m_resonance = m_resonanceEpoch;
+}
+
+namespace {
+
+/// sin and cos of a + d from those of a (s, c), for |d| <= kSmallTurn: the
+/// series end where their next terms are below double precision there.
+constexpr double kSmallTurn = 0.125;
+
+inline void Turn(double& s, double& c, double d)
+{
+    const double d2 = d * d;
+    const double cd =
+        1.0 - d2 * (0.5 - d2 * (1.0 / 24 - d2 * (1.0 / 720 - d2 * (1.0 / 40320 - d2 * (1.0 / 3628800)))));
+    const double sd = d
+        * (1.0 - d2 * (1.0 / 6 - d2 * (1.0 / 120 - d2 * (1.0 / 5040 - d2 * (1.0 / 362880 - d2 * (1.0 / 39916800))))));
+    const double turned = s * cd + c * sd;
+    c = c * cd - s * sd;
+    s = turned;
+}
+
+/// sin and cos of the angle `to`, d on from the angle of s and c: turned when
+/// d is small, afresh otherwise.
+inline void TurnOrCompute(double& s, double& c, double to, double d)
+{
+    if (std::fabs(d) <= kSmallTurn) {
+        Turn(s, c, d);
+    } else {
+        s = std::sin(to);
+        c = std::cos(to);
+    }
+}
+
+} // namespace
+
+void Sgp4::ResonanceRates(ResonanceStep& r) const
+{
+    constexpr double fasx2 = 0.13130908, fasx4 = 2.8843198, fasx6 = 0.37448087;
+    constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330, g54 = 4.4108898;
+    const double xli = r.xli;
+    if (m_irez != 2) {
+        r.xndt = m_del1 * std::sin(xli - fasx2) + m_del2 * std::sin(2.0 * (xli - fasx4))
+            + m_del3 * std::sin(3.0 * (xli - fasx6));
+        r.xldot = r.xni + m_xfact;
+        r.xnddt = m_del1 * std::cos(xli - fasx2) + 2.0 * m_del2 * std::cos(2.0 * (xli - fasx4))
+            + 3.0 * m_del3 * std::cos(3.0 * (xli - fasx6));
+        r.xnddt *= r.xldot;
+    } else {
+        const double xomi = m_argpo + m_argpdot * r.atime;
+        const double x2omi = xomi + xomi;
+        const double x2li = xli + xli;
+        r.xndt = m_d2201 * std::sin(x2omi + xli - g22) + m_d2211 * std::sin(xli - g22)
+            + m_d3210 * std::sin(xomi + xli - g32) + m_d3222 * std::sin(-xomi + xli - g32)
+            + m_d4410 * std::sin(x2omi + x2li - g44) + m_d4422 * std::sin(x2li - g44)
+            + m_d5220 * std::sin(xomi + xli - g52) + m_d5232 * std::sin(-xomi + xli - g52)
+            + m_d5421 * std::sin(xomi + x2li - g54) + m_d5433 * std::sin(-xomi + x2li - g54);
+        r.xldot = r.xni + m_xfact;
+        r.xnddt = m_d2201 * std::cos(x2omi + xli - g22) + m_d2211 * std::cos(xli - g22)
+            + m_d3210 * std::cos(xomi + xli - g32) + m_d3222 * std::cos(-xomi + xli - g32)
+            + m_d5220 * std::cos(xomi + xli - g52) + m_d5232 * std::cos(-xomi + xli - g52)
+            + 2.0
+                * (m_d4410 * std::cos(x2omi + x2li - g44) + m_d4422 * std::cos(x2li - g44)
+                   + m_d5421 * std::cos(xomi + x2li - g54) + m_d5433 * std::cos(-xomi + x2li - g54));
+        r.xnddt *= r.xldot;
+    }
 }
 
 void Sgp4::DeepSpaceSecular(double t, double& em, double& argpm, double& inclm, double& nodem, double& mm,
                             double& nm) const
 {
-    constexpr double fasx2 = 0.13130908, fasx4 = 2.8843198, fasx6 = 0.37448087;
-    constexpr double g22 = 5.7686396, g32 = 0.95240898, g44 = 1.8014998, g52 = 1.0508330, g54 = 4.4108898;
     constexpr double stepp = 720.0, stepn = -720.0, step2 = 259200.0;
 
-    const double theta = std::fmod(m_gsto + t * kRptim, kTwoPi);
     em += m_dedt * t;
     inclm += m_didt * t;
     argpm += m_domdt * t;
@@ -442,80 +534,53 @@ void Sgp4::DeepSpaceSecular(double t, double& em, double& argpm, double& inclm, 
     mm += m_dmdt * t;
     if (m_irez == 0)
         return;
+    const double theta = ReduceTwoPi(m_gsto + t * kRptim);
 
     // Integrate the resonance from epoch in fixed steps of half a day, going
     // on from the last call's step when it lies between epoch and t (the
-    // same steps in the same order, so the same numbers).
-    double atime = 0.0;
-    double xni = m_no;
-    double xli = m_xlamo;
-    if (m_resonance.atime != 0.0 && m_resonance.atime * t > 0.0 && std::fabs(m_resonance.atime) <= std::fabs(t)) {
-        atime = m_resonance.atime;
-        xni = m_resonance.xni;
-        xli = m_resonance.xli;
-    }
+    // same steps in the same order, so the same numbers). A step keeps its
+    // rates, so a call within the half day of the last one computes none.
+    ResonanceStep r = m_resonanceEpoch;
+    if (m_resonance.atime != 0.0 && m_resonance.atime * t > 0.0 && std::fabs(m_resonance.atime) <= std::fabs(t))
+        r = m_resonance;
     const double delt = t > 0.0 ? stepp : stepn;
-    double xndt = 0, xldot = 0, xnddt = 0, ft = 0;
-    for (;;) {
-        if (m_irez != 2) {
-            xndt = m_del1 * std::sin(xli - fasx2) + m_del2 * std::sin(2.0 * (xli - fasx4))
-                + m_del3 * std::sin(3.0 * (xli - fasx6));
-            xldot = xni + m_xfact;
-            xnddt = m_del1 * std::cos(xli - fasx2) + 2.0 * m_del2 * std::cos(2.0 * (xli - fasx4))
-                + 3.0 * m_del3 * std::cos(3.0 * (xli - fasx6));
-            xnddt *= xldot;
-        } else {
-            const double xomi = m_argpo + m_argpdot * atime;
-            const double x2omi = xomi + xomi;
-            const double x2li = xli + xli;
-            xndt = m_d2201 * std::sin(x2omi + xli - g22) + m_d2211 * std::sin(xli - g22)
-                + m_d3210 * std::sin(xomi + xli - g32) + m_d3222 * std::sin(-xomi + xli - g32)
-                + m_d4410 * std::sin(x2omi + x2li - g44) + m_d4422 * std::sin(x2li - g44)
-                + m_d5220 * std::sin(xomi + xli - g52) + m_d5232 * std::sin(-xomi + xli - g52)
-                + m_d5421 * std::sin(xomi + x2li - g54) + m_d5433 * std::sin(-xomi + x2li - g54);
-            xldot = xni + m_xfact;
-            xnddt = m_d2201 * std::cos(x2omi + xli - g22) + m_d2211 * std::cos(xli - g22)
-                + m_d3210 * std::cos(xomi + xli - g32) + m_d3222 * std::cos(-xomi + xli - g32)
-                + m_d5220 * std::cos(xomi + xli - g52) + m_d5232 * std::cos(-xomi + xli - g52)
-                + 2.0
-                    * (m_d4410 * std::cos(x2omi + x2li - g44) + m_d4422 * std::cos(x2li - g44)
-                       + m_d5421 * std::cos(xomi + x2li - g54) + m_d5433 * std::cos(-xomi + x2li - g54));
-            xnddt *= xldot;
-        }
-        if (std::fabs(t - atime) < stepp) {
-            ft = t - atime;
-            break;
-        }
-        xli = xli + xldot * delt + xndt * step2;
-        xni = xni + xndt * delt + xnddt * step2;
-        atime += delt;
+    while (std::fabs(t - r.atime) >= stepp) {
+        r.xli = r.xli + r.xldot * delt + r.xndt * step2;
+        r.xni = r.xni + r.xndt * delt + r.xnddt * step2;
+        r.atime += delt;
+        ResonanceRates(r);
     }
-    m_resonance = {atime, xli, xni};
-    nm = xni + xndt * ft + xnddt * ft * ft * 0.5;
-    const double xl = xli + xldot * ft + xndt * ft * ft * 0.5;
+    m_resonance = r;
+    const double ft = t - r.atime;
+    nm = r.xni + r.xndt * ft + r.xnddt * ft * ft * 0.5;
+    const double xl = r.xli + r.xldot * ft + r.xndt * ft * ft * 0.5;
     if (m_irez != 1)
         mm = xl - 2.0 * nodem + 2.0 * theta;
     else
         mm = xl - nodem - argpm + theta;
 }
 
-void Sgp4::DeepSpacePeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp, double& mp) const
+void Sgp4::DeepSpacePeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp, double& mp,
+                             double& sinip, double& cosip) const
 {
+    // The sun's and the moon's zf = zm + 2 e sin zm: sin zf and cos zf by
+    // turning those of zm (2 e is below 0.11).
     double zm = m_zmos + kZns * t;
-    double zf = zm + 2.0 * kZes * std::sin(zm);
-    double sinzf = std::sin(zf);
+    double sinzf = std::sin(zm), coszf = std::cos(zm);
+    Turn(sinzf, coszf, 2.0 * kZes * sinzf);
     double f2 = 0.5 * sinzf * sinzf - 0.25;
-    double f3 = -0.5 * sinzf * std::cos(zf);
+    double f3 = -0.5 * sinzf * coszf;
     const double ses = m_se2 * f2 + m_se3 * f3;
     const double sis = m_si2 * f2 + m_si3 * f3;
     const double sls = m_sl2 * f2 + m_sl3 * f3 + m_sl4 * sinzf;
     const double sghs = m_sgh2 * f2 + m_sgh3 * f3 + m_sgh4 * sinzf;
     const double shs = m_sh2 * f2 + m_sh3 * f3;
     zm = m_zmol + kZnl * t;
-    zf = zm + 2.0 * kZel * std::sin(zm);
-    sinzf = std::sin(zf);
+    sinzf = std::sin(zm);
+    coszf = std::cos(zm);
+    Turn(sinzf, coszf, 2.0 * kZel * sinzf);
     f2 = 0.5 * sinzf * sinzf - 0.25;
-    f3 = -0.5 * sinzf * std::cos(zf);
+    f3 = -0.5 * sinzf * coszf;
     const double sel = m_ee2 * f2 + m_e3 * f3;
     const double sil = m_xi2 * f2 + m_xi3 * f3;
     const double sll = m_xl2 * f2 + m_xl3 * f3 + m_xl4 * sinzf;
@@ -529,8 +594,8 @@ void Sgp4::DeepSpacePeriodic(double t, double& ep, double& inclp, double& nodep,
 
     inclp += pinc;
     ep += pe;
-    const double sinip = std::sin(inclp);
-    const double cosip = std::cos(inclp);
+    sinip = std::sin(inclp);
+    cosip = std::cos(inclp);
     if (inclp >= 0.2) {
         ph = ph / sinip;
         pgh = pgh - cosip * ph;
@@ -547,7 +612,7 @@ void Sgp4::DeepSpacePeriodic(double t, double& ep, double& inclp, double& nodep,
         const double dbet = -ph * sinop + pinc * cosip * cosop;
         alfdp += dalf;
         betdp += dbet;
-        nodep = std::fmod(nodep, kTwoPi);
+        nodep = ReduceTwoPi(nodep);
         double xls = mp + argpp + cosip * nodep;
         const double dls = pl + pgh - pinc * nodep * sinip;
         xls += dls;
@@ -560,7 +625,7 @@ void Sgp4::DeepSpacePeriodic(double t, double& ep, double& inclp, double& nodep,
     }
 }
 
-Sgp4Result Sgp4::Propagate(double t) const
+Sgp4Result Sgp4::Propagate(double t, Sgp4Output output) const
 {
     Sgp4Result out;
     if (!(m_no > 0.0)) {
@@ -577,19 +642,22 @@ Sgp4Result Sgp4::Propagate(double t) const
     const double t2 = t * t;
     double nodem = nodedf + m_nodecf * t2;
     double tempa = 1.0 - m_cc1 * t;
-    double tempe = m_bstar * m_cc4 * t;
+    double tempe = m_bstarCc4 * t;
     double templ = m_t2cof * t2;
     if (!m_simple) {
         const double delomg = m_omgcof * t;
-        const double delmtemp = 1.0 + m_eta * std::cos(xmdf);
+        // sin mm by turning sin and cos of xmdf on by the drag terms.
+        double sinmm = std::sin(xmdf), cosmm = std::cos(xmdf);
+        const double delmtemp = 1.0 + m_eta * cosmm;
         const double delm = m_xmcof * (delmtemp * delmtemp * delmtemp - m_delmo);
         const double temp = delomg + delm;
         mm = xmdf + temp;
         argpm = argpdf - temp;
+        TurnOrCompute(sinmm, cosmm, mm, temp);
         const double t3 = t2 * t;
         const double t4 = t3 * t;
         tempa = tempa - m_d2 * t2 - m_d3 * t3 - m_d4 * t4;
-        tempe = tempe + m_bstar * m_cc5 * (std::sin(mm) - m_sinmao);
+        tempe = tempe + m_bstarCc5 * (sinmm - m_sinmao);
         templ = templ + m_t3cof * t3 + t4 * (m_t4cof + t * m_t5cof);
     }
     double nm = m_no;
@@ -602,8 +670,14 @@ Sgp4Result Sgp4::Propagate(double t) const
         out.error = 2;
         return out;
     }
-    const double am = std::pow(kXke / nm, kX2o3) * tempa * tempa;
-    nm = kXke / std::pow(am, 1.5);
+    // Without the resonance the mean motion is the set's own; with it,
+    // (xke / nm)^(2/3) as the square of a cube root.
+    double aNow = m_aBase;
+    if (m_irez != 0) {
+        const double root = std::cbrt(kXke / nm);
+        aNow = root * root;
+    }
+    const double am = aNow * tempa * tempa;
     em -= tempe;
     if (em >= 1.0 || em < -0.001 || !std::isfinite(am)) {
         out.error = 1;
@@ -613,10 +687,10 @@ Sgp4Result Sgp4::Propagate(double t) const
         em = 1.0e-6;
     mm += m_no * templ;
     double xlm = mm + argpm + nodem;
-    nodem = std::fmod(nodem, kTwoPi);
-    argpm = std::fmod(argpm, kTwoPi);
-    xlm = std::fmod(xlm, kTwoPi);
-    mm = std::fmod(xlm - argpm - nodem, kTwoPi);
+    nodem = ReduceTwoPi(nodem);
+    argpm = ReduceTwoPi(argpm);
+    xlm = ReduceTwoPi(xlm);
+    mm = ReduceTwoPi(xlm - argpm - nodem);
     // The reduced mean anomaly with the whole revolutions since epoch that the
     // secular rate gives (the resonance terms keep only the angle).
     const double secular = m_mo + (m_mdot + m_dmdt) * t;
@@ -628,14 +702,15 @@ Sgp4Result Sgp4::Propagate(double t) const
     double argpp = argpm;
     double nodep = nodem;
     double mp = mm;
-    double sinip = std::sin(inclm);
-    double cosip = std::cos(inclm);
+    double sinip = m_sinio;
+    double cosip = m_cosio;
     double aycof = m_aycof, xlcof = m_xlcof;
     double con41 = m_con41, x1mth2 = m_x1mth2, x7thm1 = m_x7thm1;
     if (m_deepSpace) {
-        DeepSpacePeriodic(t, ep, xincp, nodep, argpp, mp);
+        DeepSpacePeriodic(t, ep, xincp, nodep, argpp, mp, sinip, cosip);
         if (xincp < 0.0) {
             xincp = -xincp;
+            sinip = -sinip;
             nodep += kPi;
             argpp -= kPi;
         }
@@ -643,8 +718,6 @@ Sgp4Result Sgp4::Propagate(double t) const
             out.error = 3;
             return out;
         }
-        sinip = std::sin(xincp);
-        cosip = std::cos(xincp);
         aycof = -0.5 * kJ3oJ2 * sinip;
         const double onePlusCos = std::fabs(cosip + 1.0) > 1.5e-12 ? 1.0 + cosip : 1.5e-12;
         xlcof = -0.25 * kJ3oJ2 * sinip * (3.0 + 5.0 * cosip) / onePlusCos;
@@ -655,19 +728,23 @@ Sgp4Result Sgp4::Propagate(double t) const
     }
 
     // Long-period periodics.
-    const double axnl = ep * std::cos(argpp);
+    const double sinArgp = std::sin(argpp), cosArgp = std::cos(argpp);
+    const double axnl = ep * cosArgp;
     double temp = 1.0 / (am * (1.0 - ep * ep));
-    const double aynl = ep * std::sin(argpp) + temp * aycof;
+    const double aynl = ep * sinArgp + temp * aycof;
     const double xl = mp + argpp + nodep + temp * xlcof * axnl;
 
-    // Kepler's equation for the eccentric longitude.
-    const double u = std::fmod(xl - nodep, kTwoPi);
+    // Kepler's equation for the eccentric longitude. The sine and cosine of
+    // each new guess are the last ones turned on by the step, while it is
+    // small; they are those of the guess before the last step, as the
+    // reference uses them.
+    const double u = ReduceTwoPi(xl - nodep);
     double eo1 = u;
     double tem5 = 9999.9;
-    double sineo1 = 0, coseo1 = 0;
+    double sineo1 = std::sin(eo1), coseo1 = std::cos(eo1);
     for (int k = 1; std::fabs(tem5) >= 1.0e-12 && k <= 10; ++k) {
-        sineo1 = std::sin(eo1);
-        coseo1 = std::cos(eo1);
+        if (k > 1)
+            TurnOrCompute(sineo1, coseo1, eo1, tem5);
         tem5 = 1.0 - coseo1 * axnl - sineo1 * aynl;
         tem5 = (u - aynl * coseo1 + axnl * sineo1 - eo1) / tem5;
         if (std::fabs(tem5) >= 0.95)
@@ -685,13 +762,10 @@ Sgp4Result Sgp4::Propagate(double t) const
         return out;
     }
     const double rl = am * (1.0 - ecose);
-    const double rdotl = std::sqrt(am) * esine / rl;
-    const double rvdotl = std::sqrt(pl) / rl;
     const double betal = std::sqrt(1.0 - el2);
     temp = esine / (1.0 + betal);
     const double sinu = am / rl * (sineo1 - aynl - axnl * temp);
     const double cosu = am / rl * (coseo1 - axnl + aynl * temp);
-    double su = std::atan2(sinu, cosu);
     const double sin2u = (cosu + cosu) * sinu;
     const double cos2u = 1.0 - 2.0 * sinu * sinu;
     temp = 1.0 / pl;
@@ -699,32 +773,56 @@ Sgp4Result Sgp4::Propagate(double t) const
     const double temp2 = temp1 * temp;
 
     const double mrt = rl * (1.0 - 1.5 * temp2 * betal * con41) + 0.5 * temp1 * x1mth2 * cos2u;
-    su -= 0.25 * temp2 * x7thm1 * sin2u;
+    const double dsu = -0.25 * temp2 * x7thm1 * sin2u;
     const double xnode = nodep + 1.5 * temp2 * cosip * sin2u;
-    const double xinc = xincp + 1.5 * temp2 * cosip * sinip * cos2u;
-    const double mvt = rdotl - nm * temp1 * x1mth2 * sin2u / kXke;
-    const double rvdot = rvdotl + nm * temp1 * (x1mth2 * cos2u + 1.5 * con41) / kXke;
+    const double dinc = 1.5 * temp2 * cosip * sinip * cos2u;
+    const double xinc = xincp + dinc;
 
-    // Orientation.
-    const double sinsu = std::sin(su), cossu = std::cos(su);
+    // Orientation: the argument of latitude su = atan2(sinu, cosu) + dsu and
+    // the inclination by turning, the node afresh.
+    const double norm = 1.0 / std::sqrt(sinu * sinu + cosu * cosu);
+    double sinsu = sinu * norm, cossu = cosu * norm;
+    double sini = sinip, cosi = cosip;
+    if (std::fabs(dsu) <= kSmallTurn) {
+        Turn(sinsu, cossu, dsu);
+    } else {
+        const double su = std::atan2(sinu, cosu) + dsu;
+        sinsu = std::sin(su);
+        cossu = std::cos(su);
+    }
+    TurnOrCompute(sini, cosi, xinc, dinc);
     const double snod = std::sin(xnode), cnod = std::cos(xnode);
-    const double sini = std::sin(xinc), cosi = std::cos(xinc);
     const double xmx = -snod * cosi;
     const double xmy = cnod * cosi;
     const double ux = xmx * sinsu + cnod * cossu;
     const double uy = xmy * sinsu + snod * cossu;
     const double uz = sini * sinsu;
-    const double vx = xmx * cossu - cnod * sinsu;
-    const double vy = xmy * cossu - snod * sinsu;
-    const double vz = sini * cossu;
 
     out.position = {mrt * ux * kRe, mrt * uy * kRe, mrt * uz * kRe};
-    out.velocity = {(mvt * ux + rvdot * vx) * kVelocityKmPerSecond, (mvt * uy + rvdot * vy) * kVelocityKmPerSecond,
-                    (mvt * uz + rvdot * vz) * kVelocityKmPerSecond};
+    if (output == Sgp4Output::Everything) {
+        const double nmNow = kXke / (am * std::sqrt(am));
+        const double rdotl = std::sqrt(am) * esine / rl;
+        const double rvdotl = std::sqrt(pl) / rl;
+        const double mvt = rdotl - nmNow * temp1 * x1mth2 * sin2u / kXke;
+        const double rvdot = rvdotl + nmNow * temp1 * (x1mth2 * cos2u + 1.5 * con41) / kXke;
+        const double vx = xmx * cossu - cnod * sinsu;
+        const double vy = xmy * cossu - snod * sinsu;
+        const double vz = sini * cossu;
+        out.velocity = {(mvt * ux + rvdot * vx) * kVelocityKmPerSecond, (mvt * uy + rvdot * vy) * kVelocityKmPerSecond,
+                        (mvt * uz + rvdot * vz) * kVelocityKmPerSecond};
+        out.argLatitude = std::atan2(sinu, cosu) + dsu;
+    }
     out.argPerigee = argpp;
     out.node = xnode;
     out.inclination = xinc;
-    out.argLatitude = su;
+    out.sinArgPerigee = sinArgp;
+    out.cosArgPerigee = cosArgp;
+    out.sinNode = snod;
+    out.cosNode = cnod;
+    out.sinInclination = sini;
+    out.cosInclination = cosi;
+    out.sinArgLatitude = sinsu;
+    out.cosArgLatitude = cossu;
     out.radiusKm = mrt * kRe;
     out.semiMajorAxisKm = am * kRe;
     if (mrt < 1.0)

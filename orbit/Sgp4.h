@@ -27,7 +27,7 @@ struct Sgp4Result {
     /// Earth's).
     int error = 0;
     Vec3 position;   ///< km, true equator mean equinox (TEME) of date
-    Vec3 velocity;   ///< km/s, TEME
+    Vec3 velocity;   ///< km/s, TEME (Sgp4Output::Everything only)
     // Osculating quantities behind the state (radians, km).
     /// Mean anomaly plus 2π for every revolution since epoch (the epoch's own
     /// mean anomaly counts from 0), radians.
@@ -35,17 +35,28 @@ struct Sgp4Result {
     double argPerigee = 0;        ///< argument of perigee with the periodics
     double node = 0;              ///< right ascension of the node with the periodics
     double inclination = 0;       ///< inclination with the periodics
-    double argLatitude = 0;       ///< argument of latitude with the periodics
+    double argLatitude = 0;       ///< argument of latitude with the periodics (Everything only)
     double radiusKm = 0;          ///< |position|
     double semiMajorAxisKm = 0;   ///< mean semi-major axis now
+    // Sines and cosines of the four angles above, as the state was built from.
+    double sinArgPerigee = 0, cosArgPerigee = 1;
+    double sinNode = 0, cosNode = 1;
+    double sinInclination = 0, cosInclination = 1;
+    double sinArgLatitude = 0, cosArgLatitude = 1;
 };
+
+/// How much of the state Propagate computes: everything, or the position with
+/// the angles and their sines and cosines but without the velocity and the
+/// argument of latitude itself (its sine and cosine are there).
+enum class Sgp4Output { Everything, Position };
 
 /// SGP4 for periods under 225 minutes and SDP4 (lunar-solar terms and the
 /// 12- and 24-hour resonances) above, after Spacetrack Report #3 with the
 /// 2006 revisions (Vallado, Crawford, Hujsak and Kelso), WGS-72 constants and
 /// the "improved" operation mode. Propagate keeps the resonance integrator's
-/// last step to go on from (the result is the same as integrating from epoch
-/// every time), so one object must not be used by two threads at once.
+/// last step and its rates to go on from (the result is the same as
+/// integrating from epoch every time), so one object must not be used by two
+/// threads at once.
 class Sgp4 {
 public:
     explicit Sgp4(const Sgp4MeanElements& elements);
@@ -56,8 +67,9 @@ public:
     /// Julian date of the epoch (UTC taken as UT1).
     double epochJulianDate() const { return m_jdEpoch; }
 
-    /// The state `minutes` after the epoch (negative before it).
-    Sgp4Result Propagate(double minutes) const;
+    /// The state `minutes` after the epoch (negative before it). The position
+    /// is the same whatever `output` asks for.
+    Sgp4Result Propagate(double minutes, Sgp4Output output = Sgp4Output::Everything) const;
 
     /// Greenwich mean sidereal time, radians in [0, 2π), of a Julian date (IAU 1982).
     static double GreenwichSiderealTime(double julianDate);
@@ -68,10 +80,19 @@ public:
     static constexpr double kEarthRadiusKm = 6378.135;
 
 private:
+    /// The resonance integrator at one of its whole steps: the time (minutes),
+    /// the values, and their rates there.
+    struct ResonanceStep {
+        double atime = 0, xli = 0, xni = 0;
+        double xndt = 0, xldot = 0, xnddt = 0;
+    };
+
     void InitDeepSpace(double epoch);
+    void ResonanceRates(ResonanceStep& step) const;
     void DeepSpaceSecular(double t, double& em, double& argpm, double& inclm, double& nodem, double& mm,
                           double& nm) const;
-    void DeepSpacePeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp, double& mp) const;
+    void DeepSpacePeriodic(double t, double& ep, double& inclp, double& nodep, double& argpp, double& mp,
+                           double& sinip, double& cosip) const;
 
     int m_initError = 0;
     bool m_deepSpace = false;
@@ -80,6 +101,9 @@ private:
 
     // elements (radians, per minute)
     double m_bstar = 0, m_ecco = 0, m_argpo = 0, m_inclo = 0, m_mo = 0, m_no = 0, m_nodeo = 0;
+    // what depends on the set alone: sin and cos of the inclination, the
+    // semi-major axis of the unperturbed mean motion, B* times the drag terms
+    double m_sinio = 0, m_cosio = 1, m_aBase = 0, m_bstarCc4 = 0, m_bstarCc5 = 0;
     // near-Earth terms
     double m_aycof = 0, m_con41 = 0, m_cc1 = 0, m_cc4 = 0, m_cc5 = 0, m_d2 = 0, m_d3 = 0, m_d4 = 0;
     double m_delmo = 0, m_eta = 0, m_argpdot = 0, m_omgcof = 0, m_sinmao = 0, m_t2cof = 0, m_t3cof = 0;
@@ -93,10 +117,8 @@ private:
     double m_sgh2 = 0, m_sgh3 = 0, m_sgh4 = 0, m_sh2 = 0, m_sh3 = 0, m_si2 = 0, m_si3 = 0, m_sl2 = 0;
     double m_sl3 = 0, m_sl4 = 0, m_xfact = 0, m_xgh2 = 0, m_xgh3 = 0, m_xgh4 = 0, m_xh2 = 0, m_xh3 = 0;
     double m_xi2 = 0, m_xi3 = 0, m_xl2 = 0, m_xl3 = 0, m_xl4 = 0, m_xlamo = 0, m_zmol = 0, m_zmos = 0;
-    /// The resonance integrator's last whole step (minutes) and its values.
-    struct ResonanceStep {
-        double atime = 0, xli = 0, xni = 0;
-    };
+    /// The integrator at epoch, and at its last whole step (to go on from).
+    ResonanceStep m_resonanceEpoch;
     mutable ResonanceStep m_resonance;
 };
 

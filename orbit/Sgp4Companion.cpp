@@ -122,6 +122,17 @@ SatelliteRecord WithSgp4Terms(const SatelliteRecord& record, const Sgp4Companion
     return copy;
 }
 
+std::vector<std::string> NamesWithoutSgp4Terms(const SatelliteList& list)
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const SatelliteRecord& record = list[i];
+        if (!record.sgp4 && record.name != SatelliteRecord::kSunName)
+            names.push_back(record.name);
+    }
+    return names;
+}
+
 void LoadSgp4Companion(SatelliteList& list, const std::filesystem::path& folder)
 {
     std::error_code ec;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "orbit/SatelliteRecord.h"
 #include "orbit/Sgp4TermsData.h"
@@ -52,6 +53,11 @@ Sgp4Companion ReadSgp4CompanionFile(const std::filesystem::path& folder);
 /// The record with the companion's terms for its name and epoch, when it has
 /// none of its own (a copy restored from the desktop file has none).
 SatelliteRecord WithSgp4Terms(const SatelliteRecord& record, const Sgp4Companion& companion);
+
+/// The names of the list's satellites that carry no SGP4 terms, in list
+/// order: under SGP4/SDP4 the J2 model computes them. The sun entry is the
+/// program's own and not counted.
+std::vector<std::string> NamesWithoutSgp4Terms(const SatelliteList& list);
 
 /// Reads SATELLIT.SGP from the folder and attaches it (a missing or damaged
 /// file attaches nothing).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "orbit/Angles.h"
 
@@ -22,6 +23,9 @@ Vec3 SunDirection(const OrbitParameters& p, double T)
 
 double EclipseOf(double CUA, double umbralDistance)
 {
+    // No position (SGP4/SDP4 cannot compute the instant): no shadow either.
+    if (std::isnan(CUA) || std::isnan(umbralDistance))
+        return std::numeric_limits<double>::quiet_NaN();
     if (CUA < 0)
         return -1.0;
     return umbralDistance <= 1.0 ? 0.0 : 1.0;

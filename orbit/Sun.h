@@ -24,7 +24,8 @@ Vec3 SunDirection(const OrbitParameters& params, double T);
 SunStepResult SunStep(const OrbitModel& model, const OrbitPosition& position, double T);
 
 /// Shadow test of the cylinder model: −1 on the sunward side (CUA < 0), 0 in the
-/// shadow (CUA >= 0 and UMD <= 1), +1 on the night side outside it.
+/// shadow (CUA >= 0 and UMD <= 1), +1 on the night side outside it; NaN
+/// when either is NaN (no position).
 double EclipseOf(double CUA, double umbralDistance);
 
 /// The sun pseudo-satellite " sun" for the year of the current date (four

@@ -1,8 +1,23 @@
-// The one-day multiple schedule of 13,000 satellites with the SGP4/SDP4
-// model, built from varied.tle as BM_MultipleSchedule's catalogue (the same
-// shapes, spread by golden-angle steps), each satellite with its set's B*.
+// The one-day multiple schedule with either orbit model, for catalogues
+// built from varied.tle as BM_MultipleSchedule's (the same shapes, spread by
+// golden-angle steps), each satellite with its set's B*:
+//
+//  - BM_MultipleScheduleModel: 13,000 satellites on one thread and on every
+//    core, J2 and SGP4/SDP4;
+//  - BM_OneThreadLinear: one thread, 1,000 to 30,000 satellites (past the
+//    schedules' own limit of 13,000 through the scan option), seconds per
+//    thousand satellite-days ("s_per_1000_sat_days"), which stays the same
+//    when the scan is linear in the catalogue;
+//  - BM_ThreadScaling: 13,000 satellites on one thread and then on range(0)
+//    threads in each iteration; "speedup" is the one-thread time over the
+//    threaded one.
+//
+// Built with TARVIK_BENCH_OLD_API (bench/side_by_side.sh) against a tree
+// whose scan has no maxSatellites option: there the catalogue stops at the
+// schedules' limit of 13,000.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -41,30 +56,90 @@ std::vector<SatelliteRecord> Sgp4Catalogue(std::size_t count)
     return catalogue;
 }
 
-/// range(0) satellites over one day on range(1) threads (0 = every core),
-/// with the model range(2) (0 J2, 1 SGP4).
-void BM_MultipleScheduleModel(benchmark::State& state)
+ScheduleRequest OneDay(std::size_t satellites, int threads, bool sgp4)
 {
     ScheduleRequest request;
     request.kind = ScheduleRequest::Kind::Multiple;
-    request.satellites = Sgp4Catalogue(static_cast<std::size_t>(state.range(0)));
+    request.satellites = Sgp4Catalogue(satellites);
     request.station.SetPosition(59.4333, 24.75);
     request.station.heightM = 30;
     request.start = {18, 1, 21, 0, 0, 0, 0};
     request.days = 1;
-    request.threads = static_cast<int>(state.range(1));
-    request.model = state.range(2) ? OrbitModelKind::Sgp4 : OrbitModelKind::J2;
+    request.threads = threads;
+    request.model = sgp4 ? OrbitModelKind::Sgp4 : OrbitModelKind::J2;
+    return request;
+}
+
+/// Runs the schedule; the lines written.
+std::size_t Run(const ScheduleRequest& request, const detail::ScanOptions& options = {})
+{
     std::size_t lines = 0;
-    for (auto _ : state) {
-        lines = 0;
-        const ReportLineSink sink = [&lines](std::string_view) {
-            ++lines;
-            return true;
-        };
-        detail::ReportWriter out(sink);
-        detail::RunMultipleSchedule(request, out, [] { return true; });
-    }
+    const ReportLineSink sink = [&lines](std::string_view) {
+        ++lines;
+        return true;
+    };
+    detail::ReportWriter out(sink);
+    detail::RunMultipleSchedule(request, out, [] { return true; }, options);
+    return lines;
+}
+
+/// range(0) satellites over one day on range(1) threads (0 = every core),
+/// with the model range(2) (0 J2, 1 SGP4).
+void BM_MultipleScheduleModel(benchmark::State& state)
+{
+    const ScheduleRequest request = OneDay(static_cast<std::size_t>(state.range(0)),
+                                           static_cast<int>(state.range(1)), state.range(2) != 0);
+    std::size_t lines = 0;
+    for (auto _ : state)
+        lines = Run(request);
     state.counters["lines"] = static_cast<double>(lines);
+}
+
+/// range(0) satellites over one day on one thread, model range(1).
+void BM_OneThreadLinear(benchmark::State& state)
+{
+    const std::size_t satellites = static_cast<std::size_t>(state.range(0));
+    const ScheduleRequest request = OneDay(satellites, 1, state.range(1) != 0);
+    detail::ScanOptions options;
+#ifdef TARVIK_BENCH_OLD_API
+    if (satellites > kMaxScheduleSatellites) {
+        state.SkipWithError("the old scan stops at 13,000 satellites");
+        return;
+    }
+#else
+    options.maxSatellites = satellites;
+#endif
+    std::size_t lines = 0;
+    for (auto _ : state)
+        lines = Run(request, options);
+    state.counters["s_per_1000_sat_days"] = benchmark::Counter(
+        static_cast<double>(satellites) / 1000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
+/// 13,000 satellites over one day, on one thread and on range(0) threads,
+/// model range(1).
+void BM_ThreadScaling(benchmark::State& state)
+{
+    ScheduleRequest one = OneDay(13000, 1, state.range(1) != 0);
+    ScheduleRequest many = one;
+    many.threads = static_cast<int>(state.range(0));
+    using Clock = std::chrono::steady_clock;
+    double oneSeconds = 0, manySeconds = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const std::size_t a = Run(one);
+        const auto t1 = Clock::now();
+        const std::size_t b = Run(many);
+        const auto t2 = Clock::now();
+        if (a != b)
+            state.SkipWithError("different reports");
+        oneSeconds += std::chrono::duration<double>(t1 - t0).count();
+        manySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["one_thread_s"] = oneSeconds / static_cast<double>(state.iterations());
+    state.counters["threads_s"] = manySeconds / static_cast<double>(state.iterations());
+    state.counters["speedup"] = oneSeconds / manySeconds;
 }
 
 } // namespace
@@ -72,8 +147,21 @@ void BM_MultipleScheduleModel(benchmark::State& state)
 BENCHMARK(BM_MultipleScheduleModel)
     ->ArgNames({"sats", "threads", "sgp4"})
     ->Args({13000, 1, 0})
+    ->Args({13000, 0, 0})
     ->Args({13000, 1, 1})
     ->Args({13000, 0, 1})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_OneThreadLinear)
+    ->ArgNames({"sats", "sgp4"})
+    ->ArgsProduct({{1000, 3000, 10000, 13000, 30000}, {0, 1}})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_ThreadScaling)
+    ->ArgNames({"threads", "sgp4"})
+    ->ArgsProduct({{15}, {0, 1}})
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);

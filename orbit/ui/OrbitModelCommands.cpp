@@ -2,10 +2,13 @@
 
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 #include "orbit/ActiveSatellite.h"
+#include "orbit/SatelliteList.h"
 #include "orbit/Sgp4Companion.h"
+#include "orbit/ui/UiSupport.h"
 #include "shell/base/BaseChildWindow.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/CommandRegistry.h"
@@ -13,11 +16,43 @@
 #include "shell/base/ShellState.h"
 #include "shell/core/SettingsFile.h"
 #include "shell/core/SettingsWriter.h"
+#include "stream/FileIO.h"
 #include "stream/Text.h"
 
 namespace tarvik::orbit::ui {
 
 namespace {
+
+/// Names shown in the notice before "and N more".
+constexpr std::size_t kNamesShown = 20;
+
+/// Said once, when SGP4/SDP4 is chosen: the satellites of SATELLIT.DAT
+/// without SGP4 terms, which the J2 model computes instead.
+void TellSatellitesWithoutTerms(shell::FrameServices& frame, const Sgp4Companion& companion)
+{
+    const auto bytes = stream::ReadWholeFile(frame.DataDirectory() / kSatelliteFile);
+    if (!bytes)
+        return;
+    auto read = ReadSatelliteList(*bytes);
+    if (!read.ok())
+        return;
+    SatelliteList list = std::move(read).value();
+    AttachSgp4Terms(list, companion);
+    const std::vector<std::string> names = NamesWithoutSgp4Terms(list);
+    if (names.empty())
+        return;
+    QStringList shown;
+    for (std::size_t i = 0; i < names.size() && i < kNamesShown; ++i)
+        shown.append(FromCp1252(names[i]));
+    const QString which = names.size() == 1 ? QStringLiteral("This satellite has none and is")
+                                            : QStringLiteral("These %1 satellites have none and are").arg(names.size());
+    QString text = QStringLiteral("SGP4/SDP4 needs the B* term and the catalogue number of a two-line or OMM "
+                                  "element set. %1 computed with the J2 model: %2")
+                       .arg(which, shown.join(QStringLiteral(", ")));
+    if (names.size() > kNamesShown)
+        text += QStringLiteral(" and %1 more").arg(names.size() - kNamesShown);
+    QMessageBox::information(frame.FrameWidget(), QStringLiteral("Orbit model"), text + QStringLiteral("."));
+}
 
 void UseModel(shell::FrameServices& frame, OrbitModelKind kind)
 {
@@ -40,6 +75,8 @@ void UseModel(shell::FrameServices& frame, OrbitModelKind kind)
             holder->UseOrbitModel(kind, companion);
     }
     frame.RefreshCommandStates();
+    if (kind == OrbitModelKind::Sgp4)
+        TellSatellitesWithoutTerms(frame, companion);
 }
 
 } // namespace

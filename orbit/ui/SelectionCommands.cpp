@@ -9,6 +9,7 @@
 #include "orbit/ui/SelectionWindowHooks.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/FrameServices.h"
+#include "shell/base/ShellState.h"
 
 namespace tarvik::orbit::ui::detail {
 
@@ -29,7 +30,7 @@ void SelectAndApply(CommandContext& ctx, const SelectionCriteria* criteria, bool
     std::vector<SelectionEntry> entries;
     {
         WaitCursor wait;
-        entries = BuildSelectionEntries(list, withOrbits, criteria, station, ctx.NowUtc());
+        entries = BuildSelectionEntries(list, withOrbits, criteria, station, ctx.NowUtc(), ctx.frame.State().orbitModel);
     }
     const SelectionOutcome outcome = ctx.Select(entries, true, SelectionLegend(withOrbits, kOldSetDays));
     if (outcome.result == SelectionOutcome::Result::Cancel || outcome.listIndices.empty())

@@ -25,7 +25,7 @@ bool UsableForSelection(const SatelliteRecord& record)
 
 std::vector<SelectionEntry> BuildSelectionEntries(const SatelliteList& list, bool computeOrbits,
                                                   const SelectionCriteria* criteria, const StationInfo& station,
-                                                  const CalendarTime& nowUtc)
+                                                  const CalendarTime& nowUtc, OrbitModelKind modelKind)
 {
     std::vector<SelectionEntry> entries;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -38,7 +38,7 @@ std::vector<SelectionEntry> BuildSelectionEntries(const SatelliteList& list, boo
         std::optional<OrbitModel> model;
         SatelliteState state;
         if (computeOrbits) {
-            model.emplace(record);
+            model.emplace(record, modelKind);
             state = ComputeSatelliteState(*model, nowUtc, station);
             entry.visible = IsVisible(state);
             entry.decayed = IsDecayed(state);

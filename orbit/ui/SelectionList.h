@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "orbit/CalendarTime.h"
+#include "orbit/OrbitModel.h"
 #include "orbit/SatelliteList.h"
 #include "orbit/StationInfo.h"
 #include "orbit/ui/SelectionCriteria.h"
@@ -25,8 +26,9 @@ inline constexpr std::string_view kVisibleMark = " \xA4";
 inline constexpr std::string_view kOldSetMark = "  (*)";
 /// Element sets older than this many days are marked old in the selection list.
 inline constexpr int kOldSetDays = 30;
-/// Suffix of a satellite whose orbit has decayed below the surface by now
-/// (IsDecayed); such a satellite never carries the visibility mark.
+/// Suffix of a satellite whose orbit has decayed below the surface by now, or
+/// whose state SGP4/SDP4 cannot compute now (IsDecayed); such a satellite
+/// never carries the visibility mark.
 inline constexpr std::string_view kDecayedMark = " (decayed)";
 
 /// One entry of the selection list.
@@ -46,10 +48,12 @@ bool UsableForSelection(const SatelliteRecord& record);
 /// each usable satellite's state at nowUtc for the station decides its mark
 /// (visible, or decayed) and, when criteria are given, whether it is listed at
 /// all, and a set older than kOldSetDays at nowUtc ends with kOldSetMark;
-/// without, every usable satellite is listed by name.
+/// without, every usable satellite is listed by name. The states come from
+/// the orbit model `model` (the preference).
 std::vector<SelectionEntry> BuildSelectionEntries(const SatelliteList& list, bool computeOrbits,
                                                   const SelectionCriteria* criteria, const StationInfo& station,
-                                                  const CalendarTime& nowUtc);
+                                                  const CalendarTime& nowUtc,
+                                                  OrbitModelKind model = OrbitModelKind::J2);
 
 /// Whether an element set is older than `days` days on `today` (UTC, four-digit
 /// year): its epoch counted as year × 365 + day against today's year × 365 +

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLocale>
 #include <QTreeView>
+#include <QWindow>
 #include <algorithm>
 #include <cstring>
 
@@ -53,6 +54,22 @@ void FixDialogSize(QDialog& dialog)
     dialog.setProperty(kFixedProperty, true);
     if (dialog.minimumSize() != wanted || dialog.maximumSize() != wanted)
         dialog.setFixedSize(wanted);
+}
+
+void KeepDialogButtonsOnly(QDialog& dialog)
+{
+    constexpr Qt::WindowFlags kWanted = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // Other hints a dialog asked for itself (staying on top, say) are kept.
+    const Qt::WindowFlags flags = (dialog.windowFlags() & ~(Qt::WindowType_Mask | Qt::WindowMinMaxButtonsHint
+                                                            | Qt::WindowContextHelpButtonHint))
+                                  | kWanted;
+    if (dialog.windowFlags() == flags)
+        return;
+    // Not setWindowFlags: that would hide the dialog again while it is shown.
+    dialog.overrideWindowFlags(flags);
+    if (QWindow* window = dialog.windowHandle())
+        window->setFlags(flags);
 }
 
 bool DialogSizeFixed(const QDialog& dialog)

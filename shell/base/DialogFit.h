@@ -18,6 +18,11 @@ bool IsFixedDialog(const QDialog& dialog);
 /// its present size, which may be wider for its title); called again when
 /// its contents change, it follows them.
 void FixDialogSize(QDialog& dialog);
+/// Gives a message box or a fixed dialog the window flags of a dialog with a
+/// title and a close button only, so that no window manager offers to
+/// minimise or maximise it. Called as the dialog is shown: the flags reach
+/// its native window before it is mapped.
+void KeepDialogButtonsOnly(QDialog& dialog);
 /// True once FixDialogSize has fixed the dialog.
 bool DialogSizeFixed(const QDialog& dialog);
 

@@ -460,13 +460,17 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
     // scroll keeps the size its contents need (so no window manager offers
     // to resize or maximise it); the file dialog shows its columns whole.
     if (event->type() == QEvent::Show) {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && box->isWindow())
+            KeepDialogButtonsOnly(*box);
         if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()
                                                            && !qobject_cast<QMessageBox*>(dialog)) {
             if (auto* files = qobject_cast<QFileDialog*>(dialog))
                 FitFileDialog(*files);
             KeepTitleWhole(*dialog);
-            if (IsFixedDialog(*dialog))
+            if (IsFixedDialog(*dialog)) {
+                KeepDialogButtonsOnly(*dialog);
                 FixDialogSize(*dialog);
+            }
         }
     }
     if (event->type() == QEvent::LayoutRequest) {

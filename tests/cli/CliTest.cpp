@@ -8,6 +8,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
 #include "cli/CliText.h"
+#include "orbit/ElementImport.h"
 #include "orbit/OrbitModel.h"
 #include "orbit/SatelliteList.h"
 #include "orbit/SatelliteState.h"
@@ -31,7 +32,7 @@ int LineCount(const std::string& text) { return static_cast<int>(std::count(text
 /// The shipped data folder copied, so that nothing a test runs changes data/.
 void CopyShippedData(const TempDir& dir)
 {
-    for (const char* name : {"SATELLIT.DAT", "TARVIK.INI", "amateur.tle", "amateur.txt"})
+    for (const char* name : {"SATELLIT.DAT", "SATELLIT.SGP", "TARVIK.INI", "amateur.tle", "amateur.txt"})
         fs::copy_file(DataFile(name), dir / name);
 }
 
@@ -177,42 +178,62 @@ TEST(CliErrors, MissingFilesAndUnknownNamesWriteNothing)
     EXPECT_EQ(tarvik::test::ReadText(dir / "SATELLIT.DAT"), "damaged");
 }
 
+// Every value reads back to the double the model computed; where the program
+// shows N/A (squint, illumination and sun angle of a satellite without a
+// known attitude) the JSON says null, and with an attitude the numbers.
 TEST(CliState, JsonFieldsReadBackToTheSameDoubles)
 {
     TempDir dir;
     CopyShippedData(dir);
     fs::copy_file(Fixture("cli/STATION.INI"), dir / "TARVIK.INI", fs::copy_options::overwrite_existing);
-    const CliRun r = Cli({"--dir", dir.path().string(), "state", "ISS (ZARYA)", "--at", "2018-01-21T12:34:56.78"});
-    ASSERT_EQ(r.code, 0) << r.err;
-
     const auto bytes = tarvik::test::ReadBytes(dir / "SATELLIT.DAT");
     auto list = orbit::ReadSatelliteList(bytes);
     ASSERT_TRUE(list);
     const auto index = list->Find("Iss (zarya)");
     ASSERT_TRUE(index);
+    // A copy of the ISS with its attitude known.
+    orbit::SatelliteRecord spinning = list.value()[*index];
+    spinning.name = "Spinning";
+    spinning.attitudeLat = 10;
+    spinning.attitudeLon = 200;
+    list->Insert(spinning);
+    tarvik::test::WriteBytes(dir / "SATELLIT.DAT", orbit::WriteSatelliteList(list.value()));
     // The station line values carry a trailing blank and tab: still read as numbers.
     const auto station = shell::ReadStationSettings(dir / "TARVIK.INI")->station;
     EXPECT_NEAR(station.latitude, 59.4333333, 1e-6);
-    orbit::OrbitModel model(list.value()[*index]);
-    const orbit::SatelliteState s =
-        orbit::ComputeSatelliteState(model, orbit::CalendarTime{2018, 1, 21, 12, 34, 56, 78}, station);
-    const std::pair<const char*, double> fields[] = {
-        {"azimuth", s.azimuth},       {"elevation", s.elevation},       {"rangeKm", s.rangeKm},
-        {"heightKm", s.heightKm},     {"dopplerHz", s.dopplerHz},       {"phase", s.phase},
-        {"subLat", s.subLat},         {"subLon", s.subLon},             {"orbitNumber", s.orbitNumber},
-        {"squint", s.squint},         {"illumination", s.illumination}, {"sunBeta", s.sunBeta},
-        {"sunAngle", s.sunAngle},     {"umbralDistance", s.umbralDistance}, {"eclipse", s.eclipse},
-        {"orbitX", s.orbitX},         {"orbitY", s.orbitY},
-    };
-    for (const auto& [name, value] : fields) {
-        const std::string key = std::string("\"") + name + "\": ";
-        const auto at = r.out.find(key);
-        ASSERT_NE(at, std::string::npos) << name;
-        EXPECT_EQ(std::strtod(r.out.c_str() + at + key.size(), nullptr), value) << name;
+
+    for (const char* name : {"ISS (ZARYA)", "Spinning"}) {
+        const CliRun r = Cli({"--dir", dir.path().string(), "state", name, "--at", "2018-01-21T12:34:56.78"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        orbit::OrbitModel model(list.value()[*list->Find(orbit::NormaliseSatelliteName(name))]);
+        const orbit::SatelliteState s =
+            orbit::ComputeSatelliteState(model, orbit::CalendarTime{2018, 1, 21, 12, 34, 56, 78}, station);
+        const bool attitude = std::string(name) == "Spinning";
+        ASSERT_EQ(s.squint == orbit::kNoAttitudeValue, !attitude);
+        const std::pair<const char*, double> fields[] = {
+            {"azimuth", s.azimuth},       {"elevation", s.elevation},       {"rangeKm", s.rangeKm},
+            {"heightKm", s.heightKm},     {"dopplerHz", s.dopplerHz},       {"phase", s.phase},
+            {"subLat", s.subLat},         {"subLon", s.subLon},             {"orbitNumber", s.orbitNumber},
+            {"squint", s.squint},         {"illumination", s.illumination}, {"sunBeta", s.sunBeta},
+            {"sunAngle", s.sunAngle},     {"umbralDistance", s.umbralDistance}, {"eclipse", s.eclipse},
+            {"orbitX", s.orbitX},         {"orbitY", s.orbitY},
+        };
+        for (const auto& [field, value] : fields) {
+            const std::string key = std::string("\"") + field + "\": ";
+            const auto at = r.out.find(key);
+            ASSERT_NE(at, std::string::npos) << field;
+            const std::string_view rest = std::string_view(r.out).substr(at + key.size());
+            if (!attitude && (value == orbit::kNoAttitudeValue))
+                EXPECT_EQ(rest.substr(0, 5), "null,") << name << " " << field;
+            else
+                EXPECT_EQ(std::strtod(r.out.c_str() + at + key.size(), nullptr), value) << name << " " << field;
+        }
+        // The first null is the squint's.
+        EXPECT_EQ(r.out.find("null"), attitude ? std::string::npos : r.out.find("\"squint\": null") + 10);
+        EXPECT_NE(r.out.find("\"model\": \"j2\", \"modeName\": \"N/A\"}"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.front(), '{');
+        EXPECT_EQ(LineCount(r.out), 1);
     }
-    EXPECT_NE(r.out.find("\"modeName\": \"N/A\"}"), std::string::npos) << r.out;
-    EXPECT_EQ(r.out.front(), '{');
-    EXPECT_EQ(LineCount(r.out), 1);
 }
 
 // The shipped data as a new user runs it: a day of AO-7 passes over the sample
@@ -248,7 +269,7 @@ TEST(CliSchedule, ShippedDataGivesASensibleSchedule)
     EXPECT_NE(multi.out.find(" 01/21/18  00:36 | Ao-7            19.8\xC2\xB0 | 00:57  154.8\xC2\xB0 |  00:21\n"),
               std::string::npos)
         << multi.out;
-    for (const char* name : {"SATELLIT.DAT", "TARVIK.INI"})
+    for (const char* name : {"SATELLIT.DAT", "SATELLIT.SGP", "TARVIK.INI"})
         EXPECT_EQ(tarvik::test::ReadBytes(dir / name), tarvik::test::ReadBytes(DataFile(name))) << name;
 }
 
@@ -295,6 +316,90 @@ TEST(CliDecayed, StateSaysDecayedAndSchedulesListNoPasses)
             EXPECT_NE(multi.out.find("| Ao-7"), std::string::npos) << from;
         }
     }
+}
+
+// Under SGP4/SDP4 Osnsat's set cannot be propagated from 13 January 2018 on
+// (python3-sgp4: error 1, the mean eccentricity leaves its range), while the
+// J2 model still has it in orbit: the state is decayed, with the code and
+// null for the values it has none of, and its schedules list no passes, on
+// one thread or several; two days earlier it has passes. Never the J2 state
+// in SGP4's place.
+TEST(CliDecayed, InstantsSgp4CannotComputeAreDecayedNeverJ2States)
+{
+    TempDir dir;
+    CopyShippedData(dir);
+    const std::string d = dir.path().string();
+    const CliRun state = Cli({"--dir", d, "state", "OSNSAT", "--at", "2018-01-14T12:00:00", "--model", "sgp4"});
+    ASSERT_EQ(state.code, 0) << state.err;
+    EXPECT_NE(state.out.find("\"elevation\": null, "), std::string::npos) << state.out;
+    EXPECT_NE(state.out.find("\"heightKm\": null, "), std::string::npos) << state.out;
+    EXPECT_NE(state.out.find("\"decayed\": true, \"sgp4Error\": 1, \"model\": \"sgp4\""), std::string::npos)
+        << state.out;
+    EXPECT_EQ(state.err, "");
+    const CliRun j2 = Cli({"--dir", d, "state", "OSNSAT", "--at", "2018-01-14T12:00:00"});
+    EXPECT_EQ(j2.out.find("decayed"), std::string::npos) << j2.out;
+    EXPECT_EQ(j2.out.find("null"), j2.out.find("\"squint\": null") + 10) << j2.out;
+
+    const auto passLines = [](const std::string& report, const std::string& name) {
+        int n = 0;
+        for (std::size_t at = report.find("| " + name); at != std::string::npos; at = report.find("| " + name, at + 1))
+            ++n;
+        return n;
+    };
+    for (const char* from : {"2018-01-11T12:00", "2018-01-14T00:00"}) {
+        const bool alive = std::string(from) < "2018-01-13";
+        const CliRun single =
+            Cli({"--dir", d, "schedule", "OSNSAT", "--from", from, "--days", "1", "--model", "sgp4"});
+        ASSERT_EQ(single.code, 0) << single.err;
+        if (alive)
+            EXPECT_GT(LineCount(single.out), 8) << from << "\n" << single.out;
+        else
+            EXPECT_EQ(LineCount(single.out), 8) << from << "\n" << single.out; // headers and closing only
+        for (const char* threads : {"1", "3"}) {
+            const CliRun multi = Cli({"--dir", d, "schedule", "--multi", "OSNSAT", "AO-7", "--from", from, "--days",
+                                      "1", "--threads", threads, "--model", "sgp4"});
+            ASSERT_EQ(multi.code, 0) << multi.err;
+            EXPECT_EQ(passLines(multi.out, "Osnsat") > 0, alive) << from << "\n" << multi.out;
+            EXPECT_GT(passLines(multi.out, "Ao-7"), 0) << from;
+        }
+    }
+}
+
+// The shipped SATELLIT.SGP is what importing the shipped two-line file makes
+// (tools/elements/make_database.sh), and it gives every shipped satellite its
+// SGP4 terms. A satellite without them is computed by the J2 model, and
+// --model sgp4 says so: "model" in the state, a line on stderr.
+TEST(CliSgp4Terms, ShippedSatellitesCarryTheirTermsAndTheOthersAreNamed)
+{
+    TempDir made;
+    ASSERT_EQ(Cli({"--dir", made.path().string(), "import", "tle", DataFile("amateur.tle").string()}).code, 0);
+    EXPECT_EQ(tarvik::test::ReadBytes(made / "SATELLIT.SGP"), tarvik::test::ReadBytes(DataFile("SATELLIT.SGP")));
+
+    TempDir dir;
+    CopyShippedData(dir);
+    const std::string d = dir.path().string();
+    std::istringstream names(Cli({"--dir", d, "list"}).out);
+    int withTerms = 0;
+    for (std::string name; std::getline(names, name);) {
+        const CliRun r = Cli({"--dir", d, "state", name, "--at", "2018-01-21T12:00:00", "--model", "sgp4"});
+        ASSERT_EQ(r.code, 0) << name << ": " << r.err;
+        const bool sun = name == " sun";
+        EXPECT_NE(r.out.find(sun ? "\"model\": \"j2\"" : "\"model\": \"sgp4\""), std::string::npos) << name;
+        EXPECT_EQ(r.err, "") << name;
+        withTerms += !sun;
+    }
+    EXPECT_EQ(withTerms, 114);
+
+    fs::remove(dir / "SATELLIT.SGP");
+    const CliRun bare = Cli({"--dir", d, "state", "AO-7", "--at", "2018-01-21T12:00:00", "--model", "sgp4"});
+    ASSERT_EQ(bare.code, 0) << bare.err;
+    EXPECT_NE(bare.out.find("\"model\": \"j2\""), std::string::npos) << bare.out;
+    EXPECT_EQ(bare.err, "tarvik-cli: Ao-7 has no SGP4 terms in SATELLIT.SGP: the J2 model computed its state\n");
+    const CliRun schedule = Cli({"--dir", d, "schedule", "--multi", "AO-7", "FO-29", "--from", "2018-01-21T00:00",
+                                 "--days", "1", "--model", "sgp4"});
+    ASSERT_EQ(schedule.code, 0) << schedule.err;
+    EXPECT_EQ(schedule.err, "tarvik-cli: no SGP4 terms in SATELLIT.SGP for Ao-7, Fo-29: the J2 model computes them\n");
+    EXPECT_EQ(Cli({"--dir", d, "state", "AO-7", "--at", "2018-01-21T12:00:00"}).err, "");
 }
 
 // Every shipped satellite in one multiple schedule: the same report on one

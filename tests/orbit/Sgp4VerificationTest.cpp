@@ -13,6 +13,12 @@
 #include <vector>
 
 #include "orbit/ElementImport.h"
+#include "orbit/OrbitModel.h"
+#include "orbit/SatelliteList.h"
+#include "orbit/SatelliteState.h"
+#include "orbit/StationInfo.h"
+#include "orbit/Sgp4Companion.h"
+#include "tests/support/TestSupport.h"
 #include "orbit/Sgp4.h"
 #include "orbit/Sgp4Terms.h"
 #include "orbit/TimeUtil.h"
@@ -53,6 +59,8 @@ struct Row {
 struct VerificationSet {
     long number = 0;
     Sgp4MeanElements elements;
+    KeplerElements kepler; ///< as a record holds them
+    Sgp4Terms terms;
     double start = 0, stop = 0, step = 0; ///< minutes
 };
 
@@ -82,6 +90,8 @@ std::vector<VerificationSet> VerificationSets()
         VerificationSet set;
         set.number = terms->catalogueNumber;
         set.elements = MakeSgp4Elements(e, *terms);
+        set.kepler = e;
+        set.terms = *terms;
         std::istringstream times(line.substr(69));
         times >> set.start >> set.stop >> set.step;
         sets.push_back(set);
@@ -181,4 +191,111 @@ TEST(Sgp4Verification, EveryListedStateMatchesAndErrorsComeWhereTheReferenceStop
     EXPECT_EQ(compared, 666u);
     std::cout << "compared " << compared << " states; largest position error " << worstR << " km (set "
               << worstRSet << "), largest velocity error " << worstV << " km/s (set " << worstVSet << ")\n";
+}
+
+namespace {
+
+/// One instant of tests/fixtures/orbit/sgp4_failures.csv (made by
+/// tools/make_sgp4_failure_fixture.py with python3-sgp4) and the error the
+/// reference gives there.
+struct ReferenceInstant {
+    bool verification = false;
+    std::size_t index = 0;   ///< verification: the set's place in SGP4-VER.TLE
+    double minutes = 0;      ///< verification: minutes after epoch
+    std::string name;        ///< shipped: the set's name in data/amateur.tle
+    CalendarTime utc;        ///< shipped: the instant
+    int error = 0;
+};
+
+std::vector<ReferenceInstant> ReferenceInstants()
+{
+    std::vector<ReferenceInstant> rows;
+    std::istringstream in(tarvik::test::ReadText(tarvik::test::Fixture("orbit/sgp4_failures.csv")));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string item; std::getline(fields, item, ',');)
+            f.push_back(item);
+        ReferenceInstant r;
+        if (f.at(0) == "ver") {
+            r.verification = true;
+            r.index = std::stoul(f.at(1));
+            r.minutes = std::stod(f.at(3));
+            r.error = std::stoi(f.at(4));
+        } else {
+            r.name = f.at(1);
+            const auto n = [&f](std::size_t i) { return static_cast<std::uint16_t>(std::stoi(f.at(i))); };
+            r.utc = {n(2), n(3), n(4), n(5), n(6), 0, 0};
+            r.error = std::stoi(f.at(7));
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace
+
+// Where SGP4/SDP4 itself fails (mean eccentricity or mean motion out of
+// range, a negative semi-latus rectum, below the surface) the model says so
+// with the reference's code, and the state is decayed: never the J2 model's
+// position in its place. Where the reference computes a state, so does the
+// model. The verification sets at every time the reference was run for,
+// without stopping at the first error, and the two shipped sets SGP4 cannot
+// carry through 2018 (Osnsat from 13 January, Eagle 2 from late October),
+// from the shipped SATELLIT.DAT and SATELLIT.SGP.
+TEST(Sgp4Failures, TheReferencesFailingInstantsAreDecayedAndNoOthers)
+{
+    const auto sets = VerificationSets();
+    ASSERT_EQ(sets.size(), 33u);
+    const auto bytes = tarvik::test::ReadBytes(tarvik::test::DataFile("SATELLIT.DAT"));
+    auto read = ReadSatelliteList(bytes);
+    ASSERT_TRUE(read.ok());
+    SatelliteList shipped = std::move(read).value();
+    LoadSgp4Companion(shipped, tarvik::test::DataFile("SATELLIT.DAT").parent_path());
+    StationInfo station; // the shipped TARVIK.INI's Tallinn
+    station.SetPosition(59.4333, 24.75);
+    station.heightM = 30;
+
+    int failing = 0, reportedFailing = 0, computed = 0, reportedComputed = 0;
+    for (const ReferenceInstant& r : ReferenceInstants()) {
+        bool decayed = false;
+        int error = 0;
+        std::string where;
+        if (r.verification) {
+            const VerificationSet& set = sets.at(r.index);
+            SatelliteRecord record;
+            record.name = "V" + std::to_string(set.number);
+            record.elements = set.kepler;
+            record.sgp4 = set.terms;
+            const OrbitModel model(record, OrbitModelKind::Sgp4);
+            ASSERT_TRUE(model.usesSgp4());
+            const OrbitPosition pos = PropagatePosition(model, r.minutes / 1440.0);
+            error = pos.sgp4Error;
+            decayed = IsDecayed(VisibilityState{0.0, 0.0, pos.R - model.parameters().RE});
+            where = std::to_string(set.number) + " at " + std::to_string(r.minutes) + " min";
+        } else {
+            const auto index = shipped.Find(NormaliseSatelliteName(r.name));
+            ASSERT_TRUE(index) << r.name;
+            ASSERT_TRUE(shipped[*index].sgp4) << r.name << ": no terms in the shipped SATELLIT.SGP";
+            OrbitModel model(shipped[*index], OrbitModelKind::Sgp4);
+            decayed = IsDecayed(ComputeSatelliteState(model, r.utc, station));
+            error = PropagatePosition(model, model.TimeSinceEpoch(r.utc)).sgp4Error;
+            where = r.name + " on " + std::to_string(r.utc.day) + "/" + std::to_string(r.utc.month) + " "
+                + std::to_string(r.utc.hour) + ":" + std::to_string(r.utc.minute);
+        }
+        EXPECT_EQ(error, r.error) << where;
+        EXPECT_EQ(decayed, r.error != 0) << where;
+        if (r.error != 0) {
+            ++failing;
+            reportedFailing += decayed;
+        } else {
+            ++computed;
+            reportedComputed += !decayed;
+        }
+    }
+    EXPECT_GT(failing, 2000);
+    std::cout << reportedFailing << " of " << failing << " instants the reference cannot compute are decayed; "
+              << reportedComputed << " of " << computed << " it computes are not\n";
 }

@@ -362,3 +362,41 @@ TEST(SelectionList, DecayedSatelliteIsMarkedDecayedNeverVisible)
     const auto rising = namesWith(soon);
     EXPECT_EQ(std::count(rising.begin(), rising.end(), "Osnsat"), 0);
 }
+
+// Under the SGP4/SDP4 preference the list's states are SGP4's. On 14 January
+// 2018 Osnsat's set can no longer be propagated (python3-sgp4: error 1, the
+// mean eccentricity out of range) while the J2 model still has it in orbit:
+// it is listed as decayed, never visible, and never rises within the minutes.
+TEST(SelectionList, AnInstantSgp4CannotComputeIsDecayedUnderSgp4)
+{
+    SatelliteList list;
+    for (const auto& set : ReadTwoLineSets(tarvik::test::ReadText(tarvik::test::DataFile("amateur.tle"))))
+        if (set.valid && (set.name == "Osnsat" || set.name == "Ao-7")) {
+            SatelliteRecord r = NewElementRecord(set.name, set.elements);
+            r.sgp4 = set.sgp4;
+            list.Insert(r);
+        }
+    ASSERT_EQ(list.size(), 2u);
+    StationInfo tallinn;
+    tallinn.SetPosition(59.4333, 24.75);
+    tallinn.heightM = 30;
+    const CalendarTime now = Utc(2018, 1, 14, 12, 0);
+    const auto textOf = [&](OrbitModelKind model, const SelectionCriteria* criteria, const std::string& name) {
+        for (const auto& e : BuildSelectionEntries(list, true, criteria, tallinn, now, model))
+            if (EntryName(e.text) == name) {
+                EXPECT_EQ(e.decayed, e.text.find("(decayed)") != std::string::npos) << e.text;
+                return e.text;
+            }
+        return std::string("not listed");
+    };
+    EXPECT_EQ(textOf(OrbitModelKind::J2, nullptr, "Osnsat").find("decayed"), std::string::npos);
+    EXPECT_EQ(textOf(OrbitModelKind::Sgp4, nullptr, "Osnsat"), "Osnsat (decayed)");
+    EXPECT_EQ(textOf(OrbitModelKind::Sgp4, nullptr, "Ao-7").find("decayed"), std::string::npos);
+    SelectionCriteria visible;
+    visible.visibleOnly = true;
+    SelectionCriteria soon;
+    soon.minutesOn = true;
+    soon.SetMinutes(59);
+    EXPECT_EQ(textOf(OrbitModelKind::Sgp4, &visible, "Osnsat"), "not listed");
+    EXPECT_EQ(textOf(OrbitModelKind::Sgp4, &soon, "Osnsat"), "not listed");
+}

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "orbit/PassPrediction.h"
 #include "orbit/Schedule.h"
 #include "orbit/TwoLineReader.h"
 #include "orbit/ElementImport.h"
@@ -217,4 +218,28 @@ TEST(Sgp4Schedule, PassingOverHiddenMinutesLeavesTheMultipleReportAsItIs)
     EXPECT_GT(plain.size(), 20u);
     EXPECT_EQ(run(true, true, 1), plain);
     EXPECT_EQ(run(true, true, 3), plain);
+}
+
+// The pass searches of the tracking displays and the selection: from 13
+// January 2018 on SGP4/SDP4 cannot propagate Osnsat's set (python3-sgp4:
+// error 1), so from then on it never rises; two days before, it does.
+TEST(Sgp4Schedule, PassSearchesNeverFindARiseWhereSgp4Fails)
+{
+    SatelliteRecord osnsat;
+    for (const ElementSetReading& set : ReadTwoLineSets(tarvik::test::ReadText(tarvik::test::DataFile("amateur.tle"))))
+        if (set.name == "Osnsat") {
+            osnsat = NewElementRecord(set.name, set.elements);
+            osnsat.sgp4 = set.sgp4;
+        }
+    ASSERT_TRUE(osnsat.sgp4);
+    const Reference ref = LoadReference();
+    for (const CalendarTime& start : {CalendarTime{18, 1, 11, 12, 0, 0, 0}, CalendarTime{18, 1, 14, 0, 0, 0, 0}}) {
+        const bool failed = start.day == 14;
+        OrbitModel model(osnsat, OrbitModelKind::Sgp4);
+        const SatelliteState now = ComputeSatelliteState(model, start, ref.station);
+        EXPECT_EQ(IsDecayed(now), failed);
+        const NextEvent next = NextEventSearch(model, start, PassElevation(now), ref.station);
+        EXPECT_EQ(next.minutes.has_value(), !failed) << start.day;
+        EXPECT_EQ(MinutesToAcquisition(model, start, PassElevation(now), 1440, ref.station), !failed) << start.day;
+    }
 }

@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -679,6 +680,34 @@ TEST_F(Frame, AFixedDialogKeepsItsOwnWidthAndPlaceOnceItsLayoutSettles)
     EXPECT_EQ(settled, shown);
     EXPECT_EQ(after, placed);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "still of fixed size";
+}
+
+TEST_F(Frame, MessageBoxesAndFixedDialogsOfferNoMinimiseOrMaximise)
+{
+    // The window manager takes its buttons from these flags.
+    const auto offers = [](const QWidget* w) {
+        const Qt::WindowFlags flags = w->windowHandle() ? w->windowHandle()->flags() : w->windowFlags();
+        return std::pair(bool(flags & Qt::CustomizeWindowHint),
+                         bool(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    };
+    std::pair<bool, bool> box, fixed;
+    test::AnswerNextModal([&](QWidget* w) {
+        box = offers(w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    QMessageBox(QMessageBox::Information, QStringLiteral("Tarvik"), QStringLiteral("A message."), QMessageBox::Ok,
+                &frame)
+        .exec();
+    QDialog dialog(&frame);
+    (new QVBoxLayout(&dialog))->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+    test::AnswerNextModal([&](QWidget* w) {
+        fixed = offers(w);
+        static_cast<QDialog*>(w)->reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(box, std::pair(true, false));
+    EXPECT_EQ(fixed, std::pair(true, false));
+    EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
 }
 
 TEST_F(Frame, TheFileDialogShowsItsColumnsWhole)

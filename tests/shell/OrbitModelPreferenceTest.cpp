@@ -2,6 +2,8 @@
 // two menu commands, written back, and applied to the open map windows.
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -79,4 +81,40 @@ TEST(OrbitModelPreference, AnythingButSgp4IsTheJ2Model)
         shell::InstallSubsystemCommands(frame);
         EXPECT_EQ(frame.State().orbitModel, orbit::OrbitModelKind::J2) << setting;
     }
+}
+
+// Choosing SGP4/SDP4 says once which satellites have no SGP4 terms (a set
+// read from an AMSAT file carries none) and are computed with the J2 model;
+// with every satellite's terms at hand it says nothing.
+TEST(OrbitModelPreference, ChoosingSgp4NamesTheSatellitesWithoutTerms)
+{
+    test::TempDir dir;
+    test::ScopedCurrentDir cwd{dir.path()};
+    WriteIni(dir.path(), "");
+    ASSERT_TRUE(orbit::ImportElementFile(test::Fixture("import/alpha5.tle"), orbit::ElementFileFormat::TwoLine,
+                                         orbit::ImportMode::Update, 2026, {}, nullptr, dir.path()));
+    shell::FrameWindow frame{dir.path()};
+    shell::InstallSubsystemCommands(frame);
+    frame.Start();
+    QStringList boxes;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes.append(box->text());
+            box->accept();
+        }
+    });
+    poll.start();
+    frame.ExecuteCommand(shell::cmd::kOrbitModelSgp4);
+    EXPECT_EQ(boxes, QStringList());
+
+    frame.ExecuteCommand(shell::cmd::kOrbitModelJ2);
+    ASSERT_TRUE(orbit::ImportElementFile(test::Fixture("import/two_sets_same_satellite.txt"),
+                                         orbit::ElementFileFormat::Amsat, orbit::ImportMode::Update, 2026, {}, nullptr,
+                                         dir.path()));
+    frame.ExecuteCommand(shell::cmd::kOrbitModelSgp4);
+    EXPECT_EQ(boxes, QStringList{"SGP4/SDP4 needs the B* term and the catalogue number of a two-line or OMM element "
+                                 "set. This satellite has none and is computed with the J2 model: Ao-10."});
+    EXPECT_EQ(frame.State().orbitModel, orbit::OrbitModelKind::Sgp4);
 }
