@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "callbook/LetterCase.h"
+#include "stream/Text.h"
 
 namespace tarvik::callbook {
 
@@ -104,13 +105,6 @@ std::optional<stream::StreamError> ScanRecords(const fs::path& dir, const Record
 bool InCapitalWord(char c)
 {
     return IsCapitalLetter(c) || c == '\xDF';
-}
-
-std::string_view TrimTrailingBlanks(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
 }
 
 std::optional<std::uintmax_t> FileSize(const fs::path& path)
@@ -353,7 +347,7 @@ stream::Result<std::optional<CallbookLookup>> LookUpCallbook(const fs::path& dir
 
 std::string LogbookName(std::string_view nameRecord)
 {
-    std::string_view name = TrimTrailingBlanks(nameRecord);
+    std::string_view name = stream::TrimRight(nameRecord, " ");
     const std::size_t blank = name.rfind(' ');
     if (blank != std::string_view::npos)
         name = name.substr(blank + 1);
@@ -367,7 +361,7 @@ std::string LogbookName(std::string_view nameRecord)
 
 std::string LogbookLocation(std::string_view addressRecord)
 {
-    std::string_view address = TrimTrailingBlanks(addressRecord);
+    std::string_view address = stream::TrimRight(addressRecord, " ");
     if (address.size() > 44)
         address = address.substr(address.size() - 44);
     std::string s(address);

@@ -7,19 +7,12 @@
 
 #include "callbook/LetterCase.h"
 #include "platform/DosPaths.h"
+#include "stream/Csv.h"
+#include "stream/Text.h"
 
 namespace tarvik::callbook {
 
 namespace {
-
-std::string Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return std::string(s);
-}
 
 bool ContainsNoCase(std::string_view text, std::string_view upperNeedle)
 {
@@ -52,7 +45,7 @@ std::string CallbookText(std::string_view field)
     for (char& c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             c = ' ';
-    return InCapitals(Trim(text));
+    return InCapitals(std::string(stream::Trim(text)));
 }
 
 /// Adds one record, or counts it as skipped.
@@ -76,51 +69,7 @@ std::vector<std::vector<std::string>> CsvRows(std::string_view text)
     const char separator = firstLine.find(',') == std::string_view::npos && firstLine.find(';') != std::string_view::npos
         ? ';'
         : ',';
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    bool any = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += c;
-            }
-            continue;
-        }
-        if (c == '"') {
-            quoted = true;
-            any = true;
-        } else if (c == separator) {
-            row.push_back(std::move(field));
-            field.clear();
-            any = true;
-        } else if (c == '\n') {
-            if (any || !field.empty() || !row.empty()) {
-                row.push_back(std::move(field));
-                rows.push_back(std::move(row));
-            }
-            row.clear();
-            field.clear();
-            any = false;
-        } else if (c != '\r') {
-            field += c;
-            any = true;
-        }
-    }
-    if (any || !field.empty() || !row.empty()) {
-        row.push_back(std::move(field));
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return stream::ReadCsvRows(text, separator).rows;
 }
 
 void ParseCsv(std::string_view text, ImportedEntries& out)
@@ -128,9 +77,9 @@ void ParseCsv(std::string_view text, ImportedEntries& out)
     const auto rows = CsvRows(text);
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const auto& row = rows[r];
-        if (r == 0 && !row.empty() && InCapitals(Trim(row[0])) == "CALL")
+        if (r == 0 && !row.empty() && InCapitals(std::string(stream::TrimLeft(stream::TrimRight(row[0], stream::kWhiteSpace)))) == "CALL")
             continue; // header line
-        if (row.size() == 1 && Trim(row[0]).empty())
+        if (row.size() == 1 && std::string(stream::TrimLeft(stream::TrimRight(row[0], stream::kWhiteSpace))).empty())
             continue; // blank line
         Take(out, row.size() > 0 ? row[0] : "", row.size() > 1 ? row[1] : "", row.size() > 2 ? row[2] : "");
     }

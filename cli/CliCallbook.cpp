@@ -11,6 +11,7 @@
 #include "callbook/CallbookImport.h"
 #include "callbook/LetterCase.h"
 #include "callbook/PrefixTable.h"
+#include "cli/CliCommands.h"
 #include "cli/CliText.h"
 #include "orbit/Geodesy.h"
 #include "stream/FileIO.h"
@@ -20,10 +21,6 @@ namespace tarvik::cli {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr int kExitOk = 0;
-constexpr int kExitNotFound = 1;
-constexpr int kExitError = 2;
 
 struct Args {
     fs::path dir = ".";

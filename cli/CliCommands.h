@@ -10,6 +10,8 @@ namespace tarvik::cli {
 
 /// Exit codes of tarvik-cli.
 inline constexpr int kExitOk = 0;
+/// What was looked for is not there (a call not in the callbook).
+inline constexpr int kExitNotFound = 1;
 inline constexpr int kExitError = 2;
 
 /// Runs one command line (without the program name). Report lines, lists and

@@ -234,7 +234,7 @@ int SkyPlot(const TrackOptions& o, std::ostream& out, std::ostream& err)
     const auto pass = map::FindNextPass(model, station, map::ToUnixSeconds(*o.from), 48, 10);
     if (!pass) {
         err << "tarvik-cli: " << Cp1252ToUtf8(record.name) << " does not rise within 48 hours\n";
-        return 1;
+        return kExitNotFound;
     }
     const std::string svg = map::SkyPlotSvg(*pass, Cp1252ToUtf8(record.name), o.size);
     if (o.svg.empty()) {

@@ -8,6 +8,7 @@
 #include "logbook/AdifReader.h"
 #include "platform/DosPaths.h"
 #include "platform/Version.h"
+#include "stream/Text.h"
 
 namespace tarvik::logbook {
 
@@ -17,24 +18,6 @@ namespace {
 std::string ToUtf8(std::string_view cp1252)
 {
     return platform::dos::Cp1252ToUtf8(cp1252);
-}
-
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return out;
-}
-
-std::string Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return std::string(s);
 }
 
 bool IsOwnField(std::string_view name)
@@ -50,19 +33,10 @@ bool CaseFree(std::string_view name)
     return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-std::string_view TrimView(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool SameValue(std::string_view name, std::string_view a, std::string_view b)
 {
-    a = TrimView(a);
-    b = TrimView(b);
+    a = stream::Trim(a, stream::kWhiteSpace);
+    b = stream::Trim(b, stream::kWhiteSpace);
     if (a.size() != b.size())
         return false;
     if (!CaseFree(name))
@@ -136,10 +110,10 @@ std::vector<AdifValue> AdifFieldsOf(const QsoFields& line, orbit::DateFormat for
         if (back != typed)
             Put(out, name, ToUtf8(typed));
     };
-    Put(out, "CALL", ToUtf8(Upper(Trim(qso.call))));
-    PutText(out, "NAME", ToUtf8(Trim(qso.name)));
-    PutText(out, "QTH", ToUtf8(Trim(qso.qth)));
-    const std::string frequency = Trim(qso.frequency);
+    Put(out, "CALL", ToUtf8(stream::Upper(std::string(stream::Trim(qso.call, stream::kWhiteSpace)))));
+    PutText(out, "NAME", ToUtf8(std::string(stream::Trim(qso.name, stream::kWhiteSpace))));
+    PutText(out, "QTH", ToUtf8(std::string(stream::Trim(qso.qth, stream::kWhiteSpace))));
+    const std::string frequency = std::string(stream::Trim(qso.frequency, stream::kWhiteSpace));
     if (const auto mhz = FrequencyValue(frequency)) {
         Put(out, "FREQ", frequency);
         Put(out, "BAND", AdifBand(*mhz));
@@ -150,7 +124,7 @@ std::vector<AdifValue> AdifFieldsOf(const QsoFields& line, orbit::DateFormat for
         comment.push_back("Freq: " + frequency);
         Put(out, "APP_TARVIK_FREQ", ToUtf8(frequency));
     }
-    const std::string mode = Trim(qso.mode);
+    const std::string mode = std::string(stream::Trim(qso.mode, stream::kWhiteSpace));
     if (const auto adif = AdifModeOf(mode)) {
         Put(out, "MODE", adif->mode);
         Put(out, "SUBMODE", adif->submode);
@@ -163,12 +137,12 @@ std::vector<AdifValue> AdifFieldsOf(const QsoFields& line, orbit::DateFormat for
     }
     const std::pair<const char*, const std::string*> reports[] = {{"RCVD", &qso.rstIn}, {"SENT", &qso.rstOut}};
     for (const auto& [which, text] : reports) {
-        const std::string report = Trim(*text);
+        const std::string report = std::string(stream::Trim(*text, stream::kWhiteSpace));
         const std::string adif = AdifReport(report);
         Put(out, std::string("RST_") + which, ToUtf8(adif));
         exact(std::string("APP_TARVIK_RST_") + which, report, LogReport(adif));
     }
-    const std::string date = Trim(qso.date);
+    const std::string date = std::string(stream::Trim(qso.date, stream::kWhiteSpace));
     if (const auto adif = AdifDate(date, format)) {
         Put(out, "QSO_DATE", *adif);
         exact("APP_TARVIK_DATE", date, LogDate(*adif, format).value_or(""));
@@ -176,7 +150,7 @@ std::vector<AdifValue> AdifFieldsOf(const QsoFields& line, orbit::DateFormat for
         comment.push_back("Date: " + date);
         Put(out, "APP_TARVIK_DATE", ToUtf8(date));
     }
-    const std::string time = Trim(qso.time);
+    const std::string time = std::string(stream::Trim(qso.time, stream::kWhiteSpace));
     if (const auto adif = AdifTime(time)) {
         Put(out, "TIME_ON", *adif);
     } else if (!time.empty()) {
@@ -185,7 +159,7 @@ std::vector<AdifValue> AdifFieldsOf(const QsoFields& line, orbit::DateFormat for
     }
     const std::pair<const char*, const std::string*> qsl[] = {{"RCVD", &qso.qslIn}, {"SENT", &qso.qslOut}};
     for (const auto& [which, text] : qsl) {
-        const std::string letter = Trim(*text);
+        const std::string letter = std::string(stream::Trim(*text, stream::kWhiteSpace));
         const bool received = which[0] == 'R';
         if (const auto q = AdifQslOf(letter, received)) {
             Put(out, std::string("QSL_") + which, q->flag);
@@ -196,13 +170,13 @@ std::vector<AdifValue> AdifFieldsOf(const QsoFields& line, orbit::DateFormat for
             Put(out, std::string("APP_TARVIK_QSL_") + which, ToUtf8(letter));
         }
     }
-    std::string notes = Trim(qso.notes);
+    std::string notes = std::string(stream::Trim(qso.notes, stream::kWhiteSpace));
     for (const std::string& c : comment)
         notes += (notes.empty() ? "" : "; ") + c;
     PutText(out, "COMMENT", ToUtf8(notes));
     // The notes alone, even when empty, for an import to tell them from the additions.
     if (!comment.empty())
-        out.emplace_back("APP_TARVIK_NOTES", ToUtf8(Trim(qso.notes)));
+        out.emplace_back("APP_TARVIK_NOTES", ToUtf8(std::string(stream::Trim(qso.notes, stream::kWhiteSpace))));
     return out;
 }
 
@@ -220,10 +194,10 @@ AdifExport ExportAdif(std::string_view logbookText, orbit::DateFormat format, co
         const std::string_view line = lines[i];
         if (i == 0 && line.rfind(" QSO#", 0) == 0)
             continue;
-        if (Trim(line).empty())
+        if (std::string(stream::Trim(line, stream::kWhiteSpace)).empty())
             continue;
         const auto qso = ParseQsoLine(line);
-        if (!qso || Trim(WithoutControls(*qso).call).empty()) {
+        if (!qso || std::string(stream::Trim(WithoutControls(*qso).call, stream::kWhiteSpace)).empty()) {
             ++out.skipped;
             out.notes.push_back("line " + std::to_string(i + 1) + ": " + (qso ? "no call" : "not a QSO line"));
             continue;
@@ -291,7 +265,7 @@ struct RecordIndex {
             const std::string& name = record.fields[i].name;
             ids[i] = KnownOf(name);
             // An empty field is no field (our own hints excepted: empty notes are notes).
-            if (ids[i] >= 0 && ids[i] < kOwnFreq && TrimView(record.fields[i].data).empty()) {
+            if (ids[i] >= 0 && ids[i] < kOwnFreq && stream::Trim(record.fields[i].data, stream::kWhiteSpace).empty()) {
                 first[i] = 0;
                 continue;
             }
@@ -329,7 +303,7 @@ std::vector<std::pair<AdifValue, int>> WantedFields(const AdifRecordView& record
         if (!index.first[i] || f.name.empty() || f.data.empty() || IsOwnField(f.name))
             continue;
         std::string value = AdifToUtf8(f.data, encoding);
-        if (TrimView(value).empty())
+        if (stream::Trim(value, stream::kWhiteSpace).empty())
             continue;
         const int id = index.ids[i];
         if ((id == kName || id == kQth || id == kComment) && !IsAsciiText(value)) {
@@ -347,15 +321,15 @@ QsoFields ColumnsOf(const RecordIndex& index, AdifTextEncoding encoding, orbit::
 {
     const auto text = [&](int id) { return AdifToCp1252(index.Get(id), encoding); };
     const auto full = [&](int id) {
-        return LogText(Trim(AdifToUtf8(index.Has(id + 1) ? index.Get(id + 1) : index.Get(id), encoding)));
+        return LogText(std::string(stream::Trim(AdifToUtf8(index.Has(id + 1) ? index.Get(id + 1) : index.Get(id), encoding), stream::kWhiteSpace)));
     };
     // Our own hints give back the logbook's texts exactly.
     const auto own = [&](int id, std::string fallback) { return index.Has(id) ? text(id) : fallback; };
     QsoFields q;
-    q.call = Upper(Trim(text(kCall)));
+    q.call = stream::Upper(std::string(stream::Trim(text(kCall), stream::kWhiteSpace)));
     q.name = full(kName);
     q.qth = full(kQth);
-    const std::string frequency = Trim(text(kFreq));
+    const std::string frequency = std::string(stream::Trim(text(kFreq), stream::kWhiteSpace));
     const AdifBandInfo* band = FindAdifBand(text(kBand));
     std::string frequencyColumn;
     if (FrequencyValue(frequency))
@@ -368,18 +342,18 @@ QsoFields ColumnsOf(const RecordIndex& index, AdifTextEncoding encoding, orbit::
     q.mode = own(kOwnMode, LogMode(text(kMode), text(kSubmode)));
     q.rstIn = own(kOwnRstRcvd, LogReport(text(kRstRcvd)));
     q.rstOut = own(kOwnRstSent, LogReport(text(kRstSent)));
-    const std::string date = Trim(text(kQsoDate));
+    const std::string date = std::string(stream::Trim(text(kQsoDate), stream::kWhiteSpace));
     q.date = own(kOwnDate, LogDate(date, format).value_or(date));
-    const std::string time = Trim(text(kTimeOn));
+    const std::string time = std::string(stream::Trim(text(kTimeOn), stream::kWhiteSpace));
     q.time = own(kOwnTime, LogTime(time).value_or(time));
     q.qslIn = own(kOwnQslRcvd, LogQsl(text(kQslRcvd), text(kQslRcvdVia)));
     q.qslOut = own(kOwnQslSent, LogQsl(text(kQslSent), text(kQslSentVia)));
-    q.notes = index.Has(kOwnNotes) ? Trim(text(kOwnNotes)) : full(kComment);
+    q.notes = index.Has(kOwnNotes) ? std::string(stream::Trim(text(kOwnNotes), stream::kWhiteSpace)) : full(kComment);
     // Cut to the columns, without blanks left at a cut: the export trims them.
     q = CutToLimits(std::move(q));
     for (std::string* column : {&q.call, &q.name, &q.qth, &q.frequency, &q.mode, &q.rstIn, &q.rstOut, &q.date,
                                 &q.time, &q.qslIn, &q.qslOut, &q.notes})
-        *column = Trim(*column);
+        *column = std::string(stream::Trim(*column, stream::kWhiteSpace));
     return q;
 }
 
@@ -412,7 +386,7 @@ AdifImport ImportAdif(std::string_view adi, orbit::DateFormat format, int firstN
             continue;
         }
         const RecordIndex index(record);
-        if (TrimView(AdifToCp1252(index.Get(kCall), encoding)).empty()) {
+        if (stream::Trim(AdifToCp1252(index.Get(kCall), encoding), stream::kWhiteSpace).empty()) {
             ++out.skipped;
             out.notes.push_back(where() + "no CALL");
             continue;

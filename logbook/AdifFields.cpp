@@ -5,28 +5,11 @@
 #include <cstdio>
 
 #include "platform/DosPaths.h"
+#include "stream/Text.h"
 
 namespace tarvik::logbook {
 
 namespace {
-
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return out;
-}
 
 bool Digits(std::string_view s)
 {
@@ -135,16 +118,16 @@ std::string AdifBand(double mhz)
 
 const AdifBandInfo* FindAdifBand(std::string_view name)
 {
-    const std::string wanted = Upper(Trim(name));
+    const std::string wanted = stream::Upper(stream::Trim(name));
     for (const AdifBandInfo& b : kBands)
-        if (Upper(b.name) == wanted)
+        if (stream::Upper(b.name) == wanted)
             return &b;
     return nullptr;
 }
 
 std::optional<double> FrequencyValue(std::string_view text)
 {
-    const std::string_view t = Trim(text);
+    const std::string_view t = stream::Trim(text);
     int points = 0, digits = 0;
     for (char c : t) {
         if (c == '.')
@@ -166,7 +149,7 @@ std::optional<double> FrequencyValue(std::string_view text)
 std::string LogFrequency(std::string_view adifFreq)
 {
     constexpr std::size_t kWidth = 10;
-    std::string t(Trim(adifFreq));
+    std::string t(stream::Trim(adifFreq));
     if (t.size() <= kWidth || !FrequencyValue(t))
         return t.substr(0, kWidth);
     if (t.find('.') != std::string::npos) {
@@ -190,7 +173,7 @@ std::string LogFrequency(std::string_view adifFreq)
 std::optional<std::string> AdifDate(std::string_view logDate, orbit::DateFormat format)
 {
     std::string_view parts[3];
-    std::string_view rest = Trim(logDate);
+    std::string_view rest = stream::Trim(logDate);
     for (int i = 0; i < 3; ++i) {
         const std::size_t sep = i < 2 ? rest.find_first_of("/.-") : std::string_view::npos;
         if (i < 2 && sep == std::string_view::npos)
@@ -217,7 +200,7 @@ std::optional<std::string> AdifDate(std::string_view logDate, orbit::DateFormat 
 
 std::optional<std::string> LogDate(std::string_view adifDate, orbit::DateFormat format)
 {
-    const std::string_view d = Trim(adifDate);
+    const std::string_view d = stream::Trim(adifDate);
     if (d.size() != 8 || !Digits(d))
         return std::nullopt;
     const int year = Number(d.substr(0, 4)), month = Number(d.substr(4, 2)), day = Number(d.substr(6, 2));
@@ -233,7 +216,7 @@ std::optional<std::string> LogDate(std::string_view adifDate, orbit::DateFormat 
 
 std::optional<std::string> AdifTime(std::string_view logTime)
 {
-    const std::string_view t = Trim(logTime);
+    const std::string_view t = stream::Trim(logTime);
     if (t.size() != 5 || t[2] != ':' || !Digits(t.substr(0, 2)) || !Digits(t.substr(3, 2)))
         return std::nullopt;
     if (Number(t.substr(0, 2)) > 23 || Number(t.substr(3, 2)) > 59)
@@ -243,7 +226,7 @@ std::optional<std::string> AdifTime(std::string_view logTime)
 
 std::optional<std::string> LogTime(std::string_view adifTime)
 {
-    const std::string_view t = Trim(adifTime);
+    const std::string_view t = stream::Trim(adifTime);
     if ((t.size() != 4 && t.size() != 6) || !Digits(t))
         return std::nullopt;
     if (Number(t.substr(0, 2)) > 23 || Number(t.substr(2, 2)) > 59 || (t.size() == 6 && Number(t.substr(4, 2)) > 59))
@@ -280,7 +263,7 @@ bool IsPlainReport(std::string_view r)
 
 std::string AdifReport(std::string_view logReport)
 {
-    const std::string_view r = Trim(logReport);
+    const std::string_view r = stream::Trim(logReport);
     if (!IsSpacedReport(r))
         return std::string(r);
     std::string out;
@@ -292,7 +275,7 @@ std::string AdifReport(std::string_view logReport)
 
 std::string LogReport(std::string_view adifReport)
 {
-    const std::string_view r = Trim(adifReport);
+    const std::string_view r = stream::Trim(adifReport);
     if (!IsPlainReport(r))
         return std::string(r);
     std::string out(1, r[0]);
@@ -330,7 +313,7 @@ std::string AsciiForm(std::string_view utf8)
 
 std::optional<AdifMode> AdifModeOf(std::string_view logMode)
 {
-    const std::string m = Upper(Trim(logMode));
+    const std::string m = stream::Upper(stream::Trim(logMode));
     for (const ModeMapping& mapping : kModes)
         if (m == mapping.logbook)
             return AdifMode{mapping.mode, mapping.submode};
@@ -339,8 +322,8 @@ std::optional<AdifMode> AdifModeOf(std::string_view logMode)
 
 std::string LogMode(std::string_view modeText, std::string_view submodeText)
 {
-    const std::string mode = Upper(Trim(modeText));
-    const std::string submode = Upper(Trim(submodeText));
+    const std::string mode = stream::Upper(stream::Trim(modeText));
+    const std::string submode = stream::Upper(stream::Trim(submodeText));
     if (mode == "SSB" && (submode == "USB" || submode == "LSB"))
         return submode;
     if (mode == "PKT")
@@ -352,7 +335,7 @@ std::string LogMode(std::string_view modeText, std::string_view submodeText)
 
 std::optional<AdifQsl> AdifQslOf(std::string_view letter, bool received)
 {
-    const std::string l = Upper(Trim(letter));
+    const std::string l = stream::Upper(stream::Trim(letter));
     if (l == "B" || l == "D")
         return AdifQsl{"Y", l};
     if (l == "Y" || l == "N" || l == "R" || l == "I" || (!received && l == "Q"))
@@ -362,8 +345,8 @@ std::optional<AdifQsl> AdifQslOf(std::string_view letter, bool received)
 
 std::string LogQsl(std::string_view flagText, std::string_view viaText)
 {
-    const std::string flag = Upper(Trim(flagText));
-    const std::string via = Upper(Trim(viaText));
+    const std::string flag = stream::Upper(stream::Trim(flagText));
+    const std::string via = stream::Upper(stream::Trim(viaText));
     if (flag == "Y" && (via == "B" || via == "D"))
         return via;
     if (flag == "V")

@@ -4,25 +4,13 @@
 #include <cmath>
 
 #include "orbit/TimeUtil.h"
+#include "stream/Text.h"
 
 namespace tarvik::map {
 
-namespace {
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
-
 std::optional<int> ParseDateField(std::string_view text)
 {
-    text = Trim(text);
+    text = stream::Trim(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     int value = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "map/TrigTable.h"
+#include "orbit/Angles.h"
 
 namespace tarvik::map {
 
@@ -123,8 +124,9 @@ bool RecentreAt(MapGeometry& g, int clientX, int clientY);
 void SetInitialCentre(MapGeometry& g, bool autoCentreOnQth, bool autoRedrawOrthographic,
                       LatLon qth, LatLon subSatellite);
 
-/// Degrees to radians and back, as the map code converts.
-inline constexpr double kDegToRad = 0.017453292519943295;
-inline constexpr double kRadToDeg = 57.29577951308232;
+/// Degrees to radians and back, exact (the orbit code's short factors are
+/// orbit::kShortDegToRad and orbit::kShortRadToDeg).
+using orbit::kDegToRad;
+using orbit::kRadToDeg;
 
 } // namespace tarvik::map

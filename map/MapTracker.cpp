@@ -468,4 +468,15 @@ bool MapTracker::Hovering(int xm, int y, int distance) const
     return false;
 }
 
+std::optional<orbit::StationInfo> MapTracker::CurrentTrackingStation() const
+{
+    const auto current = std::size_t(std::max(0, m_currentStation));
+    if (current >= m_stations.size())
+        return std::nullopt;
+    orbit::StationInfo station = m_qth;
+    station.SetPosition(m_stations[current].latitude, m_stations[current].longitude);
+    station.heightM = m_stations[current].heightM;
+    return station;
+}
+
 } // namespace tarvik::map

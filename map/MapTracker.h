@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -203,6 +204,12 @@ public:
     const std::vector<TrackingStation>& Stations() const { return m_stations; }
     int CurrentStation() const { return m_currentStation; }
     void SetCurrentStation(int i);
+    /// The home station moved to the current tracking station (its position and
+    /// height), or nothing when the window has no tracking station.
+    std::optional<orbit::StationInfo> CurrentTrackingStation() const;
+    /// The station the window's computations use: the current tracking
+    /// station, or the home station when there is none.
+    orbit::StationInfo CurrentStationInfo() const { return CurrentTrackingStation().value_or(m_qth); }
     /// A station of the default set at construction: stops at 101 stations.
     bool AppendDefaultStation(TrackingStation station);
     /// A station added by the user: at most 100, the 100th overwritten when full.

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include "orbit/Angles.h"
+
 namespace tarvik::map {
 
 namespace {
-
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 
 std::string Number(double v)
 {
@@ -58,7 +58,7 @@ SkyPlotLayout SkyPlotLayout::InBox(double width, double height, double margin)
 PlotPoint SkyPlotLayout::At(double azimuthDeg, double elevationDeg) const
 {
     const double r = radius * (90.0 - elevationDeg) / 90.0;
-    const double a = azimuthDeg * kDegToRad;
+    const double a = azimuthDeg * orbit::kDegToRad;
     return {centreX + r * std::sin(a), centreY - r * std::cos(a)};
 }
 

@@ -8,11 +8,12 @@
 
 #include "map/StationControl.h"
 
+#include "orbit/Angles.h"
+
 namespace tarvik::map {
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 /// The weight of a moment is this plus the satellite's elevation (degrees).
 constexpr double kWeightAtHorizon = 10;
 /// A way that turns this much further than the track is a slew the long way.
@@ -28,13 +29,13 @@ using Vec = std::array<double, 3>;
 
 Vec Direction(double azimuth, double elevation)
 {
-    const double a = azimuth * kDegToRad, e = elevation * kDegToRad;
+    const double a = azimuth * orbit::kDegToRad, e = elevation * orbit::kDegToRad;
     return {std::cos(e) * std::sin(a), std::cos(e) * std::cos(a), std::sin(e)};
 }
 
 double Angle(const Vec& a, const Vec& b)
 {
-    return std::acos(std::clamp(a[0] * b[0] + a[1] * b[1] + a[2] * b[2], -1.0, 1.0)) / kDegToRad;
+    return std::acos(std::clamp(a[0] * b[0] + a[1] * b[1] + a[2] * b[2], -1.0, 1.0)) / orbit::kDegToRad;
 }
 
 /// The difference b − a of two azimuths taken the short way, in (−180, 180].
@@ -126,7 +127,7 @@ struct Mapped {
 Mapped MapSamples(const PassTrack& pass, Mapping mapping, double plane = 0)
 {
     Mapped m;
-    const double p = plane * kDegToRad;
+    const double p = plane * orbit::kDegToRad;
     for (const SkySample& s : pass.samples) {
         const double el = std::max(s.elevation, 0.0);
         switch (mapping) {
@@ -141,10 +142,10 @@ Mapped MapSamples(const PassTrack& pass, Mapping mapping, double plane = 0)
         case Mapping::Plane: {
             // The satellite's direction seen in the plane: the antenna is off
             // it by the satellite's distance from the plane.
-            const double az = s.azimuth * kDegToRad, e = el * kDegToRad;
+            const double az = s.azimuth * orbit::kDegToRad, e = el * orbit::kDegToRad;
             const double along = std::cos(e) * std::cos(az - p);
             m.azimuths.push_back(plane);
-            m.elevations.push_back(std::atan2(std::sin(e), along) / kDegToRad);
+            m.elevations.push_back(std::atan2(std::sin(e), along) / orbit::kDegToRad);
             break;
         }
         }

@@ -10,6 +10,7 @@
 
 #include "orbit/SatelliteRecord.h"
 #include "platform/ProfileFile.h"
+#include "stream/Text.h"
 
 namespace tarvik::map {
 
@@ -17,18 +18,9 @@ namespace {
 
 constexpr std::string_view kRadioKeyPrefix = "Radio ";
 
-std::string_view Trimmed(std::string_view v)
-{
-    while (!v.empty() && (v.front() == ' ' || v.front() == '\t'))
-        v.remove_prefix(1);
-    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
-        v.remove_suffix(1);
-    return v;
-}
-
 std::optional<double> ParseNumber(std::string_view text)
 {
-    const std::string_view v = Trimmed(text);
+    const std::string_view v = stream::TrimLeft(stream::TrimRight(text, " \t\r"));
     double value = 0;
     const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
     if (ec != std::errc() || end != v.data() + v.size() || v.empty() || !std::isfinite(value))
@@ -67,15 +59,6 @@ std::string Text(double v)
     return buffer;
 }
 
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return out;
-}
-
 /// Every key with its member, read and written alike.
 template <typename Visit>
 void EachKey(StationControlSettings& s, Visit&& visit)
@@ -100,7 +83,7 @@ void EachKey(StationControlSettings& s, Visit&& visit)
 /// A mode name as Hamlib spells them: letters and digits.
 std::optional<std::string> ModeName(std::string_view text)
 {
-    const std::string mode = Upper(Trimmed(text));
+    const std::string mode = stream::Upper(stream::TrimLeft(stream::TrimRight(text, " \t\r")));
     for (char c : mode)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
             return std::nullopt;
@@ -129,7 +112,7 @@ std::optional<SatelliteRadio> ParseRadio(std::string_view value)
     SatelliteRadio r;
     const auto down = ParseNumber(fields[0]), up = ParseNumber(fields[1]);
     const auto downMode = ModeName(fields[2]), upMode = ModeName(fields[3]);
-    const std::string inverting = Upper(Trimmed(fields[4]));
+    const std::string inverting = stream::Upper(stream::TrimLeft(stream::TrimRight(fields[4], " \t\r")));
     if (!down || !up || *down < 0 || *up < 0 || *down > 1e12 || *up > 1e12 || !downMode || !upMode)
         return std::nullopt;
     if (inverting != "0" && inverting != "1" && inverting != "TRUE" && inverting != "FALSE")
@@ -150,7 +133,7 @@ int HexDigit(char c)
 /// The satellite name of a "Radio NAME" key, or nothing for another key.
 std::optional<std::string> RadioKeyName(std::string_view key)
 {
-    if (key.size() <= kRadioKeyPrefix.size() || Upper(key.substr(0, kRadioKeyPrefix.size())) != Upper(kRadioKeyPrefix))
+    if (key.size() <= kRadioKeyPrefix.size() || stream::Upper(key.substr(0, kRadioKeyPrefix.size())) != stream::Upper(kRadioKeyPrefix))
         return std::nullopt;
     key.remove_prefix(kRadioKeyPrefix.size());
     std::string name;
@@ -175,18 +158,18 @@ void SetRadioEntries(platform::ProfileFile& ini, const std::vector<std::pair<std
 
 const SatelliteRadio* SatelliteRadios::Find(std::string_view satellite) const
 {
-    const auto it = m_entries.find(Upper(satellite));
+    const auto it = m_entries.find(stream::Upper(satellite));
     return it == m_entries.end() ? nullptr : &it->second.second;
 }
 
 void SatelliteRadios::Set(std::string_view satellite, const SatelliteRadio& radio)
 {
-    m_entries[Upper(satellite)] = {std::string(satellite), radio};
+    m_entries[stream::Upper(satellite)] = {std::string(satellite), radio};
 }
 
 void SatelliteRadios::Erase(std::string_view satellite)
 {
-    m_entries.erase(Upper(satellite));
+    m_entries.erase(stream::Upper(satellite));
 }
 
 std::vector<std::pair<std::string, SatelliteRadio>> SatelliteRadios::Entries() const
@@ -200,7 +183,7 @@ std::vector<std::pair<std::string, SatelliteRadio>> SatelliteRadios::Entries() c
 
 std::string RadioModeOf(std::string_view mode)
 {
-    const std::string m = Upper(Trimmed(mode));
+    const std::string m = stream::Upper(stream::TrimLeft(stream::TrimRight(mode, " \t\r")));
     for (const char* same : {"FM", "USB", "LSB", "CW", "AM"})
         if (m == same)
             return m;

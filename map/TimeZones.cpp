@@ -4,11 +4,12 @@
 #include <cstdio>
 #include <numbers>
 
+#include "orbit/Angles.h"
+
 namespace tarvik::map {
 
 namespace {
 
-constexpr double kDegToRad = std::numbers::pi / 180.0;
 constexpr int kMinFontHeight = 2;
 
 double LongitudeDifference(double lon, double centre)
@@ -38,7 +39,7 @@ int TimeZoneX(const TimeZoneFrame& frame, double lonRad)
 
 int TimeZoneBandWidth(const TimeZoneFrame& frame)
 {
-    return int(std::lround(frame.unit * 15.0 * kDegToRad));
+    return int(std::lround(frame.unit * 15.0 * orbit::kDegToRad));
 }
 
 int TimeZoneFontHeight(int bandWidth, const std::function<int(int height)>& textWidth)
@@ -70,8 +71,8 @@ TimeZoneLayout LayoutTimeZones(const TimeZoneFrame& frame, int utcHour, int font
         std::snprintf(text, sizeof text, "%02dh ", band.hour);
         band.label = text;
         band.firstColours = (j % 2) != 0;
-        const int left = TimeZoneX(frame, 15.0 * j * kDegToRad);
-        const int right = TimeZoneX(frame, 15.0 * (j + 1) * kDegToRad);
+        const int left = TimeZoneX(frame, 15.0 * j * orbit::kDegToRad);
+        const int right = TimeZoneX(frame, 15.0 * (j + 1) * orbit::kDegToRad);
         if (left <= right) {
             AddBoxes(band.boxes, left, right, frame, fontHeight);
         } else {

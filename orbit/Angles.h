@@ -1,9 +1,19 @@
 #pragma once
 
+#include <numbers>
+
 namespace tarvik::orbit {
 
-inline constexpr double kDegToRad = 0.0174532925199;
-inline constexpr double kRadToDeg = 57.2957795132;
+/// Degrees to radians and back, as exact as a double holds them.
+inline constexpr double kDegToRad = std::numbers::pi / 180.0;
+inline constexpr double kRadToDeg = 180.0 / std::numbers::pi;
+/// The short factors the orbit computations have always used (twelve
+/// decimals). The satellite states, the sub-satellite points, the schedules and
+/// the distances of the reports, and the references the tests compare them
+/// with, are computed with these: keep them where those results must stay the
+/// same to the last digit.
+inline constexpr double kShortDegToRad = 0.0174532925199;
+inline constexpr double kShortRadToDeg = 57.2957795132;
 inline constexpr double kPi = 3.14159265358979323846;
 inline constexpr double kTwoPi = 2.0 * kPi;
 

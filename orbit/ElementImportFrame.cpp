@@ -208,11 +208,10 @@ ImportSummary ImportElementSets(const std::vector<ElementSetReading>& sets, bool
         return summary;
     }
 
-    std::string lockError;
-    const auto lock = LockSatelliteDatabase(folder, &lockError, lockWait);
-    if (!lock) {
-        summary.stop = lockError == kDatabaseInUseMessage ? ImportStop::DatabaseBusy : ImportStop::DatabaseError;
-        summary.stopDetail = lockError;
+    const DatabaseLock lock = AcquireDatabaseLock(folder, lockWait);
+    if (!lock.lock) {
+        summary.stop = lock.busy ? ImportStop::DatabaseBusy : ImportStop::DatabaseError;
+        summary.stopDetail = lock.message;
         return summary;
     }
     SatelliteList list = LoadSatelliteList(currentYear, folder);

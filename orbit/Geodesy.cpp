@@ -65,11 +65,11 @@ GreatCircleResult GreatCircle(double lat1, double lon1, double lat2, double lon2
     // pole it would push past itself (to the far side of the earth, turning
     // the bearing to it round to north), so there the colatitude stops the
     // same 0.001 degree short.
-    const auto colatitude = [](double lat) { return std::min(90.001 - lat, 179.999) * kDegToRad; };
+    const auto colatitude = [](double lat) { return std::min(90.001 - lat, 179.999) * kShortDegToRad; };
     const double c1 = colatitude(lat1);
     const double c2 = colatitude(lat2);
-    const double l1 = -lon1 * kDegToRad;
-    const double l2 = -lon2 * kDegToRad;
+    const double l1 = -lon1 * kShortDegToRad;
+    const double l2 = -lon2 * kShortDegToRad;
 
     const double x1 = r * std::sin(c1) * std::cos(l1);
     const double y1 = r * std::sin(c1) * std::sin(l1);
@@ -93,7 +93,7 @@ GreatCircleResult GreatCircle(double lat1, double lon1, double lat2, double lon2
     else if (dl <= -kPi)
         dl += kTwoPi;
     const double a = std::atan(std::cos(dl) / Tan(kPi / 2 - c2));
-    const double b = std::atan(Tan(dl) * std::sin(a) / std::cos(kPi / 2 - c1 + a)) * kRadToDeg;
+    const double b = std::atan(Tan(dl) * std::sin(a) / std::cos(kPi / 2 - c1 + a)) * kShortRadToDeg;
     double bearing = dl * b > 0 ? b : b + 180;
     // On one meridian the sign test has nothing to go by (dl and B are both
     // 0): the way is due north or due south.

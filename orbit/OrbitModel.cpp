@@ -49,8 +49,8 @@ void Initialise(OrbitParameters& p, const SatelliteRecord& record)
     p.YE = std::trunc(el.epoch * 0.001);
     p.TE = epoch.day;
 
-    p.ALAT = record.attitudeLat * kDegToRad;
-    p.ALON = record.attitudeLon * kDegToRad;
+    p.ALAT = record.attitudeLat * kShortDegToRad;
+    p.ALON = record.attitudeLon * kShortDegToRad;
     p.RV = el.epochRev;
     p.beacon = record.beaconMHz;
     p.e = el.eccentricity;
@@ -62,10 +62,10 @@ void Initialise(OrbitParameters& p, const SatelliteRecord& record)
     p.RE2 = p.RE * p.RE;
     p.RP2 = p.RP * p.RP;
 
-    p.M0 = el.meanAnomaly * kDegToRad;
-    p.I = el.inclination * kDegToRad;
-    p.W0 = el.argPerigee * kDegToRad;
-    p.O0 = el.raan * kDegToRad;
+    p.M0 = el.meanAnomaly * kShortDegToRad;
+    p.I = el.inclination * kShortDegToRad;
+    p.W0 = el.argPerigee * kShortDegToRad;
+    p.O0 = el.raan * kShortDegToRad;
     p.N0 = n * kTwoPi;
     p.decay = el.decayRate * kTwoPi;
 
@@ -90,9 +90,9 @@ void Initialise(OrbitParameters& p, const SatelliteRecord& record)
     const double fullReference = 1900.0 + p.YG;
     p.DE = std::trunc((fullYear - 1) * p.YM) - std::trunc((fullReference - 1) * p.YM) + p.TE;
 
-    p.GHAE = p.G0 * kDegToRad + p.DE * p.WE;
-    p.MRSE = p.G0 * kDegToRad + p.DE * p.WW + kPi;
-    p.MASE = (p.MAS0 + p.MASD * p.DE) * kDegToRad;
+    p.GHAE = p.G0 * kShortDegToRad + p.DE * p.WE;
+    p.MRSE = p.G0 * kShortDegToRad + p.DE * p.WW + kPi;
+    p.MASE = (p.MAS0 + p.MASD * p.DE) * kShortDegToRad;
 }
 
 } // namespace

@@ -222,15 +222,26 @@ std::string DamagedFileKeptMessage(const SaveResult& result)
            " and a new satellite database has been written.";
 }
 
+DatabaseLock AcquireDatabaseLock(const std::filesystem::path& folder, std::chrono::milliseconds wait)
+{
+    DatabaseLock result;
+    stream::FileLock::Failure failure = stream::FileLock::Failure::Error;
+    std::string why;
+    result.lock = stream::FileLock::Acquire(folder / kSatelliteLockFile, wait, &failure, &why);
+    if (!result.lock) {
+        result.busy = failure == stream::FileLock::Failure::Busy;
+        result.message = result.busy ? std::string(kDatabaseInUseMessage) : why;
+    }
+    return result;
+}
+
 std::optional<stream::FileLock> LockSatelliteDatabase(const std::filesystem::path& folder, std::string* error,
                                                       std::chrono::milliseconds wait)
 {
-    stream::FileLock::Failure failure = stream::FileLock::Failure::Error;
-    std::string why;
-    auto lock = stream::FileLock::Acquire(folder / kSatelliteLockFile, wait, &failure, &why);
-    if (!lock && error)
-        *error = failure == stream::FileLock::Failure::Busy ? std::string(kDatabaseInUseMessage) : why;
-    return lock;
+    DatabaseLock result = AcquireDatabaseLock(folder, wait);
+    if (!result.lock && error)
+        *error = result.message;
+    return std::move(result.lock);
 }
 
 SatelliteList LoadSatelliteList(int currentYear, const std::filesystem::path& folder)

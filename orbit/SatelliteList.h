@@ -140,9 +140,25 @@ inline constexpr const char* kDatabaseInUseMessage =
 /// How long a writer waits for another one to finish before it gives up.
 inline constexpr std::chrono::milliseconds kDatabaseLockWait{3000};
 
-/// The exclusive lock on the database in `folder` for one load-change-save.
-/// Nothing when another writer keeps it for `wait` (error: kDatabaseInUseMessage)
-/// or the lock file cannot be made (error says why).
+/// The exclusive lock on the database for one load-change-save, or why there
+/// is none.
+struct DatabaseLock {
+    std::optional<stream::FileLock> lock;
+    /// Another writer kept the lock for the whole wait (message:
+    /// kDatabaseInUseMessage); otherwise the lock file could not be made.
+    bool busy = false;
+    /// What the user is told when there is no lock; empty with one.
+    std::string message;
+};
+
+/// The exclusive lock on the database in `folder`, waiting `wait` for another
+/// writer to finish.
+DatabaseLock AcquireDatabaseLock(const std::filesystem::path& folder,
+                                 std::chrono::milliseconds wait = kDatabaseLockWait);
+
+/// The same, with only the message: nothing when another writer keeps it for
+/// `wait` (error: kDatabaseInUseMessage) or the lock file cannot be made
+/// (error says why).
 std::optional<stream::FileLock> LockSatelliteDatabase(const std::filesystem::path& folder, std::string* error,
                                                       std::chrono::milliseconds wait = kDatabaseLockWait);
 

@@ -22,7 +22,7 @@ double ObserverAzimuth(double e, double n)
 {
     if (n == 0.0)
         return e >= 0 ? 90.0 : 270.0;
-    double az = std::atan(e / n) * kRadToDeg;
+    double az = std::atan(e / n) * kShortRadToDeg;
     if (n < 0)
         az += 180.0;
     if (az < 0)
@@ -42,8 +42,8 @@ void ModeName::Assign(std::string_view text)
 StationVectors MakeStationVectors(const OrbitParameters& p, double latitudeDeg, double longitudeDeg, double heightM)
 {
     StationVectors s;
-    s.latRad = latitudeDeg * kDegToRad;
-    s.lonRad = longitudeDeg * kDegToRad;
+    s.latRad = latitudeDeg * kShortDegToRad;
+    s.lonRad = longitudeDeg * kShortDegToRad;
     s.HT = heightM * 0.001;
     s.CL = std::cos(s.latRad);
     s.SL = std::sin(s.latRad);
@@ -104,7 +104,7 @@ VisibilityState Visibility(OrbitModel& model, const StationVectors& st, double d
 {
     const ObserverStart o = StartObserverStep(model, st, dayNumber, PositionParts::EarthFixed);
     VisibilityState v;
-    v.elevation = ArcSin(o.u) * kRadToDeg;
+    v.elevation = ArcSin(o.u) * kShortRadToDeg;
     v.rangeKm = o.rho1;
     v.heightKm = o.pos.R - model.parameters().RE;
     return v;
@@ -115,7 +115,7 @@ LookAngles Look(OrbitModel& model, const StationVectors& st, double dayNumber)
     const ObserverStart o = StartObserverStep(model, st, dayNumber, PositionParts::EarthFixed);
     LookAngles a;
     a.azimuth = ObserverAzimuth(Dot(o.unit, st.E), Dot(o.unit, st.N));
-    a.elevation = ArcSin(o.u) * kRadToDeg;
+    a.elevation = ArcSin(o.u) * kShortRadToDeg;
     a.rangeKm = o.rho1;
     a.heightKm = o.pos.R - model.parameters().RE;
     return a;
@@ -196,13 +196,13 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
     const double e = Dot(unit, st.E);
     const double n = Dot(unit, st.N);
     state.azimuth = ObserverAzimuth(e, n);
-    state.elevation = ArcSin(u) * kRadToDeg;
-    const double squint = pos.attitudeKnown ? ArcCos(-Dot(pos.spinEarth, unit)) * kRadToDeg : 0.0;
-    state.subLon = AngleOfXY(pos.earth.x, pos.earth.y) * kRadToDeg;
+    state.elevation = ArcSin(u) * kShortRadToDeg;
+    const double squint = pos.attitudeKnown ? ArcCos(-Dot(pos.spinEarth, unit)) * kShortRadToDeg : 0.0;
+    state.subLon = AngleOfXY(pos.earth.x, pos.earth.y) * kShortRadToDeg;
     if (state.subLon > 180.0)
         state.subLon -= 360.0;
     const double z = std::clamp(pos.earth.z / pos.R, -1.0, 1.0);
-    state.subLat = std::atan(z / std::sqrt(1.0 - z * z)) * kRadToDeg;
+    state.subLat = std::atan(z / std::sqrt(1.0 - z * z)) * kShortRadToDeg;
     state.heightKm = pos.R - p.RE;
     state.rangeKm = rho1;
     // Adding 0 turns the -0 that truncation gives in the last 256th of a
@@ -216,12 +216,12 @@ SatelliteState ComputeSatelliteState(OrbitModel& model, const CalendarTime& utc,
     // Sun step.
     const SunStepResult sun = SunStep(model, pos, t1);
     state.orbitNumber = std::trunc(pos.RN);
-    state.sunBeta = sun.beta * kRadToDeg;
+    state.sunBeta = sun.beta * kShortRadToDeg;
     state.umbralDistance = sun.umbralDistance;
     state.eclipse = sun.eclipse;
     if (pos.attitudeKnown) {
         state.squint = squint;
-        state.sunAngle = ArcCos(sun.cosSA) * kRadToDeg - 90.0;
+        state.sunAngle = ArcCos(sun.cosSA) * kShortRadToDeg - 90.0;
         state.illumination = 100.0 * sun.illum;
     } else {
         state.squint = kNoAttitudeValue;

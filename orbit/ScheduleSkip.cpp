@@ -4,11 +4,12 @@
 #include <cmath>
 #include <optional>
 
+#include "orbit/Angles.h"
+
 namespace tarvik::orbit {
 
 namespace {
 
-constexpr double kDegToRadians = 0.0174532925199;
 constexpr double kMinutesPerDay = 1440.0;
 /// Widening of the angular rate and the radius bound.
 constexpr double kRateSafety = 1.1;
@@ -49,7 +50,7 @@ std::optional<SkipStart> StartOf(const OrbitModel& model, const VisibilityState&
     const double R = s.heightKm + p.RE;
     if (!(R > 0) || !(start.OU > 0) || p.e >= 1.0 || p.e < 0.0)
         return std::nullopt;
-    const double cosNow = std::clamp((start.OU + s.rangeKm * std::sin(s.elevation * kDegToRadians)) / R, -1.0, 1.0);
+    const double cosNow = std::clamp((start.OU + s.rangeKm * std::sin(s.elevation * kShortDegToRad)) / R, -1.0, 1.0);
     start.angleNow = std::acos(cosNow);
     start.drift = std::fabs(p.DC) * (std::fabs(T) + 1.0);
     start.kdLow = 1.0 - 2.0 * start.drift;

@@ -4,6 +4,7 @@
 
 #include "orbit/ElementImport.h"
 #include "orbit/TimeUtil.h"
+#include "stream/Text.h"
 
 namespace tarvik::orbit {
 
@@ -26,20 +27,11 @@ std::string_view Columns(std::string_view line, std::size_t column, std::size_t 
     return line.substr(column - 1, length);
 }
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && s.front() == ' ')
-        s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 std::optional<long> ParseCatalogueNumber(std::string_view field)
 {
-    field = Trim(field);
+    field = stream::Trim(field, " ");
     if (field.empty() || field.size() > 5)
         return std::nullopt;
     long value = 0;
@@ -75,7 +67,7 @@ std::optional<std::string> FormatCatalogueNumber(long number)
 
 std::optional<double> ParseImpliedExponent(std::string_view field)
 {
-    field = Trim(field);
+    field = stream::Trim(field, " ");
     if (field.empty())
         return 0.0;
     double sign = 1.0;
@@ -114,7 +106,7 @@ std::optional<Sgp4Terms> ReadTwoLineSgp4Terms(std::string_view line1)
 {
     Sgp4Terms terms;
     const auto number = ParseCatalogueNumber(Columns(line1, kCatalogueColumn, kCatalogueLength));
-    const std::string_view dotText = Trim(Columns(line1, kDotColumn, kDotLength));
+    const std::string_view dotText = stream::Trim(Columns(line1, kDotColumn, kDotLength), " ");
     const auto dot = dotText.empty() ? std::optional<double>(0.0) : ParseElementNumber(dotText);
     const auto ddot = ParseImpliedExponent(Columns(line1, kDdotColumn, kDdotLength));
     const auto bstar = ParseImpliedExponent(Columns(line1, kBstarColumn, kBstarLength));

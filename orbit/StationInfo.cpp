@@ -2,17 +2,18 @@
 
 #include <cmath>
 
+#include "orbit/Angles.h"
+
 namespace tarvik::orbit {
 
 void StationInfo::SetPosition(double latDeg, double lonDeg)
 {
     latitude = latDeg;
     longitude = lonDeg;
-    constexpr double kRad = 0.0174532925199;
-    cosLat = std::cos(latDeg * kRad);
-    sinLat = std::sin(latDeg * kRad);
-    cosLon = std::cos(lonDeg * kRad);
-    sinLon = std::sin(lonDeg * kRad);
+    cosLat = std::cos(latDeg * kShortDegToRad);
+    sinLat = std::sin(latDeg * kShortDegToRad);
+    cosLon = std::cos(lonDeg * kShortDegToRad);
+    sinLon = std::sin(lonDeg * kShortDegToRad);
 }
 
 } // namespace tarvik::orbit

@@ -10,7 +10,7 @@ namespace tarvik::orbit {
 
 Vec3 SunDirection(const OrbitParameters& p, double T)
 {
-    const double mas = p.MASD * T * kDegToRad + p.MASE;
+    const double mas = p.MASD * T * kShortDegToRad + p.MASE;
     // sin 2x and sin 3x from sin x and cos x.
     const double sm = std::sin(mas);
     const double cm = std::cos(mas);

@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "stream/Text.h"
+
 namespace tarvik::platform {
 
 namespace dos {
@@ -140,14 +142,7 @@ std::string Utf8ToCp1252(std::string_view text)
     return out;
 }
 
-std::string AsciiUpper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+std::string AsciiUpper(std::string_view text) { return stream::Upper(text); }
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {

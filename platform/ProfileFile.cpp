@@ -6,42 +6,34 @@
 
 #include "platform/DosPaths.h"
 #include "stream/FileIO.h"
+#include "stream/Text.h"
 
 namespace tarvik::platform {
 
 namespace {
 
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 /// The section name of a "[name]" line.
 std::optional<std::string_view> SectionOf(std::string_view line)
 {
-    const auto trimmed = Trim(line);
+    const auto trimmed = stream::Trim(line);
     if (trimmed.size() < 2 || trimmed.front() != '[')
         return std::nullopt;
     const auto close = trimmed.find(']');
     if (close == std::string_view::npos)
         return std::nullopt;
-    return Trim(trimmed.substr(1, close - 1));
+    return stream::Trim(trimmed.substr(1, close - 1));
 }
 
 /// The key of a "key=value" line (nothing for comments and other lines).
 std::optional<std::string_view> KeyOf(std::string_view line)
 {
-    const auto trimmed = Trim(line);
+    const auto trimmed = stream::Trim(line);
     if (trimmed.empty() || trimmed.front() == ';')
         return std::nullopt;
     const auto equals = trimmed.find('=');
     if (equals == std::string_view::npos)
         return std::nullopt;
-    return Trim(trimmed.substr(0, equals));
+    return stream::Trim(trimmed.substr(0, equals));
 }
 
 } // namespace
@@ -88,7 +80,7 @@ std::optional<std::string> ProfileFile::Get(std::string_view section, std::strin
             continue;
         if (const auto k = KeyOf(line); k && dos::EqualNoCase(*k, key)) {
             const auto equals = line.find('=');
-            return std::string(Trim(std::string_view(line).substr(equals + 1)));
+            return std::string(stream::Trim(std::string_view(line).substr(equals + 1)));
         }
     }
     return std::nullopt;
@@ -115,14 +107,14 @@ void ProfileFile::Set(std::string_view section, std::string_view key, std::strin
             m_lines[i] = entry;
             return;
         }
-        if (!Trim(line).empty())
+        if (!stream::Trim(line).empty())
             lastOfSection = i;
     }
     if (lastOfSection) {
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(*lastOfSection + 1), entry);
         return;
     }
-    while (!m_lines.empty() && Trim(m_lines.back()).empty())
+    while (!m_lines.empty() && stream::Trim(m_lines.back()).empty())
         m_lines.pop_back();
     if (!m_lines.empty())
         m_lines.emplace_back();
@@ -208,13 +200,13 @@ std::optional<std::string> ControlCharacter(std::string_view text, bool tabAllow
 std::optional<ProfileTextProblem> CheckProfileTexts(std::string_view section, std::string_view key,
                                                     std::string_view value)
 {
-    if (Trim(section).empty())
+    if (stream::Trim(section).empty())
         return ProfileTextProblem{"section", "is empty"};
     if (auto control = ControlCharacter(section, false))
         return ProfileTextProblem{"section", *control};
     if (section.find(']') != std::string_view::npos)
         return ProfileTextProblem{"section", "holds ']'"};
-    const auto trimmedKey = Trim(key);
+    const auto trimmedKey = stream::Trim(key);
     if (trimmedKey.empty())
         return ProfileTextProblem{"key", "is empty"};
     if (auto control = ControlCharacter(key, false))

@@ -7,7 +7,7 @@ Stands in for the authoring tool of the installation script. It takes
 whatever data/ holds when it runs; only the files the script must name (the
 program, its group item) are named here.
 
-  make_distribution.py --out DIR --data DATA_DIR --program build/shell/app/tarvik
+  make_distribution.py --out DIR --data DATA_DIR --program build/app/tarvik
                        [--program ...] [--installer build/installer/quellor]
                        [--resources DIR] [--disk-size BYTES] [--time-stamp N]
 

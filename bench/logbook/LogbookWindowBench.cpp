@@ -11,7 +11,7 @@
 #include "logbook/Adif.h"
 #include "logbook/LogbookFile.h"
 #include "logbook/ui/LogBookView.h"
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 #include "shell/base/Cp1252.h"
 #include "shell/ui/FrameWindow.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the logbook windows take from other subsystems, set by the
-// composition root (shell/app/InstallSubsystems.cpp): the frequencies station
+// composition root (app/InstallSubsystems.cpp): the frequencies station
 // control has tuned the radio to, for a satellite QSO in the entry dialog.
 
 #include <functional>

@@ -38,17 +38,11 @@ std::filesystem::path IniFile(shell::FrameServices& frame)
 
 orbit::StationInfo CurrentStationOf(const MapWindow& window)
 {
-    const MapTracker& tracker = window.Tracker();
-    orbit::StationInfo station = tracker.Qth();
     // A text tracker shows every row for the home station, whatever tracking
     // stations its desktop record carries (the shipped one holds 0, 0).
-    const auto current = std::size_t(tracker.CurrentStation());
-    if (current < tracker.Stations().size() && !qobject_cast<const TextTrackerWindow*>(&window)) {
-        const TrackingStation& s = tracker.Stations()[current];
-        station.SetPosition(s.latitude, s.longitude);
-        station.heightM = s.heightM;
-    }
-    return station;
+    if (qobject_cast<const TextTrackerWindow*>(&window))
+        return window.Tracker().Qth();
+    return window.Tracker().CurrentStationInfo();
 }
 
 StationController& StationControllerOf(shell::FrameServices& frame)

@@ -15,7 +15,8 @@
 #include "orbit/TimeUtil.h"
 #include "orbit/TwoLineReader.h"
 #include "platform/DosPaths.h"
-#include "stream/TextLines.h"
+#include "stream/Csv.h"
+#include "stream/Text.h"
 
 namespace tarvik::orbit::omm {
 
@@ -35,13 +36,10 @@ std::string_view SkipBomAndBlanks(std::string_view text)
     return text;
 }
 
+/// An XML or JSON value without the blanks, tabs and stray quotes around it.
 std::string Trim(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '"'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '"' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return std::string(s);
+    return std::string(stream::TrimLeft(stream::TrimRight(s, " \t\"\r"), " \t\""));
 }
 
 /// UTF-8 (as OMM texts are written) to the Windows character set of the
@@ -121,46 +119,42 @@ ElementSetReading ToSet(const Fields& f)
     return set;
 }
 
-std::vector<std::string> SplitCsvLine(std::string_view line)
+/// The fields of a CSV row without the blanks and tabs around them.
+std::vector<std::string> Trimmed(const std::vector<std::string>& row)
 {
     std::vector<std::string> fields;
-    std::string current;
-    bool quoted = false;
-    for (char c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ',' && !quoted) {
-            fields.push_back(Trim(current));
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    fields.push_back(Trim(current));
+    fields.reserve(row.size());
+    for (const std::string& field : row)
+        fields.emplace_back(stream::Trim(field));
     return fields;
 }
+
+bool Blank(const std::vector<std::string>& row) { return row.size() == 1 && stream::Trim(row[0], stream::kWhiteSpace).empty(); }
 
 OmmReading ReadCsv(std::string_view text)
 {
     OmmReading reading;
-    const auto lines = stream::SplitTextLines(SkipBomAndBlanks(text));
-    if (lines.empty())
+    const stream::CsvRows csv = stream::ReadCsvRows(SkipBomAndBlanks(text));
+    const auto& rows = csv.rows;
+    if (rows.empty())
         return reading;
-    const std::vector<std::string> header = SplitCsvLine(lines.front());
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (Trim(lines[i]).empty())
+    const std::vector<std::string> header = Trimmed(rows.front());
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (Blank(rows[i]))
             continue;
-        const std::vector<std::string> values = SplitCsvLine(lines[i]);
+        const std::vector<std::string> values = Trimmed(rows[i]);
         Fields f;
         for (std::size_t k = 0; k < header.size() && k < values.size(); ++k)
             f[header[k]] = values[k];
         ElementSetReading set = ToSet(f);
-        // A line with fewer or more fields than the header is not trusted.
-        if (values.size() != header.size()) {
+        // A row with fewer or more fields than the header, or one cut inside
+        // a quoted field, is not trusted.
+        const bool last = i + 1 == rows.size();
+        if (values.size() != header.size() || (last && csv.unterminatedQuote)) {
             set.valid = false;
             set.sgp4.reset();
-            if (i + 1 == lines.size())
-                reading.complete = false; // a last line cut short
+            if (last)
+                reading.complete = false; // a last row cut short
         }
         reading.sets.push_back(std::move(set));
     }

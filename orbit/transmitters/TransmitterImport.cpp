@@ -25,12 +25,10 @@ TransmitterImportSummary ImportTransmitterEntries(const std::vector<SatnogsTrans
 {
     TransmitterImportSummary summary;
     summary.entries = int(entries.size());
-    std::string lockError;
-    const auto lock = LockSatelliteDatabase(folder, &lockError, lockWait);
-    if (!lock) {
-        summary.stop = lockError == kDatabaseInUseMessage ? TransmitterImportStop::DatabaseBusy
-                                                          : TransmitterImportStop::DatabaseError;
-        summary.detail = lockError;
+    const DatabaseLock lock = AcquireDatabaseLock(folder, lockWait);
+    if (!lock.lock) {
+        summary.stop = lock.busy ? TransmitterImportStop::DatabaseBusy : TransmitterImportStop::DatabaseError;
+        summary.detail = lock.message;
         return summary;
     }
     const auto bytes = stream::ReadWholeFile(folder / kSatelliteFile);

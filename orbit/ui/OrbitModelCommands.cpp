@@ -17,19 +17,11 @@
 #include "shell/core/SettingsFile.h"
 #include "shell/core/SettingsWriter.h"
 #include "stream/FileIO.h"
+#include "stream/Text.h"
 
 namespace tarvik::orbit::ui {
 
 namespace {
-
-std::string_view Trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 /// Names shown in the notice before "and N more".
 constexpr std::size_t kNamesShown = 20;
@@ -91,7 +83,7 @@ void UseModel(shell::FrameServices& frame, OrbitModelKind kind)
 
 OrbitModelKind OrbitModelFromSetting(std::string_view value)
 {
-    value = Trimmed(value);
+    value = stream::Trim(value);
     if (value.size() != kOrbitModelSgp4Value.size())
         return OrbitModelKind::J2;
     for (std::size_t i = 0; i < value.size(); ++i) {

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "orbit/ElementImport.h"
 #include "orbit/TwoLineReader.h"
 #include "orbit/omm/OmmReader.h"
 #include "orbit/update/BodyDecoder.h"
-#include "shell/core/SettingsFile.h"
+#include "platform/SettingsText.h"
+#include "stream/Text.h"
 
 namespace tarvik::orbit::update {
 
@@ -30,10 +32,10 @@ constexpr double kMaxLimitMegabytes = 2048;
 /// A limit key's value, or nothing when it is missing or outside 1..`most`.
 std::optional<double> LimitValue(std::string_view settingsText, const char* key, double most)
 {
-    const std::string text = shell::ReadSettingValue(settingsText, key);
-    if (text == shell::kMissingValue)
+    const std::string text = platform::ReadSettingValue(settingsText, key);
+    if (text == platform::kMissingValue)
         return std::nullopt;
-    const double value = shell::SettingNumber(text);
+    const double value = ParseElementNumber(stream::TrimRight(text)).value_or(0.0);
     if (value < 1 || value > most)
         return std::nullopt;
     return value;
@@ -73,8 +75,8 @@ QStringList NumberedUrls(std::string_view settingsText, const char* prefix)
     QStringList urls;
     for (int i = 1;; ++i) {
         const std::string key = prefix + std::to_string(i);
-        const std::string value = shell::ReadSettingValue(settingsText, key);
-        if (value == shell::kMissingValue || value.empty())
+        const std::string value = platform::ReadSettingValue(settingsText, key);
+        if (value == platform::kMissingValue || value.empty())
             break;
         urls.append(QString::fromLatin1(value.data(), qsizetype(value.size())).trimmed());
     }

@@ -4,20 +4,14 @@
 #include <charconv>
 #include <cmath>
 
+#include "stream/Text.h"
+
 namespace tarvik::platform::daemon {
 
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
 
-std::string_view Trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(kBlanks);
-    return text.substr(first, last - first + 1);
-}
 
 bool IsControl(char c)
 {
@@ -27,7 +21,7 @@ bool IsControl(char c)
 
 std::optional<int> ParseInteger(std::string_view text)
 {
-    text = Trimmed(text);
+    text = stream::Trim(text);
     if (text.empty())
         return std::nullopt;
     int value = 0;
@@ -122,7 +116,7 @@ std::optional<Address> ParseAddress(std::string_view text, int defaultPort, std:
             *error = why;
         return std::nullopt;
     };
-    text = Trimmed(text);
+    text = stream::Trim(text);
     std::string_view host = text, port;
     if (!text.empty() && text.front() == '[') {
         const std::size_t close = text.find(']');
@@ -226,7 +220,7 @@ Reply ParseReply(std::string_view received, ReplyKind kind, std::size_t values)
             return done(std::move(lines));
         if (auto early = next())
             return *early;
-        if (*version > 0 && Trimmed(line) == "done")
+        if (*version > 0 && stream::Trim(line) == "done")
             return done(std::move(lines));
         lines.emplace_back(line);
     }
@@ -234,7 +228,7 @@ Reply ParseReply(std::string_view received, ReplyKind kind, std::size_t values)
 
 std::optional<double> ParseNumber(std::string_view text)
 {
-    text = Trimmed(text);
+    text = stream::Trim(text);
     if (text.empty())
         return std::nullopt;
     double value = 0;

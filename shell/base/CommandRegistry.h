@@ -5,7 +5,7 @@
 // hands it out through FrameServices::Commands(). Each subsystem's ui library
 // offers one install function, e.g.
 //     void InstallElementCommands(shell::FrameServices& frame);
-// which the program calls once at start (shell/app/InstallCommands.cpp, one
+// which the program calls once at start (app/InstallSubsystems.cpp, one
 // line per subsystem). A command with no installed handler stays in the menu
 // and does nothing.
 

@@ -68,8 +68,8 @@ struct ShellState {
     // ---- Items added by other subsystems (one line each) ----
     std::shared_ptr<orbit::ui::SelectionWindowHooks> selectionWindowHooks; ///< orbit/ui/SelectionWindowHooks.h
     std::shared_ptr<map::ui::MapResources> mapResources; ///< map/ui/MapResources.h
-    std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (shell/settings)
-    std::shared_ptr<orbit::PassNotices> passNotices; ///< orbit/PassNotice.h; set by InstallSettingsCommands (shell/settings)
+    std::shared_ptr<orbit::VoiceAnnouncer> voice; ///< orbit/Voice.h; set by InstallSettingsCommands (settings/)
+    std::shared_ptr<orbit::PassNotices> passNotices; ///< orbit/PassNotice.h; set by InstallSettingsCommands (settings/)
     std::shared_ptr<studies::StudySettings> studySettings; ///< studies/StudySettings.h; the current study settings
     std::shared_ptr<map::ui::StationController> stationController; ///< map/ui/StationController.h
     std::shared_ptr<DesktopRegistry> desktop; ///< shell/base/DesktopRegistry.h

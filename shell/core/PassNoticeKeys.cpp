@@ -4,17 +4,11 @@
 #include <string>
 
 #include "shell/core/SettingsFile.h"
+#include "stream/Text.h"
 
 namespace tarvik::shell {
 
 namespace {
-
-std::string Trimmed(std::string value)
-{
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-        value.pop_back();
-    return value;
-}
 
 bool Switch(std::string_view text, std::string_view key)
 {
@@ -29,7 +23,7 @@ orbit::PassNoticeSettings ReadPassNoticeSettings(std::string_view text)
     orbit::PassNoticeSettings p;
     p.noticeAosSoon = Switch(text, kNoticeAosSoonKey);
     p.noticeAos = Switch(text, kNoticeAosKey);
-    const std::string command = Trimmed(ReadSettingValue(text, kPassCommandKey));
+    const std::string command = std::string(stream::TrimRight(ReadSettingValue(text, kPassCommandKey)));
     if (command != kMissingValue)
         p.command = command;
     const std::string limit = ReadSettingValue(text, kPassCommandLimitKey);

@@ -1,24 +1,12 @@
 #include "shell/core/SettingsFile.h"
 
-#include <cmath>
-
 #include "orbit/ElementImport.h"
 #include "orbit/Geodesy.h"
-#include "stream/FileIO.h"
-#include "stream/TextLines.h"
+#include "stream/Text.h"
 
 namespace tarvik::shell {
 
 namespace {
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string_view TrimTrailingBlanksAndTabs(std::string_view value)
-{
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-        value.remove_suffix(1);
-    return value;
-}
 
 std::string Cut(std::string text, std::size_t capacity)
 {
@@ -29,78 +17,9 @@ std::string Cut(std::string text, std::size_t capacity)
 
 } // namespace
 
-std::vector<std::string> SplitSettingsLines(std::string_view text)
-{
-    std::vector<std::string> lines;
-    for (const auto line : stream::SplitTextLines(text))
-        lines.emplace_back(line);
-    return lines;
-}
-
-bool IsSectionStart(std::string_view line) { return !line.empty() && line.front() == '['; }
-
-bool IsCommentOrEmpty(std::string_view line) { return line.empty() || line.front() == ';'; }
-
-std::string UpperKey(std::string_view key)
-{
-    std::string upper(key);
-    for (char& c : upper)
-        c = Upper(c);
-    return upper;
-}
-
-std::string LineKey(std::string_view line, char keyEnd)
-{
-    if (line.empty())
-        return {};
-    std::size_t end = 1;
-    while (end < line.size() && line[end] != keyEnd && line[end] != ' ')
-        ++end;
-    return UpperKey(line.substr(0, end));
-}
-
-std::string LineValue(std::string_view line, char keyEnd)
-{
-    if (line.empty())
-        return {};
-    std::size_t i = 1;
-    while (i < line.size() && line[i] != keyEnd && line[i] != ' ')
-        ++i;
-    while (i < line.size() && (line[i] == keyEnd || line[i] == ' '))
-        ++i;
-    return std::string(line.substr(i));
-}
-
-std::string ReadSettingValue(std::string_view fileText, std::string_view key,
-                             std::string_view section, char keyEnd)
-{
-    const std::string wanted = UpperKey(key);
-    std::string result(kMissingValue);
-    const auto lines = stream::SplitTextLines(fileText);
-    std::size_t i = 0;
-    while (i < lines.size() && lines[i] != section)
-        ++i;
-    if (i == lines.size())
-        return result;
-    for (++i; i < lines.size() && !IsSectionStart(lines[i]); ++i) {
-        const std::string_view line = lines[i];
-        if (IsCommentOrEmpty(line))
-            continue;
-        if (LineKey(line, keyEnd) == wanted)
-            result = LineValue(line, keyEnd);
-    }
-    return result;
-}
-
 double SettingNumber(std::string_view value)
 {
-    return orbit::ParseElementNumber(TrimTrailingBlanksAndTabs(value)).value_or(0.0);
-}
-
-bool SettingBool(std::string_view value)
-{
-    const std::string upper = UpperKey(TrimTrailingBlanksAndTabs(value));
-    return upper == "1" || upper == "TRUE" || upper == "ON";
+    return orbit::ParseElementNumber(stream::TrimRight(value)).value_or(0.0);
 }
 
 double DegreesMinutesToDegrees(double dmm)
@@ -133,30 +52,6 @@ StationSettings StationSettingsFromText(std::string_view text)
     q.logbookFile = Cut(read("FileName1"), kSettingTextCapacity);
     q.dxCountryInfo = SettingBool(read("DXCountryInfo"));
     return s;
-}
-
-std::optional<std::string> SettingsTextProblem(std::string_view bytes)
-{
-    switch (stream::ClassifyText(bytes)) {
-    case stream::TextKind::SingleByte:
-        return std::nullopt;
-    case stream::TextKind::Utf16:
-        return "it is UTF-16 text, not text in the Windows character set";
-    case stream::TextKind::Binary:
-        return "it holds NUL bytes and is not a text file";
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> ReadSettingsText(const std::filesystem::path& path)
-{
-    const auto bytes = stream::ReadWholeFile(path);
-    if (!bytes)
-        return std::nullopt;
-    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (SettingsTextProblem(text))
-        return std::nullopt;
-    return std::string(stream::SkipUtf8Bom(text));
 }
 
 std::optional<StationSettings> ReadStationSettings(const std::filesystem::path& path)

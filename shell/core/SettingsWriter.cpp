@@ -10,6 +10,7 @@
 
 #include "shell/core/SettingsFile.h"
 #include "stream/FileIO.h"
+#include "stream/Text.h"
 
 namespace tarvik::shell {
 
@@ -32,7 +33,7 @@ std::string SetKey(std::string_view fileText, std::string_view section, char key
                    const std::string& newLine)
 {
     const std::vector<std::string> lines = SplitSettingsLines(fileText);
-    const std::string wanted = UpperKey(key);
+    const std::string wanted = stream::Upper(key);
     std::vector<std::string> out;
     out.reserve(lines.size() + 2);
 

@@ -1,6 +1,7 @@
 #include "shell/core/StationSetup.h"
 
 #include "orbit/ElementImport.h"
+#include "stream/Text.h"
 
 namespace tarvik::shell {
 
@@ -11,15 +12,6 @@ constexpr std::size_t kEditCapacity = 254;
 std::string Cut(std::string_view text, std::size_t capacity)
 {
     return std::string(text.substr(0, capacity));
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 } // namespace
@@ -45,7 +37,7 @@ StationSetupTexts StationSetupTextsFrom(const StationSettings& s)
 
 std::optional<double> ParseDialogNumber(std::string_view text)
 {
-    const std::string_view trimmed = Trim(text);
+    const std::string_view trimmed = stream::Trim(text);
     if (trimmed.empty())
         return std::nullopt;
     return orbit::ParseElementNumber(trimmed);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "callbook/Callbook.h"
+#include "stream/Text.h"
 #include "tests/support/TestSupport.h"
 
 using namespace tarvik::callbook;
@@ -30,12 +31,6 @@ struct Book {
     const std::filesystem::path& path() const { return dir.path(); }
 };
 
-std::string TrimRight(std::string s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.pop_back();
-    return s;
-}
 
 std::vector<std::string> Calls(const std::vector<CallbookEntry>& entries)
 {
@@ -153,7 +148,7 @@ TEST(Callbook, EditCallTakesTheLastMatchOfTheFirstBlockWithOne)
             continue;
         }
         ASSERT_TRUE(m.value()) << c.key;
-        EXPECT_EQ(TrimRight(m.value()->entry.name), c.name) << c.key;
+        EXPECT_EQ(tarvik::stream::TrimRight(m.value()->entry.name, " "), c.name) << c.key;
         EXPECT_EQ(m.value()->entry.name.size(), kNameLength);
     }
     // Two entries 50 records apart: the earlier.
@@ -161,7 +156,7 @@ TEST(Callbook, EditCallTakesTheLastMatchOfTheFirstBlockWithOne)
     for (int i = 0; i < 55; ++i)
         ASSERT_FALSE(AddCallbookEntry(apart.path(), "F" + std::to_string(i), "FILL", "FILL"));
     ASSERT_FALSE(AddCallbookEntry(apart.path(), "ON4XX", "LATER", "B"));
-    EXPECT_EQ(TrimRight(FindEntryForEdit(apart.path(), "ON4XX").value()->entry.name), "EARLIER");
+    EXPECT_EQ(tarvik::stream::TrimRight(FindEntryForEdit(apart.path(), "ON4XX").value()->entry.name, " "), "EARLIER");
 
     // Written back over the same record number.
     const auto found = FindEntryForEdit(book.path(), "DL1AB");
@@ -170,7 +165,7 @@ TEST(Callbook, EditCallTakesTheLastMatchOfTheFirstBlockWithOne)
     EXPECT_EQ(index, 63u);
     ASSERT_FALSE(WriteCallbookEntry(book.path(), index, "DL1AB", "CHANGED", "Z"));
     EXPECT_EQ(CountEntries(book.path()).value(), 65u);
-    EXPECT_EQ(TrimRight(FindEntryForEdit(book.path(), "DL1AB").value()->entry.name), "CHANGED");
+    EXPECT_EQ(tarvik::stream::TrimRight(FindEntryForEdit(book.path(), "DL1AB").value()->entry.name, " "), "CHANGED");
     EXPECT_EQ(Calls(SearchCallbook(book.path(), SearchField::Name, "EARLY").value()), std::vector<std::string>{"DL1AB "});
 }
 

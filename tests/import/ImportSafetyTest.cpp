@@ -324,6 +324,15 @@ TEST(ImportDatabase, SecondWriterWaitsThenSaysTheDatabaseIsInUse)
     EXPECT_EQ(summary->stop, ImportStop::DatabaseBusy);
     EXPECT_EQ(ImportStopMessage(*summary, "amateur.tle"), kDatabaseInUseMessage);
     db.ExpectUntouched();
+    // Busy and failed are told apart by kind, not by the message's words.
+    const DatabaseLock busy = AcquireDatabaseLock(db.dir.path(), std::chrono::milliseconds(0));
+    EXPECT_FALSE(busy.lock);
+    EXPECT_TRUE(busy.busy);
+    EXPECT_EQ(busy.message, kDatabaseInUseMessage);
+    const DatabaseLock failed = AcquireDatabaseLock(db.dir / "no such folder", std::chrono::milliseconds(0));
+    EXPECT_FALSE(failed.lock);
+    EXPECT_FALSE(failed.busy);
+    EXPECT_FALSE(failed.message.empty());
     held.reset();
     const auto later = Import(DataFile("amateur.tle"), ElementFileFormat::TwoLine, db.dir, ImportMode::ReadAll);
     ASSERT_TRUE(later);

@@ -124,6 +124,34 @@ TEST(OmmReader, EpochsAndBadFields)
     }
 }
 
+// CSV fields as RFC 4180 quotes them: a name in quotes keeps its commas, and
+// "" in it is one quote, the same name the JSON encoding gives.
+TEST(OmmReader, CsvQuotesAsRfc4180)
+{
+    const std::string csv = "OBJECT_NAME,EPOCH,MEAN_MOTION,ECCENTRICITY,INCLINATION,RA_OF_ASC_NODE,"
+                            "ARG_OF_PERICENTER,MEAN_ANOMALY,NORAD_CAT_ID,REV_AT_EPOCH,BSTAR,MEAN_MOTION_DOT,MEAN_MOTION_DDOT\r\n"
+                            "\"SAT \"\"Q\"\", 2\",2026-05-30T06:00:00,15.1,0.0012,97.5,10.25,90,270,100001,123,4.5e-05,1e-05,0\r\n";
+    const std::string json = R"([{"OBJECT_NAME":"SAT \"Q\", 2","EPOCH":"2026-05-30T06:00:00","MEAN_MOTION":15.1,)"
+                             R"("ECCENTRICITY":0.0012,"INCLINATION":97.5,"RA_OF_ASC_NODE":10.25,"ARG_OF_PERICENTER":90,)"
+                             R"("MEAN_ANOMALY":270,"NORAD_CAT_ID":100001,"REV_AT_EPOCH":123,"BSTAR":4.5e-05,)"
+                             R"("MEAN_MOTION_DOT":1e-05,"MEAN_MOTION_DDOT":0}])";
+    const OmmReading c = ReadOmmSets(csv, OmmFormat::Csv);
+    const OmmReading j = ReadOmmSets(json, OmmFormat::Json);
+    ASSERT_EQ(c.sets.size(), 1u);
+    ASSERT_EQ(j.sets.size(), 1u);
+    EXPECT_TRUE(c.complete);
+    EXPECT_TRUE(c.sets[0].valid);
+    EXPECT_NE(c.sets[0].name.find("\", 2"), std::string::npos) << c.sets[0].name; // normalised case
+    EXPECT_TRUE(j.sets[0].valid);
+    EXPECT_EQ(c.sets[0].name, j.sets[0].name);
+
+    // Cut inside the quoted name: the row is not trusted and the file is cut.
+    const OmmReading cut = ReadOmmSets(csv.substr(0, csv.find("Q")), OmmFormat::Csv);
+    EXPECT_FALSE(cut.complete);
+    ASSERT_EQ(cut.sets.size(), 1u);
+    EXPECT_FALSE(cut.sets[0].valid);
+}
+
 // A file cut halfway keeps the sets before the cut and says it was cut; the
 // set the cut went through is invalid. JSON cannot be read past a cut at all.
 TEST(OmmReader, CutFiles)

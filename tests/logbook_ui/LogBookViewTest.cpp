@@ -18,7 +18,7 @@
 #include "logbook/LogbookFile.h"
 #include "logbook/ui/LogBookView.h"
 #include "logbook/ui/LogEntryDialog.h"
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 #include "shell/base/ControlIds.h"
 #include "shell/base/ShellState.h"
 #include "shell/core/DesktopFile.h"

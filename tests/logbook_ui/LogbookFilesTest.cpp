@@ -27,7 +27,7 @@
 #include "logbook/ui/LogbookHooks.h"
 #include "map/StationControl.h"
 #include "orbit/SatelliteList.h"
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 #include "shell/base/ControlIds.h"
 #include "shell/base/ShellState.h"
 #include "shell/ui/FrameWindow.h"

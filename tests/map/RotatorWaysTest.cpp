@@ -13,6 +13,7 @@
 #include <string>
 
 #include "map/StationControl.h"
+#include "orbit/Angles.h"
 #include "orbit/ElementImport.h"
 #include "orbit/SatelliteList.h"
 #include "orbit/StationInfo.h"
@@ -21,15 +22,14 @@
 namespace tarvik::map {
 namespace {
 
-constexpr double kDeg = 3.14159265358979323846 / 180;
 
 /// The angle between two directions (elevation above 90: over the zenith).
 double Off(double az1, double el1, double az2, double el2)
 {
-    const double x1 = std::cos(el1 * kDeg) * std::sin(az1 * kDeg), y1 = std::cos(el1 * kDeg) * std::cos(az1 * kDeg);
-    const double x2 = std::cos(el2 * kDeg) * std::sin(az2 * kDeg), y2 = std::cos(el2 * kDeg) * std::cos(az2 * kDeg);
-    const double dot = x1 * x2 + y1 * y2 + std::sin(el1 * kDeg) * std::sin(el2 * kDeg);
-    return std::acos(std::clamp(dot, -1.0, 1.0)) / kDeg;
+    const double x1 = std::cos(el1 * orbit::kDegToRad) * std::sin(az1 * orbit::kDegToRad), y1 = std::cos(el1 * orbit::kDegToRad) * std::cos(az1 * orbit::kDegToRad);
+    const double x2 = std::cos(el2 * orbit::kDegToRad) * std::sin(az2 * orbit::kDegToRad), y2 = std::cos(el2 * orbit::kDegToRad) * std::cos(az2 * orbit::kDegToRad);
+    const double dot = x1 * x2 + y1 * y2 + std::sin(el1 * orbit::kDegToRad) * std::sin(el2 * orbit::kDegToRad);
+    return std::acos(std::clamp(dot, -1.0, 1.0)) / orbit::kDegToRad;
 }
 
 struct Pointing {

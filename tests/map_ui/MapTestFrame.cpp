@@ -12,7 +12,7 @@ int RecordingSound::Count(const std::string& name) const
     return int(std::count(played.begin(), played.end(), name));
 }
 
-MapTestFrame::MapTestFrame() : m_dir(std::filesystem::temp_directory_path())
+MapTestFrame::MapTestFrame() : TestFrame(std::filesystem::temp_directory_path())
 {
     m_font.setFamily("Liberation Sans");
     m_font.setPixelSize(14);
@@ -40,12 +40,6 @@ QMdiSubWindow* MapTestFrame::AddChildWindow(shell::BaseChildWindow* window, bool
 {
     children.push_back(window);
     return nullptr;
-}
-
-void MapTestFrame::ExecuteCommand(int id)
-{
-    if (const shell::CommandHandler* h = m_commands.Find(id); h && h->run)
-        h->run();
 }
 
 orbit::SatelliteRecord LowSatellite(const std::string& name, double meanAnomaly, double raan)

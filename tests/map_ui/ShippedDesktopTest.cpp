@@ -12,7 +12,7 @@
 #include "map/ui/TextTrackerWindow.h"
 #include "orbit/Geodesy.h"
 #include "orbit/ui/SelectionWindowHooks.h"
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 #include "shell/base/ShellState.h"
 #include "shell/core/SettingsFile.h"
 #include "shell/ui/FrameWindow.h"

@@ -1,4 +1,4 @@
-// Not a test: TARVIK's start-up (as shell/app/main.cpp makes it) with a user's
+// Not a test: TARVIK's start-up (as app/main.cpp makes it) with a user's
 // script for StationExitTest. From the data folder given with --dir it opens
 // a Mercator map of the active satellite and connects station control in its
 // dialog as the settings there give it. Then, as soon as a device call has
@@ -19,7 +19,7 @@
 #include "map/ui/StationController.h"
 #include "orbit/ActiveSatellite.h"
 #include "orbit/SatelliteList.h"
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/ControlIds.h"
 #include "shell/core/SettingsFile.h"

@@ -19,12 +19,12 @@ namespace {
 /// The standard spherical formulas: central angle by haversine, initial bearing by atan2.
 GreatCircleResult Reference(double lat1, double lon1, double lat2, double lon2)
 {
-    const double p1 = lat1 * kDegToRad, p2 = lat2 * kDegToRad, dl = (lon2 - lon1) * kDegToRad;
+    const double p1 = lat1 * kShortDegToRad, p2 = lat2 * kShortDegToRad, dl = (lon2 - lon1) * kShortDegToRad;
     const double h = std::sin((p2 - p1) / 2) * std::sin((p2 - p1) / 2)
         + std::cos(p1) * std::cos(p2) * std::sin(dl / 2) * std::sin(dl / 2);
     const double angle = 2 * std::asin(std::sqrt(h));
     double b = std::atan2(std::sin(dl) * std::cos(p2), std::cos(p1) * std::sin(p2) - std::sin(p1) * std::cos(p2) * std::cos(dl));
-    b = std::fmod(b * kRadToDeg + 360, 360);
+    b = std::fmod(b * kShortRadToDeg + 360, 360);
     return {angle * kGreatCircleRadiusKm, b};
 }
 

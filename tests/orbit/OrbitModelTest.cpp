@@ -61,12 +61,12 @@ TEST(OrbitModel, SecularRatesHaveTheJ2Signs)
     // at 98° gains 360° a year).
     KeplerElements iss = Elements(15.54);
     const OrbitModel low(MakeRecord("ISS", iss));
-    EXPECT_NEAR(low.parameters().QD * kRadToDeg, -5.0, 0.1);
-    EXPECT_NEAR(low.parameters().WD * kRadToDeg, 3.7, 0.2);
+    EXPECT_NEAR(low.parameters().QD * kShortRadToDeg, -5.0, 0.1);
+    EXPECT_NEAR(low.parameters().WD * kShortRadToDeg, 3.7, 0.2);
     KeplerElements sso = Elements(14.12);
     sso.inclination = 99.12;
     const OrbitModel polar(MakeRecord("NOAA", sso));
-    EXPECT_NEAR(polar.parameters().QD * kRadToDeg, 360.0 / 365.2422 * 1.0, 0.12);
+    EXPECT_NEAR(polar.parameters().QD * kShortRadToDeg, 360.0 / 365.2422 * 1.0, 0.12);
     EXPECT_LT(polar.parameters().WD, 0.0);
 }
 
@@ -92,9 +92,9 @@ TEST(OrbitModel, EpochDayNumberCountsFromTheReferenceYear)
         const OrbitModel m(MakeRecord("S", k));
         EXPECT_NEAR(m.parameters().DE, c.DE, 1e-7) << c.epoch;
         const OrbitParameters& p = m.parameters();
-        EXPECT_DOUBLE_EQ(p.GHAE, p.G0 * kDegToRad + p.DE * p.WE);
-        EXPECT_DOUBLE_EQ(p.MRSE, p.G0 * kDegToRad + p.DE * p.WW + kPi);
-        EXPECT_DOUBLE_EQ(p.MASE, (p.MAS0 + p.MASD * p.DE) * kDegToRad);
+        EXPECT_DOUBLE_EQ(p.GHAE, p.G0 * kShortDegToRad + p.DE * p.WE);
+        EXPECT_DOUBLE_EQ(p.MRSE, p.G0 * kShortDegToRad + p.DE * p.WW + kPi);
+        EXPECT_DOUBLE_EQ(p.MASE, (p.MAS0 + p.MASD * p.DE) * kShortDegToRad);
     }
 }
 
@@ -125,15 +125,15 @@ TEST(PropagatePosition, OrbitNumberStepsAtPerigee)
     KeplerElements k = Elements(1.0, 0.1, 350.0);
     const OrbitModel model(MakeRecord("S", k));
     const OrbitPosition pos = PropagatePosition(model, 0.1);
-    EXPECT_NEAR(pos.M, 26.0 * kDegToRad, 1e-9);
+    EXPECT_NEAR(pos.M, 26.0 * kShortDegToRad, 1e-9);
     EXPECT_EQ(pos.RN, 1001.0);
     // Backwards the reduced M is negative, and the revolutions count down
     // only once a whole one has passed.
     const OrbitPosition back = PropagatePosition(model, -0.5);
-    EXPECT_NEAR(back.M, 170.0 * kDegToRad, 1e-9);
+    EXPECT_NEAR(back.M, 170.0 * kShortDegToRad, 1e-9);
     EXPECT_EQ(back.RN, 1000.0);
     const OrbitPosition before = PropagatePosition(model, -1.1);
-    EXPECT_NEAR(before.M, -46.0 * kDegToRad, 1e-9);
+    EXPECT_NEAR(before.M, -46.0 * kShortDegToRad, 1e-9);
     EXPECT_EQ(before.RN, 1000.0);
     const OrbitPosition farBack = PropagatePosition(model, -2.5);
     EXPECT_EQ(farBack.RN, 999.0);
@@ -217,7 +217,7 @@ TEST(OrbitModelStoredForm, SeventyRealsThenTheRecord)
     EXPECT_EQ(real(3), 1.0);   // TE
     EXPECT_NEAR(real(5), p.N0, 1e-10);
     EXPECT_NEAR(real(11), 145.812, 1e-9);   // beacon
-    EXPECT_NEAR(real(14), 52.0 * kDegToRad, 1e-12);
+    EXPECT_NEAR(real(14), 52.0 * kShortDegToRad, 1e-12);
     EXPECT_NEAR(real(16), 0.012, 1e-14);    // HT
     EXPECT_NEAR(real(21), 6378.14, 1e-8);   // RE
     EXPECT_NEAR(real(31), model.station().E.x, 1e-12);
@@ -227,7 +227,7 @@ TEST(OrbitModelStoredForm, SeventyRealsThenTheRecord)
     EXPECT_NEAR(real(43), 365.25, 1e-10);
     EXPECT_EQ(real(55), 85.0);  // YG
     EXPECT_NEAR(real(65), p.DE, 1e-8);
-    EXPECT_NEAR(real(70), 180.0 * kDegToRad, 1e-12);
+    EXPECT_NEAR(real(70), 180.0 * kShortDegToRad, 1e-12);
     EXPECT_EQ(bytes[2 + 420], 150); // record tag
 
     // Reading restores the values without initialising: a changed value stays.

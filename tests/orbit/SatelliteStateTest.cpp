@@ -93,8 +93,8 @@ TEST(ComputeSatelliteState, GeostationaryDueSouth)
     EXPECT_NEAR(s.subLon, 0.0, 1e-9);
     EXPECT_NEAR(s.subLat, 0.0, 1e-12);
     EXPECT_NEAR(s.azimuth, 180.0, 1e-8);
-    const double geometric = std::atan((std::cos(45 * kDegToRad) - 6371.0 / 42164.0) / std::sin(45 * kDegToRad));
-    EXPECT_NEAR(s.elevation, geometric * kRadToDeg, 0.2);
+    const double geometric = std::atan((std::cos(45 * kShortDegToRad) - 6371.0 / 42164.0) / std::sin(45 * kShortDegToRad));
+    EXPECT_NEAR(s.elevation, geometric * kShortRadToDeg, 0.2);
     EXPECT_NEAR(s.heightKm, 42164.0 - 6378.14, 1.0);
     EXPECT_NEAR(s.rangeKm, 37850.0, 100.0);
 }
@@ -160,7 +160,7 @@ TEST(ComputeSatelliteState, AttitudeValuesOnlyWithKnownAttitude)
             EXPECT_GE(s.sunAngle, -90.0);
             EXPECT_LE(s.sunAngle, 90.0);
             // illumination = 100 sin(angle to the sun) = 100 cos(sunAngle)
-            EXPECT_NEAR(s.illumination, 100.0 * std::cos(s.sunAngle * kDegToRad), 1e-6);
+            EXPECT_NEAR(s.illumination, 100.0 * std::cos(s.sunAngle * kShortDegToRad), 1e-6);
         }
     }
 }
@@ -180,7 +180,7 @@ TEST(ComputeSatelliteState, SquintIsTheAngleBetweenSpinAxisAndStation)
     const Vec3 toStation{-st.range.x, -st.range.y, -st.range.z};
     // The Earth-fixed axis is the orbit normal turned with the Earth.
     const double cosAngle = Dot(pos.spinEarth, toStation) / Length(toStation);
-    EXPECT_NEAR(s.squint, std::acos(cosAngle) * kRadToDeg, 1e-6);
+    EXPECT_NEAR(s.squint, std::acos(cosAngle) * kShortRadToDeg, 1e-6);
     EXPECT_NEAR(Length(pos.spinEarth), 1.0, 1e-12);
     // 90° through the twelve-digit radian factor is not exactly π/2.
     EXPECT_NEAR(pos.spinCelestial.x, pos.normal.x, 1e-11);
@@ -264,7 +264,7 @@ TEST(ComputeSatelliteState, KeepsTheStationVectorsInTheModel)
     station.heightM = 58.0;
     ComputeSatelliteState(model, Utc(1995, 1, 1, 1, 0), station);
     const StationVectors& st = model.station();
-    EXPECT_NEAR(st.latRad, -33.9 * kDegToRad, 1e-15);
+    EXPECT_NEAR(st.latRad, -33.9 * kShortDegToRad, 1e-15);
     EXPECT_NEAR(st.HT, 0.058, 1e-15);
     EXPECT_NEAR(Length(st.U), 1.0, 1e-15);
     EXPECT_NEAR(Dot(st.U, st.E), 0.0, 1e-15);

@@ -28,8 +28,8 @@ constexpr double kMeanEarthRadiusKm = 6371.0;
 
 double GreatCircleKm(double lat1, double lon1, double lat2, double lon2)
 {
-    const double p1 = lat1 * kDegToRad, p2 = lat2 * kDegToRad;
-    const double dl = (lon2 - lon1) * kDegToRad;
+    const double p1 = lat1 * kShortDegToRad, p2 = lat2 * kShortDegToRad;
+    const double dl = (lon2 - lon1) * kShortDegToRad;
     const double c = std::sin(p1) * std::sin(p2) + std::cos(p1) * std::cos(p2) * std::cos(dl);
     return std::acos(std::clamp(c, -1.0, 1.0)) * kMeanEarthRadiusKm;
 }
@@ -37,7 +37,7 @@ double GreatCircleKm(double lat1, double lon1, double lat2, double lon2)
 // Angle between two look directions given as azimuth and elevation, degrees.
 double SkyAngleDeg(double az1, double el1, double az2, double el2)
 {
-    return GreatCircleKm(el1, az1, el2, az2) / kMeanEarthRadiusKm * kRadToDeg;
+    return GreatCircleKm(el1, az1, el2, az2) / kMeanEarthRadiusKm * kShortRadToDeg;
 }
 
 struct Tolerance {
@@ -131,9 +131,9 @@ void CenturyEarly(OrbitParameters& p)
 {
     // Epoch day number counted with two-digit years: 36525 days early.
     p.DE -= 36525.0;
-    p.GHAE = p.G0 * kDegToRad + p.DE * p.WE;
-    p.MRSE = p.G0 * kDegToRad + p.DE * p.WW + kPi;
-    p.MASE = (p.MAS0 + p.MASD * p.DE) * kDegToRad;
+    p.GHAE = p.G0 * kShortDegToRad + p.DE * p.WE;
+    p.MRSE = p.G0 * kShortDegToRad + p.DE * p.WW + kPi;
+    p.MASE = (p.MAS0 + p.MASD * p.DE) * kShortDegToRad;
 }
 
 bool Fails(const Errors& e, const Tolerance& t) { return e.subPointKm > t.subPointKm || e.lookDeg > t.lookDeg; }

@@ -25,8 +25,8 @@ void SunAt(const CalendarTime& utc, double epoch, double& declination, double& r
 {
     const OrbitModel model = ModelWithEpoch(epoch);
     const Vec3 sun = SunDirection(model.parameters(), model.TimeSinceEpoch(utc));
-    declination = std::asin(sun.z) * kRadToDeg;
-    rightAscension = std::atan2(sun.y, sun.x) * kRadToDeg;
+    declination = std::asin(sun.z) * kShortRadToDeg;
+    rightAscension = std::atan2(sun.y, sun.x) * kShortRadToDeg;
 }
 
 OrbitPosition PositionAt(const Vec3& direction, double r)
@@ -120,7 +120,7 @@ TEST(SunStep, ShadowSunAngleAndBetaFromPositions)
     r = SunStep(model, pos, T);
     EXPECT_NEAR(r.cosSA, 1.0, 1e-13);
     EXPECT_NEAR(r.illum, 0.0, 1e-6);
-    EXPECT_NEAR(ArcCos(r.cosSA) * kRadToDeg - 90.0, -90.0, 1e-4);
+    EXPECT_NEAR(ArcCos(r.cosSA) * kShortRadToDeg - 90.0, -90.0, 1e-4);
     pos.spinCelestial = perpendicular;
     r = SunStep(model, pos, T);
     EXPECT_NEAR(r.cosSA, 0.0, 1e-13);
@@ -166,11 +166,11 @@ TEST(SunStep, SunStandsWhereTheCalendarPutsIt)
         const OrbitModel model = ModelWithEpoch(c.epoch);
         OrbitParameters p = model.parameters();
         p.DE -= 36525.0;
-        p.MRSE = p.G0 * kDegToRad + p.DE * p.WW + kPi;
-        p.MASE = (p.MAS0 + p.MASD * p.DE) * kDegToRad;
+        p.MRSE = p.G0 * kShortDegToRad + p.DE * p.WW + kPi;
+        p.MASE = (p.MAS0 + p.MASD * p.DE) * kShortDegToRad;
         const Vec3 wrong = SunDirection(p, model.TimeSinceEpoch(c.utc));
-        const double wrongRa = std::atan2(wrong.y, wrong.x) * kRadToDeg;
-        const double wrongDec = std::asin(wrong.z) * kRadToDeg;
+        const double wrongRa = std::atan2(wrong.y, wrong.x) * kShortRadToDeg;
+        const double wrongDec = std::asin(wrong.z) * kShortRadToDeg;
         EXPECT_TRUE(std::fabs(wrongRa - c.rightAscension) > 0.06 || std::fabs(wrongDec - c.declination) > 0.03)
             << c.utc.month;
     }

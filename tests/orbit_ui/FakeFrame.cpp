@@ -38,7 +38,7 @@ private:
 
 } // namespace
 
-FakeFrame::FakeFrame(std::filesystem::path dataDirectory) : m_dir(std::move(dataDirectory))
+FakeFrame::FakeFrame(std::filesystem::path dataDirectory) : TestFrame(std::move(dataDirectory))
 {
     m_state.station.station.location = "Test";
 }
@@ -51,18 +51,6 @@ std::unique_ptr<shell::TextReport> FakeFrame::OpenReportWindow(const QString& ti
     reportLines.clear();
     steps = 0;
     return std::make_unique<FakeReport>(*this);
-}
-
-void FakeFrame::ExecuteCommand(int id)
-{
-    if (const shell::CommandHandler* handler = m_commands.Find(id); handler && handler->run)
-        handler->run();
-}
-
-bool FakeFrame::Enabled(int id) const
-{
-    const shell::CommandHandler* handler = m_commands.Find(id);
-    return !handler || !handler->enabled || handler->enabled();
 }
 
 } // namespace tarvik::orbit::ui::test

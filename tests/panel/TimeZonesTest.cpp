@@ -4,17 +4,18 @@
 
 #include <cmath>
 
+#include "orbit/Angles.h"
+
 namespace tarvik::map {
 namespace {
 
-constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
 TimeZoneFrame Frame(double centreLonDeg = 0)
 {
     TimeZoneFrame frame;
     frame.unit = 100;
     frame.centreX = 300;
-    frame.centreLon = centreLonDeg * kDeg;
+    frame.centreLon = centreLonDeg * orbit::kDegToRad;
     frame.topEdgeY = 50;
     frame.bottomEdgeY = 250;
     return frame;
@@ -58,16 +59,16 @@ TEST(TimeZones, BandOverTheMapEdgeIsDrawnInTwoParts)
     const auto& last = layout.bands.back();
     ASSERT_EQ(last.boxes.size(), 2u);
     EXPECT_EQ(last.boxes[0].left, 300 - 314);
-    EXPECT_EQ(last.boxes[0].right, 300 + int(std::lround(100 * (-165 * kDeg))));
+    EXPECT_EQ(last.boxes[0].right, 300 + int(std::lround(100 * (-165 * orbit::kDegToRad))));
 
     // Centre 10 degrees east: the map edge is at 190 degrees, inside band 12.
     layout = LayoutTimeZones(Frame(10), 0, 10);
     const auto& wrapped = layout.bands.back();
     ASSERT_EQ(wrapped.boxes.size(), 4u);
-    EXPECT_EQ(wrapped.boxes[0].left, 300 + int(std::lround(100 * 170 * kDeg)));
+    EXPECT_EQ(wrapped.boxes[0].left, 300 + int(std::lround(100 * 170 * orbit::kDegToRad)));
     EXPECT_EQ(wrapped.boxes[0].right, 300 + 314);
     EXPECT_EQ(wrapped.boxes[2].left, 300 - 314);
-    EXPECT_EQ(wrapped.boxes[2].right, 300 + int(std::lround(100 * (-175 * kDeg))));
+    EXPECT_EQ(wrapped.boxes[2].right, 300 + int(std::lround(100 * (-175 * orbit::kDegToRad))));
     // Every other band stays in one part.
     for (std::size_t i = 0; i + 1 < layout.bands.size(); ++i)
         EXPECT_EQ(layout.bands[i].boxes.size(), 2u) << i;

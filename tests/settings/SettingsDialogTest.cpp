@@ -24,9 +24,9 @@
 #include "shell/base/ControlIds.h"
 #include "shell/core/FirstTimeSetup.h"
 #include "shell/core/SettingsFile.h"
-#include "shell/settings/FirstElementsDialog.h"
-#include "shell/settings/SettingsCommands.h"
-#include "shell/settings/StationSetupDialog.h"
+#include "settings/FirstElementsDialog.h"
+#include "settings/SettingsCommands.h"
+#include "settings/StationSetupDialog.h"
 #include "tests/settings/SettingsFakeFrame.h"
 #include "tests/support/TestSupport.h"
 

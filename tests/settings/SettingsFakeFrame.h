@@ -1,7 +1,7 @@
 #pragma once
 
-// A frame for the settings dialog tests: records pauses, help contexts and
-// opened documents, and runs a script against the modal dialogs that appear.
+// A frame for the settings dialog tests (the common test frame), and a script
+// run against the modal dialogs that appear.
 
 #include <QFont>
 #include <QPointer>
@@ -15,60 +15,14 @@
 #include <utility>
 #include <vector>
 
-#include "shell/base/CommandRegistry.h"
-#include "shell/base/FrameServices.h"
-#include "shell/base/ShellState.h"
+#include "tests/support/TestFrame.h"
 
 namespace tarvik::settings::test {
 
-class SettingsFakeFrame : public shell::FrameServices {
+/// The frame of the settings dialog tests.
+class SettingsFakeFrame : public tarvik::test::TestFrame {
 public:
-    explicit SettingsFakeFrame(std::filesystem::path dataDirectory) : m_dir(std::move(dataDirectory)) {}
-
-    void PauseTracking() override { ++pauses; }
-    void ResumeTracking() override { --pauses; }
-    bool TrackingPaused() const override { return pauses > 0; }
-    int HelpContext() const override { return m_help; }
-    void SetHelpContext(int context) override { m_help = context; }
-    void ShowHelpTopic(int context) override { helpShown.push_back(context); }
-    QWidget* FrameWidget() override { return &m_widget; }
-    QMdiSubWindow* AddChildWindow(shell::BaseChildWindow*, bool) override { return nullptr; }
-    shell::BaseChildWindow* OpenDocument(const std::string& fileName, shell::DocumentKind kind) override
-    {
-        opened.emplace_back(fileName, kind);
-        return nullptr;
-    }
-    std::unique_ptr<shell::TextReport> OpenReportWindow(const QString&) override { return nullptr; }
-    shell::BaseChildWindow* ActiveChild() const override { return nullptr; }
-    std::vector<shell::BaseChildWindow*> ChildWindows() const override { return children; }
-    shell::BaseChildWindow* CurrentMap() const override { return nullptr; }
-    QPrinter* ChoosePrinter() override { return nullptr; }
-    shell::CommandRegistry& Commands() override { return m_commands; }
-    void ExecuteCommand(int id) override
-    {
-        if (const shell::CommandHandler* handler = m_commands.Find(id); handler && handler->run)
-            handler->run();
-    }
-    void RefreshCommandStates() override { ++refreshes; }
-    shell::ShellState& State() override { return m_state; }
-    const std::filesystem::path& DataDirectory() const override { return m_dir; }
-    const QFont& TextFont() const override { return m_font; }
-    const QFont& SmallTextFont() const override { return m_font; }
-    const QFont& LabelFont() const override { return m_font; }
-
-    int pauses = 0;
-    int refreshes = 0;
-    std::vector<int> helpShown;
-    std::vector<shell::BaseChildWindow*> children;
-    std::vector<std::pair<std::string, shell::DocumentKind>> opened;
-
-private:
-    int m_help = 40000;
-    QWidget m_widget;
-    QFont m_font;
-    shell::CommandRegistry m_commands;
-    shell::ShellState m_state;
-    std::filesystem::path m_dir;
+    using TestFrame::TestFrame;
 };
 
 /// Steps run against the modal windows as they come up: each step waits for a

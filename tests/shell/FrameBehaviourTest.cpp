@@ -249,14 +249,13 @@ TEST_F(Frame, MenuOpenedWithTheMouseStopsTheTimerUntilItCloses)
     QAction* file = bar->actions().front();
     bool pausedWhileOpen = false;
     bool menuWasOpen = false;
-    QTimer::singleShot(150, [&] {
-        menuWasOpen = QApplication::activePopupWidget() != nullptr;
+    test::AnswerNextPopup([&](QWidget* popup) {
+        menuWasOpen = true;
         pausedWhileOpen = !frame.TimerRunning();
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
+        popup->close();
     });
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file).center());
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return menuWasOpen && frame.TimerRunning(); }, 5000));
     EXPECT_TRUE(menuWasOpen);
     EXPECT_TRUE(pausedWhileOpen);
     EXPECT_TRUE(frame.TimerRunning());
@@ -338,12 +337,10 @@ TEST_F(Frame, F1WhileAMenuIsOpenShowsTheCurrentTopic)
 {
     frame.SetHelpContext(40014);
     QMenuBar* bar = frame.menuBar();
-    QTimer::singleShot(150, [&] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            QTest::keyClick(popup, Qt::Key_F1);
-    });
+    test::AnswerNextPopup([](QWidget* popup) { QTest::keyClick(popup, Qt::Key_F1); });
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions().at(4)).center());
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return frame.HelpWindow() != nullptr && QApplication::activePopupWidget() == nullptr; }, 5000));
     ASSERT_NE(frame.HelpWindow(), nullptr);
     EXPECT_EQ(frame.HelpWindow()->CurrentTopic(), 40014);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -553,7 +550,7 @@ TEST_F(Frame, ClosingWhileAReportRunsStopsTheReportFirst)
     // The close asked for goes ahead once the report has stopped (the
     // unsaved report window asks first).
     test::ClickInNextMessageBox("&No");
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, 5000));
     EXPECT_FALSE(frame.isVisible());
 }
 

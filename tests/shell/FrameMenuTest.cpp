@@ -10,7 +10,7 @@
 #include <map>
 #include <gtest/gtest.h>
 
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 #include "shell/ui/FrameWindow.h"
 #include "tests/support/TestSupport.h"
 

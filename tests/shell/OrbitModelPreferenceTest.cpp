@@ -13,7 +13,7 @@
 #include "map/ui/MapWindow.h"
 #include "orbit/ElementImportFrame.h"
 #include "orbit/SatelliteList.h"
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 #include "shell/base/CommandIds.h"
 #include "shell/base/ShellState.h"
 #include "shell/core/SettingsFile.h"

@@ -9,21 +9,37 @@
 
 namespace tarvik::test {
 
-void AnswerNextModal(std::function<void(QWidget*)> answer, int timeoutMs)
+namespace {
+
+/// Polls the event loop every 10 ms for the widget `find` gives, for at most
+/// timeoutMs, and runs answer on it once.
+void AnswerWhenThere(QWidget* (*find)(), std::function<void(QWidget*)> answer, int timeoutMs)
 {
     auto* timer = new QTimer;
     auto remaining = std::make_shared<int>(timeoutMs / 10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer, remaining] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
+    QObject::connect(timer, &QTimer::timeout, [timer, find, answer, remaining] {
+        if (QWidget* widget = find()) {
             timer->stop();
             timer->deleteLater();
-            answer(modal);
+            answer(widget);
         } else if (--*remaining <= 0) {
             timer->stop();
             timer->deleteLater();
         }
     });
     timer->start(10);
+}
+
+} // namespace
+
+void AnswerNextModal(std::function<void(QWidget*)> answer, int timeoutMs)
+{
+    AnswerWhenThere(&QApplication::activeModalWidget, std::move(answer), timeoutMs);
+}
+
+void AnswerNextPopup(std::function<void(QWidget*)> answer, int timeoutMs)
+{
+    AnswerWhenThere(&QApplication::activePopupWidget, std::move(answer), timeoutMs);
 }
 
 void ClickInNextMessageBox(const QString& buttonText, QString* seenText)

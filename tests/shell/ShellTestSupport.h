@@ -14,6 +14,9 @@ namespace tarvik::test {
 /// (polled from the event loop). Call before the code that opens it.
 void AnswerNextModal(std::function<void(QWidget*)> answer, int timeoutMs = 5000);
 
+/// Runs answer on the next popup (an open menu) as soon as it is open.
+void AnswerNextPopup(std::function<void(QWidget*)> answer, int timeoutMs = 5000);
+
 /// Clicks the button with this text in the next message box; its text is
 /// stored in *seenText when given.
 void ClickInNextMessageBox(const QString& buttonText, QString* seenText = nullptr);

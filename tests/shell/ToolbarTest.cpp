@@ -190,9 +190,10 @@ TEST_F(ToolbarFrame, RestingOnAButtonShowsItsHelpBox)
     frame.activateWindow();
     QApplication::setActiveWindow(&frame);
     QTest::mouseMove(bar, CentreOf(cmd::kMercator));
-    QTest::qWait(FrameToolbar::kHelpDelayMs + 300);
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->HelpBox() != nullptr; }, 5000));
     ButtonHelp* box = bar->HelpBox();
     ASSERT_TRUE(box);
+    EXPECT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }, 5000));
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(box->objectName(), "ButtonHelp");
     EXPECT_EQ(box->Lines(), QStringList{"Mercator projection"});

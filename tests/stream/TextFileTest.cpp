@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "stream/Csv.h"
 #include "stream/FileIO.h"
 #include "stream/FileLock.h"
+#include "stream/Text.h"
 #include "stream/TextLines.h"
 #include "tests/support/TestSupport.h"
 
@@ -303,4 +305,46 @@ TEST(FileIO, EveryFailingStepOfAReplaceLeavesTheOldFileAndNoTemporary)
         EXPECT_TRUE(names == std::vector<std::string>{"L.LOG"} || names == (std::vector<std::string>{"L.BAK", "L.LOG"}))
             << names.size();
     }
+}
+
+// Comma-separated values as RFC 4180 writes them, and the line ends the
+// program's text files use.
+TEST(CsvRows, FieldsQuotesAndLineEnds)
+{
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        std::string_view text;
+        Rows rows;
+        bool unterminated;
+    };
+    const Case cases[] = {
+        {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}, false},
+        {"a,b\nc", {{"a", "b"}, {"c"}}, false},
+        {"a\rb\r", {{"a"}, {"b"}}, false},
+        {"\"x,y\",\"say \"\"hi\"\"\"\n", {{"x,y", "say \"hi\""}}, false},
+        {"\"two\nlines\",z\n", {{"two\nlines", "z"}}, false},
+        {"a,,\n\n\r\n,\n", {{"a", "", ""}, {"", ""}}, false},
+        {" a \"b,c\" d ,e", {{" a b,c d ", "e"}}, false},
+        {"\"\"", {{""}}, false},
+        {"a,\"cut", {{"a", "cut"}}, true},
+        {"", {}, false},
+    };
+    for (const Case& c : cases) {
+        const tarvik::stream::CsvRows r = tarvik::stream::ReadCsvRows(c.text);
+        EXPECT_EQ(r.rows, c.rows) << c.text;
+        EXPECT_EQ(r.unterminatedQuote, c.unterminated) << c.text;
+    }
+    EXPECT_EQ(tarvik::stream::ReadCsvRows("a;b,c", ';').rows, (Rows{{"a", "b,c"}}));
+}
+
+// Trimming and ASCII upper case.
+TEST(TextHelpers, TrimAndUpper)
+{
+    EXPECT_EQ(tarvik::stream::Trim(" \ta b\t "), "a b");
+    EXPECT_EQ(tarvik::stream::Trim("\r\n a \r\n", tarvik::stream::kWhiteSpace), "a");
+    EXPECT_EQ(tarvik::stream::Trim("\r a \r"), "\r a \r");
+    EXPECT_EQ(tarvik::stream::TrimLeft("  a  "), "a  ");
+    EXPECT_EQ(tarvik::stream::TrimRight("  a  "), "  a");
+    EXPECT_EQ(tarvik::stream::Trim("   "), "");
+    EXPECT_EQ(tarvik::stream::Upper("aZ9 \xe9\xff-z"), "AZ9 \xe9\xff-Z");
 }

@@ -1,4 +1,4 @@
-#include "shell/settings/SettingsCommands.h"
+#include "settings/SettingsCommands.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -24,11 +24,11 @@
 #include "shell/core/FirstTimeSetup.h"
 #include "shell/core/PassNoticeKeys.h"
 #include "shell/core/SettingsWriter.h"
-#include "shell/settings/FirstTimeDialog.h"
-#include "shell/settings/FrameNotices.h"
-#include "shell/settings/FrameVoice.h"
-#include "shell/settings/SoundOptionsDialog.h"
-#include "shell/settings/StationSetupDialog.h"
+#include "settings/FirstTimeDialog.h"
+#include "settings/FrameNotices.h"
+#include "settings/FrameVoice.h"
+#include "settings/SoundOptionsDialog.h"
+#include "settings/StationSetupDialog.h"
 
 namespace tarvik::shell::settings {
 

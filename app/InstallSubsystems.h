@@ -3,7 +3,7 @@
 // Where the subsystems join the program. Each subsystem's windows library
 // offers its start-up step and its command handlers; the functions below call
 // them, one line each, so that the frame itself never changes for them. Link
-// the library to tarvik_shell_app in shell/app/CMakeLists.txt.
+// the library to tarvik_app in app/CMakeLists.txt.
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 
 #include "callbook/ui/CallbookCommands.h"
 #include "logbook/ui/LogBookView.h"
@@ -19,8 +19,8 @@
 #include "orbit/ui/OldElementsNotice.h"
 #include "orbit/ui/OrbitModelCommands.h"
 #include "orbit/update/ElementDownload.h"
-#include "shell/settings/FirstElementsDialog.h"
-#include "shell/settings/SettingsCommands.h"
+#include "settings/FirstElementsDialog.h"
+#include "settings/SettingsCommands.h"
 #include "studies/ui/StudyCommands.h"
 
 #include "shell/base/FrameServices.h"

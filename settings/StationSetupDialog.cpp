@@ -1,4 +1,4 @@
-#include "shell/settings/StationSetupDialog.h"
+#include "settings/StationSetupDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,7 +16,7 @@
 #include "shell/base/SearchCompleter.h"
 #include "shell/base/Cp1252.h"
 #include "shell/core/SettingsWriter.h"
-#include "shell/settings/DialogButtons.h"
+#include "settings/DialogButtons.h"
 
 namespace tarvik::shell::settings {
 

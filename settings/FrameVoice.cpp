@@ -1,4 +1,4 @@
-#include "shell/settings/FrameVoice.h"
+#include "settings/FrameVoice.h"
 
 #include "platform/qt/SoundPlayer.h"
 #include "shell/base/FrameServices.h"

@@ -1,4 +1,4 @@
-#include "shell/settings/FrameNotices.h"
+#include "settings/FrameNotices.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -14,7 +14,7 @@
 #include "platform/DataFolder.h"
 #include "platform/ShippedData.h"
 #include "platform/Version.h"
-#include "shell/app/InstallSubsystems.h"
+#include "app/InstallSubsystems.h"
 #include "shell/base/MessageBoxes.h"
 #include "shell/core/SettingsFile.h"
 #include "shell/ui/FrameWindow.h"

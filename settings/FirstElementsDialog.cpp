@@ -1,4 +1,4 @@
-#include "shell/settings/FirstElementsDialog.h"
+#include "settings/FirstElementsDialog.h"
 
 #include <QApplication>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "shell/settings/SoundOptionsDialog.h"
+#include "settings/SoundOptionsDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shell/base/ControlIds.h"
-#include "shell/settings/DialogButtons.h"
+#include "settings/DialogButtons.h"
 
 namespace tarvik::shell::settings {
 

@@ -1,4 +1,4 @@
-#include "shell/settings/DialogButtons.h"
+#include "settings/DialogButtons.h"
 
 #include <QBoxLayout>
 #include <QDialog>

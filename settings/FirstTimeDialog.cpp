@@ -1,4 +1,4 @@
-#include "shell/settings/FirstTimeDialog.h"
+#include "settings/FirstTimeDialog.h"
 
 #include <QFont>
 #include <QHBoxLayout>
