@@ -38,7 +38,7 @@ foreach(size ${TARVIK_ICON_SIZES})
   set(png ${generated}/icons/${size}x${size}/${TARVIK_APP_ID}.png)
   add_custom_command(OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${generated}/icons/${size}x${size}
-    COMMAND render_icon ${TARVIK_ICON_SVG} ${png} ${size}
+    COMMAND $<TARGET_FILE:render_icon> ${TARVIK_ICON_SVG} ${png} ${size}
     DEPENDS render_icon ${TARVIK_ICON_SVG}
     COMMENT "Rendering the ${size} px icon" VERBATIM)
   list(APPEND made ${png})

@@ -66,16 +66,6 @@ void PutText(std::vector<AdifValue>& out, std::string_view name, const std::stri
         Put(out, std::string(name) + "_INTL", utf8);
 }
 
-void Write(std::string& out, std::string_view name, std::string_view value)
-{
-    out += '<';
-    out += name;
-    out += ':';
-    out += std::to_string(value.size());
-    out += '>';
-    out += value;
-    out += ' ';
-}
 
 /// The logbook text for a full UTF-8 text: itself when cp1252 holds it, else
 /// its ASCII form (the full text stays in the companion).
@@ -99,6 +89,17 @@ QsoFields WithoutControls(QsoFields q)
 }
 
 } // namespace
+
+void AppendAdifField(std::string& out, std::string_view name, std::string_view value)
+{
+    out += '<';
+    out += name;
+    out += ':';
+    out += std::to_string(value.size());
+    out += '>';
+    out += value;
+    out += ' ';
+}
 
 std::vector<AdifValue> AdifFieldsOf(const QsoFields& line, orbit::DateFormat format)
 {
@@ -184,9 +185,9 @@ AdifExport ExportAdif(std::string_view logbookText, orbit::DateFormat format, co
 {
     AdifExport out;
     out.text = "ADIF export of a TARVIK logbook\n";
-    Write(out.text, "ADIF_VER", "3.1.4");
-    Write(out.text, "PROGRAMID", "TARVIK");
-    Write(out.text, "PROGRAMVERSION", platform::ProgramVersion());
+    AppendAdifField(out.text, "ADIF_VER", "3.1.4");
+    AppendAdifField(out.text, "PROGRAMID", "TARVIK");
+    AppendAdifField(out.text, "PROGRAMVERSION", platform::ProgramVersion());
     out.text += "<EOH>\n";
     const std::vector<std::string_view> lines = TextLines(logbookText);
     const std::vector<int> bound = companion ? companion->Bind(lines) : std::vector<int>(lines.size(), -1);
@@ -216,7 +217,7 @@ AdifExport ExportAdif(std::string_view logbookText, orbit::DateFormat format, co
             }
         }
         for (const auto& [name, value] : fields)
-            Write(out.text, name, value);
+            AppendAdifField(out.text, name, value);
         out.text += "<EOR>\n";
         ++out.written;
     }

@@ -29,6 +29,9 @@ struct AdifExport {
     std::vector<std::string> notes; ///< why lines were skipped, one per line ("line 7: not a QSO line")
 };
 
+/// Appends one ADI field, "<NAME:length>value ", to `out`.
+void AppendAdifField(std::string& out, std::string_view name, std::string_view value);
+
 /// The ADIF fields of one QSO line's columns, in the order they are written.
 /// The date format tells day-first from month-first dates.
 std::vector<AdifValue> AdifFieldsOf(const QsoFields& qso, orbit::DateFormat format);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "logbook/Adif.h"
 #include "logbook/AdifReader.h"
 #include "logbook/LogbookFile.h"
 #include "platform/DosPaths.h"
@@ -33,16 +34,6 @@ Columns ColumnsOf(std::string_view fields)
 
 constexpr std::size_t kCall = 0, kDate = 7, kTime = 8;
 
-void AddField(std::string& out, std::string_view name, std::string_view value)
-{
-    out += '<';
-    out += name;
-    out += ':';
-    out += std::to_string(value.size());
-    out += '>';
-    out += value;
-    out += ' ';
-}
 
 } // namespace
 
@@ -215,14 +206,14 @@ std::string WriteCompanion(const LogCompanion& companion, std::string_view logbo
     out += platform::dos::Cp1252ToUtf8(logbookName);
     out += " that its lines have no column for, one record per QSO.\r\n"
            "Written by TARVIK with the logbook: keep it beside the logbook.\r\n";
-    AddField(out, "ADIF_VER", "3.1.4");
-    AddField(out, "PROGRAMID", "TARVIK");
+    AppendAdifField(out, "ADIF_VER", "3.1.4");
+    AppendAdifField(out, "PROGRAMID", "TARVIK");
     out += "<EOH>\r\n";
     for (const CompanionRecord& r : companion.Records()) {
-        AddField(out, "APP_TARVIK_QSO", std::to_string(r.number));
-        AddField(out, "APP_TARVIK_LINE", platform::dos::Cp1252ToUtf8(r.line));
+        AppendAdifField(out, "APP_TARVIK_QSO", std::to_string(r.number));
+        AppendAdifField(out, "APP_TARVIK_LINE", platform::dos::Cp1252ToUtf8(r.line));
         for (const AdifValue& f : r.fields)
-            AddField(out, f.first, f.second);
+            AppendAdifField(out, f.first, f.second);
         out += "<EOR>\r\n";
     }
     return out;
